@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmarks (not part of the test command).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=build-bench scripts/setup.sh -DVOLTEN_BUILD_BENCH=ON -DVOLTEN_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+for b in build-bench/bench/*_bench; do
+    [ -x "$b" ] && "$b"
+done
+for s in bench/*.sh; do
+    [ -x "$s" ] && "$s"
+done
+exit 0

@@ -1,0 +1,126 @@
+#include "app/MainState.h"
+
+#include "config/DataDir.h"
+
+namespace volten {
+
+MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
+    : settings(dir + "/" + kSettingsFileName, std::move(locale)),
+      dataDir(std::move(dir)),
+      savings(settings, p.clock, p.balloons, view),
+      plans(leave, view, settings, [this] { UpdateOptimizedPower(); }),
+      ports(p) {
+    ports.timers.SetErrorHandler([this](const std::exception& e) { ports.prompts.ErrorBox(e.what()); });
+    CreateTimers();
+}
+
+MainState::~MainState() = default;
+
+void MainState::CreateTimers() {
+    auto& t = ports.timers;
+    TimerLeaveTask = t.CreateTimer("TimerLeaveTask", 1000, true, [] {});
+    TimerSaveOptimizePower =
+        t.CreateTimer("TimerSaveOptimizePower", 60000, true, [this] { savings.TimerSaveOptimizePowerTimer(); });
+    TimerMonitorBrightness = t.CreateTimer("TimerMonitorBrightness", 600000, true, [] {});
+    TimerCDROMOptimize = t.CreateTimer("TimerCDROMOptimize", 300000, true, [] {});
+    TimerFloppyOptimize = t.CreateTimer("TimerFloppyOptimize", 360000, true, [] {});
+    TimerModemOptimize = t.CreateTimer("TimerModemOptimize", 480000, true, [] {});
+    TimerPCMCIAOptimize = t.CreateTimer("TimerPCMCIAOptimize", 540000, true, [] {});
+    TimerInfraredOptimize = t.CreateTimer("TimerInfraredOptimize", 420000, true, [] {});
+    TimerBluetoothOptimize = t.CreateTimer("TimerBluetoothOptimize", 660000, true, [] {});
+    TimerAD = t.CreateTimer("TimerAD", 10000, true, [this] { TimerAD->SetInterval(600000); });
+    TimerShowAD = t.CreateTimer("TimerShowAD", 10000, false, [] {});
+    TimerUpdate = t.CreateTimer("TimerUpdate", 60000, true, [this] { TimerUpdate->SetEnabled(false); });
+    TimerCloseWindowCalculate = t.CreateTimer("TimerCloseWindowCalculate", 5000, false, [this] {
+        TimerCloseWindowCalculate->SetEnabled(false);
+        savings.TimerCloseWindowCalculateTimer();
+    });
+    TimerStandByWindowCalculate = t.CreateTimer("TimerStandByWindowCalculate", 5000, false, [this] {
+        TimerStandByWindowCalculate->SetEnabled(false);
+        savings.TimerStandByWindowCalculateTimer();
+    });
+}
+
+void MainState::FormCreate() {
+    InLeave = false;
+    LoadSettings();
+    view.lblPower = std::to_string(savings.TotalWatts());
+    view.Changed();
+}
+
+void MainState::LoadSettings() {
+    NoTray = settings.ReadBool("Options", "NoTray", false);
+    NoSplash = settings.ReadBool("Options", "NoSplash", false);
+
+    savings.rate = settings.ReadFloat("Options", "rate", 0.6);
+    savings.totalPower = settings.ReadFloat("Options", "TotalPower", 0);
+    savings.ShowSavings();
+
+    const bool battery = ports.platform.powerStatus && ports.platform.powerStatus->IsBatteryPowered();
+    savings.batteryFlag = battery ? -1 : 0;
+    const PowerRatings d = battery ? PowerRatings::Battery() : PowerRatings::Desktop();
+    PowerRatings& r = savings.ratings;
+    r.wCPU = settings.ReadInteger("Options", "wCPU", d.wCPU);
+    r.wMainBoard = settings.ReadInteger("Options", "wMainBoard", d.wMainBoard);
+    r.wMonitor = settings.ReadInteger("Options", "wMonitor", d.wMonitor);
+    r.wVedioAdapter = settings.ReadInteger("Options", "wVedioAdapter", d.wVedioAdapter);
+    r.wHardDisk = settings.ReadInteger("Options", "wHardDisk", d.wHardDisk);
+    r.wSoundAdapter = settings.ReadInteger("Options", "wSoundAdapter", d.wSoundAdapter);
+    r.wOthers = settings.ReadInteger("Options", "wOthers", d.wOthers);
+
+    Brightness = settings.ReadInteger("Monitor", "Brightness", 128);
+
+    LeaveSettings& l = leave;
+    l.LeaveTime = settings.ReadInteger("Leave", "LeaveTime", 10);
+    l.UD_LeaveTime = settings.ReadInteger("Leave", "UD_LeaveTime", 10);
+    l.UD_CloseMonitor = settings.ReadBool("Leave", "UD_CloseMonitor", true);
+    l.UD_CloseCDROM = settings.ReadBool("Leave", "UD_CloseCDROM", true);
+    l.UD_ColseSystemMode = settings.ReadInteger("Leave", "UD_ColseSystemMode", 0);
+    l.CloseMonitor = settings.ReadBool("Leave", "CloseMonitor", true);
+    l.CloseCDROM = settings.ReadBool("Leave", "CloseCDROM", true);
+    l.LockSystem = settings.ReadBool("Leave", "LockSystem", true);
+    l.NoSound = settings.ReadBool("Leave", "NoSound", true);
+    l.CloseFloppy = settings.ReadBool("Leave", "CloseFloppy", true);
+    l.CloseModem = settings.ReadBool("Leave", "CloseModem", true);
+    l.ClosePCMCIA = settings.ReadBool("Leave", "ClosePCMCIA", true);
+    l.CloseInfrared = settings.ReadBool("Leave", "CloseInfrared", true);
+    l.CloseBluetooth = settings.ReadBool("Leave", "CloseBluetooth", true);
+    l.RestoreLeave = settings.ReadBool("Leave", "RestoreLeave", true);
+    l.CloseWindowsTime = settings.ReadInteger("Leave", "CloseWindowsTime", 15);
+    l.UD_CloseWindowsTime = settings.ReadInteger("Leave", "UD_CloseWindowsTime", 15);
+    l.ColseSystemMode = static_cast<std::uint8_t>(settings.ReadInteger("Leave", "ColseSystemMode", 1) & 0xFF);
+
+    const std::string word = ShutdownModeWord(l.ColseSystemMode);
+    if (!word.empty()) view.lblColseSystemMode = word;
+
+    l.UnLeaveSoft = settings.ReadString("Leave", "UnLeaveSoft", "");
+
+    view.lblCloseMonitor = std::to_string(l.LeaveTime);
+    view.lblCloseWindows = std::to_string(l.CloseWindowsTime);
+
+    plans.PlanIndex = MatchEnergyPlan(l.LeaveTime, l.CloseWindowsTime, l.CloseCDROM, l.CloseMonitor, l.ColseSystemMode);
+    plans.ShowEnergyPlan(plans.PlanIndex);
+
+    if (settings.ValueExists("Calculate", "CloseWindowTime")) {
+        const DateTime now = ports.clock.Now();
+        savings.shutdownTime = settings.ReadDateTime("Calculate", "CloseWindowTime", now);
+        savings.startupTime = now;
+        TimerCloseWindowCalculate->SetEnabled(true);
+        settings.EraseSection("Calculate");
+    }
+
+    UpdateOptimizedPower();
+    view.Changed();
+}
+
+void MainState::UpdateOptimizedPower() { savings.UpdateOptimizedPower(leave.LeaveTime, leave.CloseWindowsTime); }
+
+void MainState::StoreSavingsOnExit() {
+    try {
+        savings.TimerSaveOptimizePowerTimer();
+    } catch (const std::exception&) {
+        // The program is ending; there is nobody left to tell.
+    }
+}
+
+}  // namespace volten

@@ -1,0 +1,86 @@
+#pragma once
+// Everything the main window owns, without the window: the copies of the
+// settings, the savings, the plans, the leave-state flags and every timer. The
+// Qt window holds one and forwards clicks to it; tests run it in virtual time.
+#include <memory>
+#include <string>
+
+#include "config/IniFile.h"
+#include "core/Clock.h"
+#include "core/MainView.h"
+#include "core/Prompts.h"
+#include "core/Timers.h"
+#include "hardware/Platform.h"
+#include "leave/EnergyPlans.h"
+#include "leave/LeaveSettings.h"
+#include "power/Savings.h"
+
+namespace volten {
+
+struct MainPorts {
+    Clock& clock;
+    TimerService& timers;
+    Prompts& prompts;
+    Balloons& balloons;
+    CountdownPrompt& countdown;
+    Platform platform;
+};
+
+class MainState {
+public:
+    static constexpr const char* kCaption = "沃腾星(Volten)";
+    static constexpr const char* kTitle = "沃腾星(Volten)V1.0";
+
+    // dataDir holds config.dll and Task.dat.
+    MainState(MainPorts ports, std::string dataDir, LocaleConventions locale = LocaleConventions::ZhCn());
+    ~MainState();
+    MainState(const MainState&) = delete;
+    MainState& operator=(const MainState&) = delete;
+
+    // The window-independent steps of the main window's creation.
+    void FormCreate();
+    void LoadSettings();
+    // Stores the saved-energy total if it changed since the last store; run when
+    // the program ends and when the session ends, so no credit is lost.
+    void StoreSavingsOnExit();
+    // Recomputes the optimized power from the ratings and the two leave times.
+    void UpdateOptimizedPower();
+
+    // [Options]
+    bool NoTray = false;
+    bool NoSplash = false;
+    // [Monitor]
+    int Brightness = 128;
+    // Leave-state flags.
+    bool InLeave = false;
+
+    IniFile settings;
+    std::string dataDir;
+    MainView view;
+    LeaveSettings leave;
+    Savings savings;
+    EnergyPlans plans;
+
+    // The main window's timers, with their intervals and initial states.
+    std::unique_ptr<Timer> TimerLeaveTask;
+    std::unique_ptr<Timer> TimerSaveOptimizePower;
+    std::unique_ptr<Timer> TimerMonitorBrightness;
+    std::unique_ptr<Timer> TimerCDROMOptimize;
+    std::unique_ptr<Timer> TimerFloppyOptimize;
+    std::unique_ptr<Timer> TimerModemOptimize;
+    std::unique_ptr<Timer> TimerPCMCIAOptimize;
+    std::unique_ptr<Timer> TimerInfraredOptimize;
+    std::unique_ptr<Timer> TimerBluetoothOptimize;
+    std::unique_ptr<Timer> TimerAD;
+    std::unique_ptr<Timer> TimerShowAD;
+    std::unique_ptr<Timer> TimerUpdate;
+    std::unique_ptr<Timer> TimerCloseWindowCalculate;
+    std::unique_ptr<Timer> TimerStandByWindowCalculate;
+
+    MainPorts ports;
+
+private:
+    void CreateTimers();
+};
+
+}  // namespace volten

@@ -1,0 +1,20 @@
+#pragma once
+// Where config.dll and Task.dat live: beside the executable, or, when that
+// folder cannot be written (an installation under /usr), in
+// $XDG_CONFIG_HOME/volten (default ~/.config/volten).
+#include <string>
+
+namespace volten {
+
+// The folder of the running executable.
+std::string ExecutableDir();
+// exeDir when it is writable, else the user's config folder (created on demand).
+// xdgConfigHome and home are the environment's values, empty when unset.
+std::string ResolveDataDir(const std::string& exeDir, const std::string& xdgConfigHome, const std::string& home);
+// ResolveDataDir for this process.
+std::string DataDir();
+
+inline const char* kSettingsFileName = "config.dll";
+inline const char* kTaskFileName = "Task.dat";
+
+}  // namespace volten

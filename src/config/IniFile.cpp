@@ -1,0 +1,298 @@
+#include "config/IniFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "config/Gbk.h"
+
+namespace volten {
+namespace {
+
+std::string_view TrimView(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
+    return s.substr(b, e - b);
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+// "[name]" gives name; anything else gives false.
+bool SectionName(std::string_view line, std::string_view& name) {
+    line = TrimView(line);
+    if (line.empty() || line[0] != '[') return false;
+    const size_t close = line.find(']');
+    name = TrimView(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+    return true;
+}
+
+// "key=value" gives both, trimmed; lines without "=" give false.
+bool KeyValue(std::string_view line, std::string_view& key, std::string_view& value) {
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return false;
+    key = TrimView(line.substr(0, eq));
+    value = TrimView(line.substr(eq + 1));
+    return true;
+}
+
+// Index range [begin, end) of a section's body lines; begin is the header line.
+bool FindSection(const std::vector<std::string>& lines, std::string_view section, size_t& header, size_t& end) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string_view name;
+        if (SectionName(lines[i], name) && EqualNoCase(name, section)) {
+            header = i;
+            end = i + 1;
+            std::string_view other;
+            while (end < lines.size() && !SectionName(lines[end], other)) ++end;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FindKey(const std::vector<std::string>& lines, size_t header, size_t end, std::string_view key, size_t& at) {
+    for (size_t i = header + 1; i < end; ++i) {
+        std::string_view k, v;
+        if (KeyValue(lines[i], k, v) && EqualNoCase(k, key)) {
+            at = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+bool TryParseIniInteger(std::string_view text, int& value) {
+    std::string_view s = TrimView(text);
+    bool negative = false;
+    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
+        negative = s[0] == '-';
+        s.remove_prefix(1);
+    }
+    int base = 10;
+    if (!s.empty() && s[0] == '$') {
+        base = 16;
+        s.remove_prefix(1);
+    } else if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        base = 16;
+        s.remove_prefix(2);
+    }
+    if (s.empty()) return false;
+    long long v = 0;
+    for (char c : s) {
+        const int d = base == 16 ? HexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+        if (d < 0) return false;
+        v = v * base + d;
+        // Hexadecimal may fill all 32 bits (0xFFFFFFFF is -1); decimal must fit.
+        if (v > (base == 16 ? 0xFFFFFFFFLL : static_cast<long long>(INT_MAX) + 1)) return false;
+    }
+    if (base == 16) {
+        v = static_cast<int>(static_cast<unsigned>(v));
+    } else if (!negative && v > INT_MAX) {
+        return false;
+    }
+    value = static_cast<int>(negative ? -v : v);
+    return true;
+}
+
+IniFile::IniFile(std::string path, LocaleConventions locale) : path_(std::move(path)), locale_(std::move(locale)) {}
+
+std::vector<std::string> IniFile::LoadLines() const {
+    std::vector<std::string> lines;
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void IniFile::StoreLines(const std::vector<std::string>& lines) {
+    std::string data;
+    for (const auto& l : lines) {
+        data += l;
+        data += "\r\n";
+    }
+    const size_t slash = path_.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path_.substr(0, slash == 0 ? 1 : slash);
+    std::string tmp = path_ + ".XXXXXX";
+    const int fd = mkstemp(tmp.data());
+    if (fd < 0) throw WriteError(path_);
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    // Keep the old file's permissions; a new file gets the user's usual ones.
+    struct stat st {};
+    if (ok) {
+        if (::stat(path_.c_str(), &st) == 0) {
+            ::fchmod(fd, st.st_mode & 07777);
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            ::fchmod(fd, 0666 & ~mask);
+        }
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(tmp.c_str(), path_.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        throw WriteError(path_);
+    }
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
+    const auto lines = LoadLines();
+    size_t header = 0, end = 0, at = 0;
+    if (!FindSection(lines, Utf8ToGbk(section), header, end) || !FindKey(lines, header, end, Utf8ToGbk(key), at))
+        return std::string(def);
+    std::string_view k, v;
+    KeyValue(lines[at], k, v);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    return GbkToUtf8(GbkPrefix(v, kMaxValueLength));
+}
+
+int IniFile::ReadInteger(std::string_view section, std::string_view key, int def) const {
+    int v = 0;
+    return TryParseIniInteger(ReadString(section, key, ""), v) ? v : def;
+}
+
+bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+double IniFile::ReadFloat(std::string_view section, std::string_view key, double def) const {
+    const std::string text = ReadString(section, key, "");
+    double v = 0;
+    if (TryStrToFloat(text, v, locale_)) return v;
+    LocaleConventions dot = locale_;
+    dot.decimalSeparator = '.';
+    if (TryStrToFloat(text, v, dot)) return v;
+    return def;
+}
+
+DateTime IniFile::ReadDateTime(std::string_view section, std::string_view key, DateTime def) const {
+    DateTime v = 0;
+    return TryStrToDateTime(ReadString(section, key, ""), v, locale_) ? v : def;
+}
+
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    auto lines = LoadLines();
+    const std::string gSection = Utf8ToGbk(section), gKey = Utf8ToGbk(key);
+    std::string line = gKey + "=" + Utf8ToGbk(value);
+    size_t header = 0, end = 0, at = 0;
+    if (!FindSection(lines, gSection, header, end)) {
+        lines.push_back("[" + gSection + "]");
+        lines.push_back(line);
+    } else if (FindKey(lines, header, end, gKey, at)) {
+        lines[at] = line;
+    } else {
+        // After the section's last non-blank line.
+        size_t pos = end;
+        while (pos > header + 1 && TrimView(lines[pos - 1]).empty()) --pos;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(pos), line);
+    }
+    StoreLines(lines);
+}
+
+void IniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
+    WriteString(section, key, std::to_string(value));
+}
+
+void IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+    WriteString(section, key, value ? "1" : "0");
+}
+
+void IniFile::WriteFloat(std::string_view section, std::string_view key, double value) {
+    WriteString(section, key, FloatToStr(value, locale_));
+}
+
+void IniFile::WriteDateTime(std::string_view section, std::string_view key, DateTime value) {
+    WriteString(section, key, DateTimeToStr(value, locale_));
+}
+
+bool IniFile::SectionExists(std::string_view section) const {
+    size_t header = 0, end = 0;
+    return FindSection(LoadLines(), Utf8ToGbk(section), header, end);
+}
+
+bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
+    const auto lines = LoadLines();
+    size_t header = 0, end = 0, at = 0;
+    return FindSection(lines, Utf8ToGbk(section), header, end) && FindKey(lines, header, end, Utf8ToGbk(key), at);
+}
+
+void IniFile::EraseSection(std::string_view section) {
+    auto lines = LoadLines();
+    size_t header = 0, end = 0;
+    if (!FindSection(lines, Utf8ToGbk(section), header, end)) return;
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(header), lines.begin() + static_cast<std::ptrdiff_t>(end));
+    StoreLines(lines);
+}
+
+void IniFile::DeleteKey(std::string_view section, std::string_view key) {
+    auto lines = LoadLines();
+    size_t header = 0, end = 0, at = 0;
+    if (!FindSection(lines, Utf8ToGbk(section), header, end) || !FindKey(lines, header, end, Utf8ToGbk(key), at)) return;
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+    StoreLines(lines);
+}
+
+std::vector<std::string> IniFile::ReadSections() const {
+    std::vector<std::string> out;
+    for (const auto& l : LoadLines()) {
+        std::string_view name;
+        if (SectionName(l, name)) out.push_back(GbkToUtf8(name));
+    }
+    return out;
+}
+
+std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
+    std::vector<std::string> out;
+    const auto lines = LoadLines();
+    size_t header = 0, end = 0;
+    if (!FindSection(lines, Utf8ToGbk(section), header, end)) return out;
+    for (size_t i = header + 1; i < end; ++i) {
+        std::string_view k, v;
+        if (KeyValue(lines[i], k, v)) out.push_back(GbkToUtf8(k));
+    }
+    return out;
+}
+
+}  // namespace volten

@@ -1,0 +1,71 @@
+#pragma once
+// An INI file with the private-profile rules the program's files have always
+// followed: sections and keys matched without case, values trimmed and stripped
+// of one pair of enclosing quotes, at most 2047 characters of a value read, a
+// missing file, section or key gives the default, the file is created by the
+// first write. Text is GBK on disk and UTF-8 here. Nothing is cached: every
+// call reads the file, and every write is complete on disk when it returns (a
+// temporary file beside it, flushed, then renamed over it).
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/Locale.h"
+#include "core/DateTime.h"
+
+namespace volten {
+
+// A write the system refused: "Unable to write to <path>".
+class WriteError : public std::runtime_error {
+public:
+    explicit WriteError(const std::string& path) : std::runtime_error("Unable to write to " + path) {}
+};
+
+class IniFile {
+public:
+    static constexpr std::size_t kMaxValueLength = 2047;
+
+    explicit IniFile(std::string path, LocaleConventions locale = LocaleConventions::ZhCn());
+
+    const std::string& Path() const { return path_; }
+    const LocaleConventions& Locale() const { return locale_; }
+
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
+    // Decimal, "0x"/"0X" hexadecimal (text longer than two characters) or "$" hexadecimal.
+    int ReadInteger(std::string_view section, std::string_view key, int def) const;
+    // An integer; non-zero is true.
+    bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+    // The locale's notation; text that does not parse so is tried once more with
+    // "." as the separator, so a change of regional settings keeps the value.
+    double ReadFloat(std::string_view section, std::string_view key, double def) const;
+    DateTime ReadDateTime(std::string_view section, std::string_view key, DateTime def) const;
+
+    // Each write throws WriteError when the file cannot be written.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, int value);
+    void WriteBool(std::string_view section, std::string_view key, bool value);
+    void WriteFloat(std::string_view section, std::string_view key, double value);
+    void WriteDateTime(std::string_view section, std::string_view key, DateTime value);
+
+    bool SectionExists(std::string_view section) const;
+    bool ValueExists(std::string_view section, std::string_view key) const;
+    void EraseSection(std::string_view section);
+    void DeleteKey(std::string_view section, std::string_view key);
+    // Section names in file order.
+    std::vector<std::string> ReadSections() const;
+    // Key names of a section in file order.
+    std::vector<std::string> ReadSection(std::string_view section) const;
+
+private:
+    std::vector<std::string> LoadLines() const;  // raw GBK lines, no line ends
+    void StoreLines(const std::vector<std::string>& lines);
+
+    std::string path_;
+    LocaleConventions locale_;
+};
+
+// Integer text as the settings file reads it; false when it is not one.
+bool TryParseIniInteger(std::string_view text, int& value);
+
+}  // namespace volten

@@ -1,0 +1,122 @@
+#include "power/Savings.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace volten {
+
+long double CloseFactor(unsigned ct) {
+    if (ct == 0) return 0.965L;
+    if (ct < 15) return 0.79L - 0.01L * (15 - static_cast<long double>(ct));
+    if (ct < 30) return 0.79L + (0.07L / 15) * (ct - 15);
+    if (ct < 60) return 0.86L + (0.05L / 30) * (ct - 30);
+    if (ct < 120) return 0.91L + (0.02L / 60) * (ct - 60);
+    return 0.93L + (0.04L / 879) * (static_cast<long double>(ct) - 120);
+}
+
+long double LeaveFactor(unsigned lt) {
+    if (lt == 0) return 0.965L;
+    if (lt < 5) return 0.83L - 0.03L * (5 - static_cast<long double>(lt));
+    if (lt < 10) return 0.83L + 0.01L * (lt - 5);
+    if (lt < 15) return 0.88L + 0.008L * (lt - 10);
+    if (lt < 30) return 0.92L + (0.02L / 15) * (lt - 15);
+    return 0.94L + (0.01L / 969) * (static_cast<long double>(lt) - 30);
+}
+
+int OptimizedPower(int totalWatts, int leaveTime, int closeWindowsTime) {
+    const long double c = CloseFactor(static_cast<unsigned>(closeWindowsTime));
+    const long double h = LeaveFactor(static_cast<unsigned>(leaveTime));
+    return static_cast<int>(std::trunc(totalWatts * (c * 0.7L + h * 0.3L)));
+}
+
+std::string ProlongLifePercent(int totalWatts, int leaveTime, int closeWindowsTime) {
+    if (totalWatts == 0) return "0.00";
+    const long double c = CloseFactor(static_cast<unsigned>(closeWindowsTime));
+    const long double h = LeaveFactor(static_cast<unsigned>(leaveTime));
+    const long double p = totalWatts;
+    const long double v = ((p - p * (c * 0.8L + h * 0.2L)) * 100) / p;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2Lf", v);
+    return buf;
+}
+
+std::string EnergyReportText(const std::string& reason, double kwh, double rate, const LocaleConventions& loc) {
+    if (kwh < Savings::kReportThreshold) return {};
+    return "通过" + reason + "，沃腾星软件为您：\r\n节省电能:" + FormatFixed(kwh, 4, loc) + "度," + "节省电费:" +
+           FormatFixed(kwh * rate, 4, loc) + "元";
+}
+
+Savings::Savings(IniFile& settings, const Clock& clock, Balloons& balloons, MainView& view)
+    : settings_(settings), clock_(clock), balloons_(balloons), view_(view) {}
+
+void Savings::ShowSavings() {
+    const auto& loc = settings_.Locale();
+    const long double total = totalPower;
+    const long double money = total * static_cast<long double>(rate);
+    view_.lblWatt = FormatFloat("#,##0.0000", static_cast<double>(total), loc);
+    view_.lblMoney = FormatFloat("#,##0.0000", static_cast<double>(money), loc);
+    view_.lblOil = FormatFloat("#,##0.0000", static_cast<double>((money * 0.1724L) * 0.264L), loc);
+    view_.lblCO2 = FormatFloat("#,##0.0000", static_cast<double>(total * 0.024969697L), loc);
+    view_.Changed();
+}
+
+void Savings::CreditSaving(double kwh) {
+    totalPower += kwh;
+    ShowSavings();
+    savingsDirty = true;
+}
+
+double Savings::TickCredit(int intervalMs, int watts) {
+    return ((intervalMs / 1000.0) * watts) * kKwhPerWattSecond;
+}
+
+double Savings::BookEnergySaving(int watts, bool showReport, const std::string& reason, DateTime a, DateTime b) {
+    const double seconds = std::fabs(a - b) * 86400.0;
+    const auto s = static_cast<std::int64_t>(std::trunc(seconds));
+    const double e = static_cast<double>(s) * (watts * kKwhPerWattSecond);
+    CreditSaving(e);
+    if (showReport) {
+        const std::string text = EnergyReportText(reason, e, rate, settings_.Locale());
+        if (!text.empty()) balloons_.ShowBalloon("节能报告", text);
+    }
+    return e;
+}
+
+void Savings::UpdateOptimizedPower(int leaveTime, int closeWindowsTime) {
+    view_.lblOptimizePower = std::to_string(OptimizedPower(TotalWatts(), leaveTime, closeWindowsTime));
+    view_.lblProlongLifePercent = ProlongLifePercent(TotalWatts(), leaveTime, closeWindowsTime);
+    view_.Changed();
+}
+
+void Savings::TimerSaveOptimizePowerTimer() {
+    if (!savingsDirty) return;
+    settings_.WriteFloat("Options", "TotalPower", totalPower);  // a refusal leaves the mark set
+    savingsDirty = false;
+}
+
+void Savings::TimerCloseWindowCalculateTimer() {
+    BookEnergySaving(TotalWatts(), true, "关闭计算机", startupTime, shutdownTime);
+}
+
+void Savings::TimerStandByWindowCalculateTimer() {
+    const DateTime t = TakeStandbyTime();
+    BookEnergySaving(TotalWatts() - standbyPower, true, "待机(或休眠)", clock_.Now(), t);
+}
+
+void Savings::MarkShutdownTime(bool set) {
+    if (set) settings_.WriteDateTime("Calculate", "CloseWindowTime", clock_.Now());
+    else settings_.EraseSection("Calculate");
+}
+
+void Savings::MarkStandbyTime(bool set) {
+    if (set) settings_.WriteDateTime("Calculate", "StandbyWindowTime", clock_.Now());
+    else settings_.EraseSection("Calculate");
+}
+
+DateTime Savings::TakeStandbyTime() {
+    const DateTime t = settings_.ReadDateTime("Calculate", "StandbyWindowTime", clock_.Now());
+    settings_.EraseSection("Calculate");
+    return t;
+}
+
+}  // namespace volten

@@ -1,0 +1,74 @@
+#pragma once
+// The power model of the PC and the running account of saved energy.
+#include <string>
+
+#include "config/IniFile.h"
+#include "core/Clock.h"
+#include "core/MainView.h"
+#include "core/Prompts.h"
+
+namespace volten {
+
+struct PowerRatings {
+    int wCPU = 60, wMainBoard = 20, wMonitor = 45, wVedioAdapter = 20, wHardDisk = 15, wSoundAdapter = 10,
+        wOthers = 80;
+    static PowerRatings Desktop() { return {}; }
+    static PowerRatings Battery() { return {15, 5, 12, 5, 4, 4, 20}; }
+    int Total() const { return wCPU + wMainBoard + wMonitor + wVedioAdapter + wHardDisk + wSoundAdapter + wOthers; }
+};
+
+// Factors of the optimized power, by minutes (taken as unsigned 32-bit).
+long double CloseFactor(unsigned closeWindowsTime);
+long double LeaveFactor(unsigned leaveTime);
+// Integer part of P x (0.7 c + 0.3 h).
+int OptimizedPower(int totalWatts, int leaveTime, int closeWindowsTime);
+// "%.2f" of the life extension; "0.00" when the total rating is 0 (nothing to divide).
+std::string ProlongLifePercent(int totalWatts, int leaveTime, int closeWindowsTime);
+
+// The energy report's text for a booking, or empty when it is too small to report.
+std::string EnergyReportText(const std::string& reason, double kwh, double rate, const LocaleConventions& loc);
+
+class Savings {
+public:
+    static constexpr double kKwhPerWattSecond = 1.0 / 3600000.0;
+    static constexpr double kReportThreshold = 0.00005;
+
+    Savings(IniFile& settings, const Clock& clock, Balloons& balloons, MainView& view);
+
+    PowerRatings ratings;
+    double rate = 0.6;
+    double totalPower = 0;  // kWh saved since the first start
+    bool savingsDirty = false;
+    int batteryFlag = 0;  // -1 on a battery PC, else 0
+    DateTime shutdownTime = 0, startupTime = 0;
+    int standbyPower = 0;
+
+    int TotalWatts() const { return ratings.Total(); }
+    // Fills lblWatt, lblMoney, lblOil and lblCO2.
+    void ShowSavings();
+    void CreditSaving(double kwh);
+    // Books watts over the whole seconds between a and b; answers the kWh booked.
+    double BookEnergySaving(int watts, bool showReport, const std::string& reason, DateTime a, DateTime b);
+    // Fills lblOptimizePower and lblProlongLifePercent.
+    void UpdateOptimizedPower(int leaveTime, int closeWindowsTime);
+
+    // The once-a-minute store: writes TotalPower when it changed since the last store.
+    void TimerSaveOptimizePowerTimer();
+    void TimerCloseWindowCalculateTimer();    // books the time the PC was off
+    void TimerStandByWindowCalculateTimer();  // books the time the PC slept
+
+    void MarkShutdownTime(bool set);
+    void MarkStandbyTime(bool set);
+    DateTime TakeStandbyTime();
+
+    // Fixed-rate credit of one tick of a saving timer: (interval / 1000) x W kWh-seconds.
+    static double TickCredit(int intervalMs, int watts);
+
+private:
+    IniFile& settings_;
+    const Clock& clock_;
+    Balloons& balloons_;
+    MainView& view_;
+};
+
+}  // namespace volten
