@@ -24,4 +24,16 @@ struct DeviceKindState {
     bool UserDisabled = false;  // disabled by the user's choice, not by the leave state
 };
 
+// What the leave state needs of the device kinds.
+class DeviceKindControl {
+public:
+    virtual ~DeviceKindControl() = default;
+    virtual const DeviceKindState& State(DeviceKind kind) const = 0;
+    // Enables or disables every present device of the kind; the last device's
+    // result, false when there is none. Failures are silent.
+    virtual bool SetDeviceKindState(DeviceKind kind, DeviceAction action) = 0;
+    // The kind's saving timer (TimerCDROMOptimize ... TimerBluetoothOptimize).
+    virtual Timer& KindTimer(DeviceKind kind) = 0;
+};
+
 }  // namespace volten
