@@ -71,8 +71,11 @@ double Savings::TickCredit(int intervalMs, int watts) {
 }
 
 double Savings::BookEnergySaving(int watts, bool showReport, const std::string& reason, DateTime a, DateTime b) {
-    const double seconds = std::fabs(a - b) * 86400.0;
-    const auto s = static_cast<std::int64_t>(std::trunc(seconds));
+    // Whole seconds of the span, measured to the millisecond first: two
+    // date-times a whole number of seconds apart rarely differ by exactly that
+    // many seconds in binary, and truncating at once would drop one of them.
+    const auto ms = static_cast<std::int64_t>(std::llround(std::fabs(a - b) * 86400000.0));
+    const std::int64_t s = ms / 1000;
     const double e = static_cast<double>(s) * (watts * kKwhPerWattSecond);
     CreditSaving(e);
     if (showReport) {

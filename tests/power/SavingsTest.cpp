@@ -1,1 +1,146 @@
 #include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/VirtualTime.h"
+#include "power/Savings.h"
+#include "support/TempDir.h"
+
+namespace volten {
+namespace {
+
+struct RecordingBalloons : Balloons {
+    std::vector<std::pair<std::string, std::string>> shown;
+    void ShowBalloon(const std::string& title, const std::string& text) override { shown.emplace_back(title, text); }
+};
+
+struct SavingsFixture : ::testing::Test {
+    test::TempDir dir;
+    IniFile settings{dir.File("config.dll")};
+    VirtualTime clock{EncodeDateTime({2026, 12, 12, 8, 0, 0, 0})};
+    RecordingBalloons balloons;
+    MainView view;
+    Savings savings{settings, clock, balloons, view};
+};
+
+TEST(PowerModel, OptimizedPowerAndLifeExtensionTable) {
+    struct Case {
+        PowerRatings ratings;
+        int leaveTime, closeWindowsTime;
+        int optimized;
+        const char* life;
+    } cases[] = {
+        {PowerRatings::Desktop(), 10, 15, 204, "19.20"}, {PowerRatings::Desktop(), 5, 15, 200, "20.20"},
+        {PowerRatings::Desktop(), 10, 30, 216, "13.60"}, {PowerRatings::Desktop(), 15, 60, 228, "8.80"},
+        {PowerRatings::Desktop(), 0, 0, 241, "3.50"},    {PowerRatings::Desktop(), 999, 999, 241, "3.40"},
+        {PowerRatings::Desktop(), 1, 1, 167, "33.80"},   {PowerRatings::Battery(), 10, 15, 53, "19.20"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OptimizedPower(c.ratings.Total(), c.leaveTime, c.closeWindowsTime), c.optimized)
+            << c.leaveTime << "/" << c.closeWindowsTime;
+        EXPECT_EQ(ProlongLifePercent(c.ratings.Total(), c.leaveTime, c.closeWindowsTime), c.life)
+            << c.leaveTime << "/" << c.closeWindowsTime;
+    }
+    EXPECT_EQ(PowerRatings::Desktop().Total(), 250);
+    EXPECT_EQ(PowerRatings::Battery().Total(), 65);
+    // A total rating of 0 (only by editing the file) shows 0 and 0.00.
+    EXPECT_EQ(OptimizedPower(0, 10, 15), 0);
+    EXPECT_EQ(ProlongLifePercent(0, 10, 15), "0.00");
+}
+
+TEST_F(SavingsFixture, FiguresFollowTotalAndRate) {
+    savings.totalPower = 1234.5;
+    savings.rate = 0.6;
+    savings.ShowSavings();
+    EXPECT_EQ(view.lblWatt, "1,234.5000");
+    EXPECT_EQ(view.lblMoney, "740.7000");
+    EXPECT_EQ(view.lblOil, "33.7119");
+    EXPECT_EQ(view.lblCO2, "30.8251");
+    savings.rate = 1.2;
+    savings.ShowSavings();
+    EXPECT_EQ(view.lblMoney, "1,481.4000");
+    EXPECT_EQ(view.lblOil, "67.4238");
+}
+
+TEST_F(SavingsFixture, BookingsReportOnlyFromTheThreshold) {
+    const DateTime off = clock.Now();
+    const DateTime sec = 1.0 / 86400;
+    struct Case {
+        int watts;
+        double seconds;
+        bool reported;
+        double kwh;
+    } cases[] = {{40, 4, false, 40 * 4 / 3600000.0}, {40, 5, true, 40 * 5 / 3600000.0}, {40, 5.999, true, 40 * 5 / 3600000.0}};
+    for (const auto& c : cases) {
+        balloons.shown.clear();
+        const double before = savings.totalPower;
+        // Order of the two moments does not matter.
+        const double e = savings.BookEnergySaving(c.watts, true, "关闭显示器", off, off + c.seconds * sec);
+        EXPECT_NEAR(e, c.kwh, 1e-12);
+        EXPECT_NEAR(savings.totalPower - before, c.kwh, 1e-12);
+        EXPECT_EQ(balloons.shown.size(), c.reported ? 1u : 0u) << c.seconds;
+    }
+    balloons.shown.clear();
+    savings.rate = 0.6;
+    savings.BookEnergySaving(40, true, "关闭显示器", off + 1800 * sec, off);
+    ASSERT_EQ(balloons.shown.size(), 1u);
+    EXPECT_EQ(balloons.shown[0].first, "节能报告");
+    EXPECT_EQ(balloons.shown[0].second, "通过关闭显示器，沃腾星软件为您：\r\n节省电能:0.0200度,节省电费:0.0120元");
+    // Without the report flag nothing is shown, whatever the amount.
+    balloons.shown.clear();
+    savings.BookEnergySaving(250, false, "", off, off + 3600 * sec);
+    EXPECT_TRUE(balloons.shown.empty());
+    EXPECT_TRUE(savings.savingsDirty);
+}
+
+TEST_F(SavingsFixture, StoreWritesOnlyAfterACredit) {
+    savings.TimerSaveOptimizePowerTimer();
+    EXPECT_FALSE(settings.ValueExists("Options", "TotalPower"));
+    savings.CreditSaving(Savings::TickCredit(300000, 20));
+    EXPECT_EQ(view.lblWatt, "0.0017");
+    savings.TimerSaveOptimizePowerTimer();
+    EXPECT_EQ(settings.ReadString("Options", "TotalPower", ""), "0.00166666666666667");
+    EXPECT_FALSE(savings.savingsDirty);
+    settings.WriteFloat("Options", "TotalPower", 99);  // the next store would overwrite it only after a credit
+    savings.TimerSaveOptimizePowerTimer();
+    EXPECT_DOUBLE_EQ(settings.ReadFloat("Options", "TotalPower", 0), 99);
+}
+
+TEST_F(SavingsFixture, ARefusedStoreKeepsTheMarkForTheNextMinute) {
+    IniFile broken(dir.File("missing/config.dll"));
+    Savings s(broken, clock, balloons, view);
+    s.CreditSaving(0.5);
+    EXPECT_THROW(s.TimerSaveOptimizePowerTimer(), WriteError);
+    EXPECT_TRUE(s.savingsDirty);
+}
+
+TEST_F(SavingsFixture, StandbyCatchUpBooksTheSleepAtTheReducedRating) {
+    struct Case {
+        PowerRatings ratings;
+        double factor;
+        int bookedWatts;
+    } cases[] = {{PowerRatings::Desktop(), 0.05, 238}, {PowerRatings::Desktop(), 0.01, 248},
+                 {PowerRatings::Battery(), 0.05, 62}, {PowerRatings::Battery(), 0.01, 65}};
+    for (const auto& c : cases) {
+        savings.ratings = c.ratings;
+        savings.standbyPower = static_cast<int>(savings.TotalWatts() * c.factor);
+        savings.MarkStandbyTime(true);
+        clock.Jump(3600 * 1000);  // one hour asleep
+        const double before = savings.totalPower;
+        balloons.shown.clear();
+        savings.TimerStandByWindowCalculateTimer();
+        EXPECT_NEAR(savings.totalPower - before, c.bookedWatts / 1000.0, 1e-9);
+        EXPECT_FALSE(settings.SectionExists("Calculate"));
+        ASSERT_EQ(balloons.shown.size(), 1u);
+        EXPECT_EQ(balloons.shown[0].second.rfind("通过待机(或休眠)，", 0), 0u);
+    }
+    // A marker that is not there counts as now: nothing booked, no report.
+    balloons.shown.clear();
+    const double before = savings.totalPower;
+    savings.TimerStandByWindowCalculateTimer();
+    EXPECT_EQ(savings.totalPower, before);
+    EXPECT_TRUE(balloons.shown.empty());
+}
+
+}  // namespace
+}  // namespace volten
