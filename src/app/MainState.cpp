@@ -109,9 +109,7 @@ void MainState::LoadSettings() {
     view.Changed();
 }
 
-void MainState::UpdateOptimizedPower() {
-    savings.UpdateOptimizedPower(leave.LeaveTime, leave.CloseWindowsTime);
-}
+void MainState::UpdateOptimizedPower() { savings.UpdateOptimizedPower(leave.LeaveTime, leave.CloseWindowsTime); }
 
 void MainState::StoreSavingsOnExit() {
     try {

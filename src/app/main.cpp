@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
+
 #include <csignal>
 
 #include "app/MainState.h"
