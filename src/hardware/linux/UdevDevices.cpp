@@ -20,14 +20,19 @@ struct DeviceUnref {
 };
 using DevicePtr = std::unique_ptr<udev_device, DeviceUnref>;
 
+// Sysfs text attributes hold a page at most; an EDID 256 blocks of 128 bytes.
+constexpr std::size_t kMaxAttrSize = 64 * 1024;
+
 // Whole-file read of a sysfs attribute, fresh each time (libudev caches).
 std::optional<std::string> ReadFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::string data;
     char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) data.append(buf, static_cast<std::size_t>(n));
+    ssize_t n = 0;
+    while (data.size() < kMaxAttrSize && (n = ::read(fd, buf, sizeof buf)) > 0) {
+        data.append(buf, static_cast<std::size_t>(n));
+    }
     ::close(fd);
     if (n < 0) return std::nullopt;
     return data;
