@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -71,13 +72,14 @@ std::string LastComponent(const std::string& path) {
     return path.substr(path.rfind('/') + 1);
 }
 
-// Runs f on every device of the subsystem (all when null), in libudev's order.
-void ForEachDevice(udev* u, const char* subsystem, const std::function<void(udev_device*)>& f,
+// Runs f on every device of the subsystems, in libudev's order; with a
+// property, only on devices where it is "1".
+void ForEachDevice(udev* u, std::initializer_list<const char*> subsystems, const std::function<void(udev_device*)>& f,
                    const char* property = nullptr) {
     if (!u) return;
     udev_enumerate* e = udev_enumerate_new(u);
     if (!e) return;
-    if (subsystem) udev_enumerate_add_match_subsystem(e, subsystem);
+    for (const char* s : subsystems) udev_enumerate_add_match_subsystem(e, s);
     if (property) udev_enumerate_add_match_property(e, property, "1");
     if (udev_enumerate_scan_devices(e) >= 0) {
         udev_list_entry* entry;
@@ -125,7 +127,7 @@ UdevDevices::~UdevDevices() {
 // Radios of one rfkill type; disabled means soft-blocked (a hard block alone
 // is the switch's, not ours).
 void UdevDevices::AddRfkill(std::vector<DeviceEntry>& list, const char* type) {
-    ForEachDevice(udev_, "rfkill", [&](udev_device* dev) {
+    ForEachDevice(udev_, {"rfkill"}, [&](udev_device* dev) {
         const std::string path = udev_device_get_syspath(dev);
         if (ReadAttr(path, "type") != type) return;
         list.push_back({path, ReadAttr(path, "soft") == "1"});
@@ -159,7 +161,7 @@ std::vector<DeviceEntry> UdevDevices::ListDevices(DeviceKind kind) {
     switch (kind) {
         case CDROM:
             // SCSI CD/DVD drives, switched through the SCSI device's state.
-            ForEachDevice(udev_, "block", [&](udev_device* dev) {
+            ForEachDevice(udev_, {"block"}, [&](udev_device* dev) {
                 const char* cdrom = udev_device_get_property_value(dev, "ID_CDROM");
                 if (!StartsWith(udev_device_get_sysname(dev), "sr") && !(cdrom && std::strcmp(cdrom, "1") == 0)) return;
                 udev_device* scsi = udev_device_get_parent_with_subsystem_devtype(dev, "scsi", "scsi_device");
@@ -172,18 +174,20 @@ std::vector<DeviceEntry> UdevDevices::ListDevices(DeviceKind kind) {
             });
             break;
         case Floppy:
-            ForEachDevice(udev_, "block", [&](udev_device* dev) {
+            ForEachDevice(udev_, {"block"}, [&](udev_device* dev) {
                 const char* name = udev_device_get_sysname(dev);
                 if (StartsWith(name, "fd") && name[2] >= '0' && name[2] <= '9') AddDriverBound(list, dev);
             });
             break;
         case Modem:
             AddRfkill(list, "wwan");
+            // ModemManager marks its candidates among these.
             ForEachDevice(
-                udev_, nullptr, [&](udev_device* dev) { AddDriverBound(list, dev); }, "ID_MM_CANDIDATE");
+                udev_, {"tty", "net", "usbmisc", "wwan"}, [&](udev_device* dev) { AddDriverBound(list, dev); },
+                "ID_MM_CANDIDATE");
             break;
         case PCMCIA:
-            ForEachDevice(udev_, "pcmcia_socket", [&](udev_device* dev) {
+            ForEachDevice(udev_, {"pcmcia_socket"}, [&](udev_device* dev) {
                 const std::string path = udev_device_get_syspath(dev);
                 // An empty socket and an ejected card read alike; only an eject
                 // made here counts as disabled.
@@ -191,7 +195,7 @@ std::vector<DeviceEntry> UdevDevices::ListDevices(DeviceKind kind) {
             });
             break;
         case Infrared:
-            ForEachDevice(udev_, "rc", [&](udev_device* dev) { AddDriverBound(list, dev); });
+            ForEachDevice(udev_, {"rc"}, [&](udev_device* dev) { AddDriverBound(list, dev); });
             AddRfkill(list, "irda");
             break;
         case Bluetooth:
@@ -262,7 +266,7 @@ bool UdevDevices::SetPcmciaSocket(const std::string& syspath, bool insert) {
 
 std::string UdevDevices::MonitorName() {
     std::string name;
-    ForEachDevice(udev_, "drm", [&](udev_device* dev) {
+    ForEachDevice(udev_, {"drm"}, [&](udev_device* dev) {
         if (!std::strchr(udev_device_get_sysname(dev), '-')) return;  // connectors are cardN-<port>
         const auto edid = ReadFile(std::string(udev_device_get_syspath(dev)) + "/edid");
         if (!edid) return;
@@ -273,7 +277,7 @@ std::string UdevDevices::MonitorName() {
 
 std::string UdevDevices::DisplayAdapterName() {
     std::string name;
-    ForEachDevice(udev_, "pci", [&](udev_device* dev) {
+    ForEachDevice(udev_, {"pci"}, [&](udev_device* dev) {
         const auto cls = ReadAttr(udev_device_get_syspath(dev), "class");
         if (!cls || cls->rfind("0x03", 0) != 0) return;  // PCI base class 3: display controller
         const char* vendor = udev_device_get_property_value(dev, "ID_VENDOR_FROM_DATABASE");
