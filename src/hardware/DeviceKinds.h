@@ -72,6 +72,7 @@ public:
     void ApplyUserDeviceChoice(DeviceKind kind, DeviceAction action);
     // For the general settings dialog's refresh of its CD-ROM box.
     void SetUserDisabled(DeviceKind kind, bool disabled) { states_[kind].UserDisabled = disabled; }
+    // Whether the device at index of a kind's device list is disabled.
     static bool IsDeviceDisabled(const std::vector<DeviceEntry>& list, std::size_t index);
 
     void TimerCDROMOptimizeTimer() { KindTimerTick(CDROM); }

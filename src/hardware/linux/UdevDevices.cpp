@@ -224,7 +224,9 @@ bool UdevDevices::SetRfkill(const std::string& syspath, bool block) {
     if (WriteAttr(syspath + "/soft", block ? "1" : "0")) return true;
     std::optional<std::string> index = ReadAttr(syspath, "index");
     std::string digits = index ? *index : LastComponent(syspath).substr(std::strlen("rfkill"));
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
     rfkill_event ev{};
     ev.idx = static_cast<__u32>(std::stoul(digits));
     ev.op = RFKILL_OP_CHANGE;
