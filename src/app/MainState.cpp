@@ -9,6 +9,7 @@ MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
       dataDir(std::move(dir)),
       savings(settings, p.clock, p.balloons, view),
       plans(leave, view, settings, [this] { UpdateOptimizedPower(); }),
+      devices(p.timers, p.platform.devices, savings),
       ports(p) {
     ports.timers.SetErrorHandler([this](const std::exception& e) { ports.prompts.ErrorBox(e.what()); });
     CreateTimers();
@@ -22,12 +23,6 @@ void MainState::CreateTimers() {
     TimerSaveOptimizePower =
         t.CreateTimer("TimerSaveOptimizePower", 60000, true, [this] { savings.TimerSaveOptimizePowerTimer(); });
     TimerMonitorBrightness = t.CreateTimer("TimerMonitorBrightness", 600000, true, [] {});
-    TimerCDROMOptimize = t.CreateTimer("TimerCDROMOptimize", 300000, true, [] {});
-    TimerFloppyOptimize = t.CreateTimer("TimerFloppyOptimize", 360000, true, [] {});
-    TimerModemOptimize = t.CreateTimer("TimerModemOptimize", 480000, true, [] {});
-    TimerPCMCIAOptimize = t.CreateTimer("TimerPCMCIAOptimize", 540000, true, [] {});
-    TimerInfraredOptimize = t.CreateTimer("TimerInfraredOptimize", 420000, true, [] {});
-    TimerBluetoothOptimize = t.CreateTimer("TimerBluetoothOptimize", 660000, true, [] {});
     TimerAD = t.CreateTimer("TimerAD", 10000, true, [this] { TimerAD->SetInterval(600000); });
     TimerShowAD = t.CreateTimer("TimerShowAD", 10000, false, [] {});
     TimerUpdate = t.CreateTimer("TimerUpdate", 60000, true, [this] { TimerUpdate->SetEnabled(false); });
@@ -44,6 +39,7 @@ void MainState::CreateTimers() {
 void MainState::FormCreate() {
     InLeave = false;
     LoadSettings();
+    devices.ScanDevices();
     view.lblPower = std::to_string(savings.TotalWatts());
     view.Changed();
 }

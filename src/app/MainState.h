@@ -10,6 +10,7 @@
 #include "core/MainView.h"
 #include "core/Prompts.h"
 #include "core/Timers.h"
+#include "hardware/DeviceKinds.h"
 #include "hardware/Platform.h"
 #include "leave/EnergyPlans.h"
 #include "leave/LeaveSettings.h"
@@ -60,17 +61,12 @@ public:
     LeaveSettings leave;
     Savings savings;
     EnergyPlans plans;
+    DeviceKinds devices;  // owns TimerCDROMOptimize ... TimerBluetoothOptimize
 
     // The main window's timers, with their intervals and initial states.
     std::unique_ptr<Timer> TimerLeaveTask;
     std::unique_ptr<Timer> TimerSaveOptimizePower;
     std::unique_ptr<Timer> TimerMonitorBrightness;
-    std::unique_ptr<Timer> TimerCDROMOptimize;
-    std::unique_ptr<Timer> TimerFloppyOptimize;
-    std::unique_ptr<Timer> TimerModemOptimize;
-    std::unique_ptr<Timer> TimerPCMCIAOptimize;
-    std::unique_ptr<Timer> TimerInfraredOptimize;
-    std::unique_ptr<Timer> TimerBluetoothOptimize;
     std::unique_ptr<Timer> TimerAD;
     std::unique_ptr<Timer> TimerShowAD;
     std::unique_ptr<Timer> TimerUpdate;

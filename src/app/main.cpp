@@ -14,6 +14,7 @@
 #include "app/qt/QtTimers.h"
 #include "config/DataDir.h"
 #include "core/Clock.h"
+#include "hardware/linux/UdevDevices.h"
 
 namespace {
 
@@ -48,7 +49,9 @@ int main(int argc, char** argv) {
     volten::QtPrompts prompts;
     NoBalloons balloons;
     NoCountdown countdown;
+    volten::UdevDevices devices;
     volten::MainPorts ports{clock, timers, prompts, balloons, countdown, {}};
+    ports.platform.devices = &devices;
     volten::MainState state(ports, volten::DataDir());
     QApplication::setApplicationName(QString::fromUtf8(volten::MainState::kTitle));
     state.FormCreate();

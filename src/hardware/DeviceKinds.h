@@ -1,13 +1,12 @@
 #pragma once
 // The six device kinds the program switches off to save power, their per-kind
 // state, and the per-kind saving timers.
-//
-// (Interface agreed with the leave state; the implementation and the Linux
-// device backend live beside it.)
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Timers.h"
 
@@ -34,6 +33,65 @@ public:
     virtual bool SetDeviceKindState(DeviceKind kind, DeviceAction action) = 0;
     // The kind's saving timer (TimerCDROMOptimize ... TimerBluetoothOptimize).
     virtual Timer& KindTimer(DeviceKind kind) = 0;
+};
+
+class DeviceBackend;
+struct DeviceEntry;
+class Savings;
+
+// The fixed facts of one kind: its timer and the watts a disabled device saves.
+struct DeviceKindInfo {
+    const char* timerName;
+    int intervalMs;
+    int watts;
+    int batteryWatts;  // on a battery-powered PC
+};
+const DeviceKindInfo& KindInfo(DeviceKind kind);
+
+// The device kinds the main window owns: their states, the start-up scan, the
+// user's choices and the six saving timers, which credit energy while a kind
+// stays disabled by the user.
+class DeviceKinds : public DeviceKindControl {
+public:
+    // backend may be null: then no kind is ever present. The six timers are
+    // created enabled.
+    DeviceKinds(TimerService& timers, DeviceBackend* backend, Savings& savings);
+    ~DeviceKinds() override;
+    DeviceKinds(const DeviceKinds&) = delete;
+    DeviceKinds& operator=(const DeviceKinds&) = delete;
+
+    const DeviceKindState& State(DeviceKind kind) const override { return states_[kind]; }
+    bool SetDeviceKindState(DeviceKind kind, DeviceAction action) override;
+    Timer& KindTimer(DeviceKind kind) override { return *timers_[kind]; }
+
+    // The start-up scan: Present, UserDisabled (the last device of a kind
+    // decides) and the two names.
+    void ScanDevices();
+    // A device box of the general settings dialog: switches the kind, and
+    // UserDisabled and the timer follow the user even when the system refused.
+    void ApplyUserDeviceChoice(DeviceKind kind, DeviceAction action);
+    // For the general settings dialog's refresh of its CD-ROM box.
+    void SetUserDisabled(DeviceKind kind, bool disabled) { states_[kind].UserDisabled = disabled; }
+    // Whether the device at index of a kind's device list is disabled.
+    static bool IsDeviceDisabled(const std::vector<DeviceEntry>& list, std::size_t index);
+
+    void TimerCDROMOptimizeTimer() { KindTimerTick(CDROM); }
+    void TimerFloppyOptimizeTimer() { KindTimerTick(Floppy); }
+    void TimerModemOptimizeTimer() { KindTimerTick(Modem); }
+    void TimerPCMCIAOptimizeTimer() { KindTimerTick(PCMCIA); }
+    void TimerInfraredOptimizeTimer() { KindTimerTick(Infrared); }
+    void TimerBluetoothOptimizeTimer() { KindTimerTick(Bluetooth); }
+
+    std::string MonitorName;
+    std::string DisplayAdapterName;
+
+private:
+    void KindTimerTick(DeviceKind kind);
+
+    DeviceBackend* backend_;
+    Savings& savings_;
+    std::array<DeviceKindState, kDeviceKindCount> states_{};
+    std::array<std::unique_ptr<Timer>, kDeviceKindCount> timers_;
 };
 
 }  // namespace volten

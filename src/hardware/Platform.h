@@ -1,6 +1,7 @@
 #pragma once
 // The platform operations the rules call, one interface each; the program picks
 // a backend for each at start-up, tests pass doubles or the real backends.
+#include "hardware/DeviceBackend.h"
 #include "hardware/Display.h"
 #include "hardware/IdleTime.h"
 #include "hardware/Mixer.h"
@@ -19,6 +20,7 @@ struct Platform {
     IdleTime* idle = nullptr;
     Processes* processes = nullptr;
     ShellOpen* shell = nullptr;
+    DeviceBackend* devices = nullptr;
 };
 
 }  // namespace volten

@@ -1,0 +1,32 @@
+#pragma once
+// The platform side of the device kinds: which devices of a kind are present,
+// whether each is disabled, and switching one of them.
+#include <string>
+#include <vector>
+
+#include "hardware/DeviceKinds.h"
+
+namespace volten {
+
+// One present device of a kind, as the backend enumerated it.
+struct DeviceEntry {
+    std::string id;         // the backend's handle for the device (a sysfs path on Linux)
+    bool disabled = false;  // switched off on purpose; stopped for another reason counts as not disabled
+};
+
+class DeviceBackend {
+public:
+    virtual ~DeviceBackend() = default;
+    // The present devices of the kind in enumeration order; empty when there is
+    // none or the list can't be obtained.
+    virtual std::vector<DeviceEntry> ListDevices(DeviceKind kind) = 0;
+    // Enables or disables one device listed for the kind; true on success.
+    // A refused change answers false and changes nothing.
+    virtual bool SetDeviceState(DeviceKind kind, const DeviceEntry& device, DeviceAction action) = 0;
+    // Descriptions of the monitor and of the display adapter (the last one
+    // found wins); empty when there is none or it can't be read.
+    virtual std::string MonitorName() = 0;
+    virtual std::string DisplayAdapterName() = 0;
+};
+
+}  // namespace volten

@@ -1,0 +1,78 @@
+#include "hardware/DeviceKinds.h"
+
+#include "hardware/DeviceBackend.h"
+#include "power/Savings.h"
+
+namespace volten {
+
+namespace {
+
+constexpr DeviceKindInfo kKinds[kDeviceKindCount] = {
+    {"TimerCDROMOptimize", 300000, 20, 8},   {"TimerFloppyOptimize", 360000, 5, 3},
+    {"TimerModemOptimize", 480000, 5, 2},    {"TimerPCMCIAOptimize", 540000, 5, 2},
+    {"TimerInfraredOptimize", 420000, 5, 2}, {"TimerBluetoothOptimize", 660000, 5, 2},
+};
+
+}  // namespace
+
+const DeviceKindInfo& KindInfo(DeviceKind kind) {
+    return kKinds[kind];
+}
+
+DeviceKinds::DeviceKinds(TimerService& timers, DeviceBackend* backend, Savings& savings)
+    : backend_(backend), savings_(savings) {
+    for (int k = 0; k < kDeviceKindCount; ++k) {
+        const auto kind = static_cast<DeviceKind>(k);
+        timers_[k] =
+            timers.CreateTimer(kKinds[k].timerName, kKinds[k].intervalMs, true, [this, kind] { KindTimerTick(kind); });
+    }
+}
+
+DeviceKinds::~DeviceKinds() = default;
+
+bool DeviceKinds::IsDeviceDisabled(const std::vector<DeviceEntry>& list, std::size_t index) {
+    return index < list.size() && list[index].disabled;
+}
+
+bool DeviceKinds::SetDeviceKindState(DeviceKind kind, DeviceAction action) {
+    if (!backend_) return false;
+    bool result = false;
+    // A failure on one device does not stop the walk; the last device decides.
+    for (const DeviceEntry& device : backend_->ListDevices(kind))
+        result = backend_->SetDeviceState(kind, device, action);
+    return result;
+}
+
+void DeviceKinds::ScanDevices() {
+    if (!backend_) return;
+    for (int k = 0; k < kDeviceKindCount; ++k) {
+        const std::vector<DeviceEntry> list = backend_->ListDevices(static_cast<DeviceKind>(k));
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            states_[k].Present = true;
+            states_[k].UserDisabled = IsDeviceDisabled(list, i);
+        }
+    }
+    // A name that can't be read leaves the previous one.
+    if (std::string name = backend_->DisplayAdapterName(); !name.empty()) DisplayAdapterName = std::move(name);
+    if (std::string name = backend_->MonitorName(); !name.empty()) MonitorName = std::move(name);
+}
+
+void DeviceKinds::ApplyUserDeviceChoice(DeviceKind kind, DeviceAction action) {
+    SetDeviceKindState(kind, action);
+    const bool disable = action == DICS_DISABLE;
+    states_[kind].UserDisabled = disable;
+    timers_[kind]->SetEnabled(disable);
+}
+
+void DeviceKinds::KindTimerTick(DeviceKind kind) {
+    Timer& timer = *timers_[kind];
+    if (!states_[kind].Present) {
+        timer.SetEnabled(false);
+        return;
+    }
+    if (!states_[kind].UserDisabled) return;
+    const int watts = savings_.batteryFlag != 0 ? kKinds[kind].batteryWatts : kKinds[kind].watts;
+    savings_.CreditSaving(Savings::TickCredit(timer.Interval(), watts));
+}
+
+}  // namespace volten

@@ -1,0 +1,310 @@
+// The device kinds' rules in virtual time, over a scripted device backend.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "app/MainState.h"
+#include "core/VirtualTime.h"
+#include "hardware/DeviceBackend.h"
+#include "hardware/DeviceKinds.h"
+#include "power/Savings.h"
+#include "support/TempDir.h"
+
+namespace volten {
+namespace {
+
+// Devices per kind; a change flips the device's state unless it is refused.
+class ScriptedDevices : public DeviceBackend {
+public:
+    std::map<DeviceKind, std::vector<DeviceEntry>> devices;
+    std::set<std::string> refused;  // ids whose change fails
+    std::vector<std::pair<std::string, DeviceAction>> calls;
+    std::string monitor, adapter;
+
+    void Add(DeviceKind kind, const std::string& id, bool disabled) { devices[kind].push_back({id, disabled}); }
+    bool Disabled(DeviceKind kind, const std::string& id) const {
+        for (const auto& d : devices.at(kind))
+            if (d.id == id) return d.disabled;
+        ADD_FAILURE() << "no device " << id;
+        return false;
+    }
+
+    std::vector<DeviceEntry> ListDevices(DeviceKind kind) override {
+        auto it = devices.find(kind);
+        return it == devices.end() ? std::vector<DeviceEntry>{} : it->second;
+    }
+    bool SetDeviceState(DeviceKind kind, const DeviceEntry& device, DeviceAction action) override {
+        calls.emplace_back(device.id, action);
+        if (refused.count(device.id)) return false;
+        for (auto& d : devices[kind])
+            if (d.id == device.id) d.disabled = action == DICS_DISABLE;
+        return true;
+    }
+    std::string MonitorName() override { return monitor; }
+    std::string DisplayAdapterName() override { return adapter; }
+};
+
+class NoBalloons : public Balloons {
+public:
+    void ShowBalloon(const std::string&, const std::string&) override {}
+};
+
+constexpr DeviceKind kAllKinds[] = {CDROM, Floppy, Modem, PCMCIA, Infrared, Bluetooth};
+
+class DeviceKindsTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    IniFile settings{dir.File("config.dll")};
+    VirtualTime vt{46000.5};
+    NoBalloons balloons;
+    MainView view;
+    Savings savings{settings, vt, balloons, view};
+    ScriptedDevices backend;
+    DeviceKinds kinds{vt, &backend, savings};
+
+    // What the leave state does with the kinds on entering and on return.
+    void LeaveRoundTrip(std::int64_t awayMs) {
+        for (DeviceKind k : kAllKinds) {
+            if (kinds.State(k).Present && !kinds.State(k).UserDisabled) {
+                kinds.KindTimer(k).SetEnabled(true);
+                kinds.SetDeviceKindState(k, DICS_DISABLE);
+            }
+        }
+        vt.Advance(awayMs);
+        for (DeviceKind k : kAllKinds) {
+            if (!kinds.State(k).UserDisabled) {
+                kinds.SetDeviceKindState(k, DICS_ENABLE);
+                kinds.KindTimer(k).SetEnabled(false);
+            }
+        }
+    }
+};
+
+TEST_F(DeviceKindsTest, TimersStartEnabledWithTheirNamesAndIntervals) {
+    const std::pair<const char*, int> expected[] = {
+        {"TimerCDROMOptimize", 300000},  {"TimerFloppyOptimize", 360000},   {"TimerModemOptimize", 480000},
+        {"TimerPCMCIAOptimize", 540000}, {"TimerInfraredOptimize", 420000}, {"TimerBluetoothOptimize", 660000},
+    };
+    for (DeviceKind k : kAllKinds) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(kinds.KindTimer(k).Name(), expected[k].first);
+        EXPECT_EQ(kinds.KindTimer(k).Interval(), expected[k].second);
+        EXPECT_TRUE(kinds.KindTimer(k).Enabled());
+    }
+}
+
+TEST_F(DeviceKindsTest, AbsentKindsTimersStopAtTheirFirstTickAndCreditNothing) {
+    backend.Add(CDROM, "sr0", true);
+    kinds.ScanDevices();
+    EXPECT_TRUE(kinds.State(CDROM).Present);
+    // The floppy is absent: its timer still runs just before its first tick.
+    vt.Advance(359999);
+    EXPECT_TRUE(kinds.KindTimer(Floppy).Enabled());
+    vt.Advance(1);
+    EXPECT_FALSE(kinds.KindTimer(Floppy).Enabled());
+    EXPECT_FALSE(kinds.State(Floppy).Present);
+    vt.Advance(660000);
+    for (DeviceKind k : {Floppy, Modem, PCMCIA, Infrared, Bluetooth}) {
+        SCOPED_TRACE(k);
+        EXPECT_FALSE(kinds.KindTimer(k).Enabled());
+    }
+    // Only the CD-ROM credited: 3 ticks by 1 020 000 ms.
+    EXPECT_TRUE(kinds.KindTimer(CDROM).Enabled());
+    EXPECT_NEAR(savings.totalPower, 3 * 300.0 * 20 / 3600000, 1e-12);
+}
+
+TEST_F(DeviceKindsTest, UserDisabledKindCreditsEveryTickByItsWatts) {
+    struct Case {
+        DeviceKind kind;
+        int batteryFlag;
+        double perTick;
+    };
+    const Case cases[] = {
+        {CDROM, 0, 300.0 * 20 / 3600000},    {CDROM, -1, 300.0 * 8 / 3600000},    {Floppy, 0, 360.0 * 5 / 3600000},
+        {Floppy, -1, 360.0 * 3 / 3600000},   {Modem, 0, 480.0 * 5 / 3600000},     {Modem, -1, 480.0 * 2 / 3600000},
+        {PCMCIA, 0, 540.0 * 5 / 3600000},    {PCMCIA, -1, 540.0 * 2 / 3600000},   {Infrared, 0, 420.0 * 5 / 3600000},
+        {Infrared, -1, 420.0 * 2 / 3600000}, {Bluetooth, 0, 660.0 * 5 / 3600000}, {Bluetooth, -1, 660.0 * 2 / 3600000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " battery " << c.batteryFlag);
+        VirtualTime time(46000.5);
+        Savings s(settings, time, balloons, view);
+        s.batteryFlag = c.batteryFlag;
+        ScriptedDevices b;
+        b.Add(c.kind, "dev", true);
+        DeviceKinds k(time, &b, s);
+        k.ScanDevices();
+        const int interval = KindInfo(c.kind).intervalMs;
+        time.Advance(interval - 1);
+        EXPECT_EQ(s.totalPower, 0);
+        time.Advance(1);
+        EXPECT_NEAR(s.totalPower, c.perTick, 1e-12);
+        EXPECT_TRUE(s.savingsDirty);
+        time.Advance(interval);
+        EXPECT_NEAR(s.totalPower, 2 * c.perTick, 1e-12);
+    }
+}
+
+TEST_F(DeviceKindsTest, CdromFoundDisabledCreditsAboutOneSixtiethOfAWattHourEvery300s) {
+    backend.Add(CDROM, "sr0", true);
+    kinds.ScanDevices();
+    EXPECT_TRUE(kinds.State(CDROM).UserDisabled);
+    vt.Advance(300000);
+    EXPECT_NEAR(savings.totalPower, 0.0016667, 5e-8);
+    EXPECT_EQ(view.lblWatt, "0.0017");
+    // The leave state leaves a user-disabled kind alone.
+    backend.calls.clear();
+    LeaveRoundTrip(600000);
+    EXPECT_TRUE(backend.calls.empty());
+    EXPECT_NEAR(savings.totalPower, 3 * 0.00166666666, 1e-9);
+}
+
+TEST_F(DeviceKindsTest, CreditFollowsTheTimersCurrentInterval) {
+    backend.Add(CDROM, "sr0", true);
+    kinds.ScanDevices();
+    kinds.KindTimer(CDROM).SetInterval(60000);
+    vt.Advance(60000);
+    EXPECT_NEAR(savings.totalPower, 60.0 * 20 / 3600000, 1e-12);
+}
+
+TEST_F(DeviceKindsTest, TwoCdromsTheLastDecidesAndBothAreSwitched) {
+    backend.Add(CDROM, "sr0", true);
+    backend.Add(CDROM, "sr1", false);
+    kinds.ScanDevices();
+    EXPECT_TRUE(kinds.State(CDROM).Present);
+    EXPECT_FALSE(kinds.State(CDROM).UserDisabled);
+
+    EXPECT_TRUE(kinds.SetDeviceKindState(CDROM, DICS_DISABLE));
+    EXPECT_EQ(backend.calls,
+              (std::vector<std::pair<std::string, DeviceAction>>{{"sr0", DICS_DISABLE}, {"sr1", DICS_DISABLE}}));
+    EXPECT_TRUE(backend.Disabled(CDROM, "sr0"));
+    EXPECT_TRUE(backend.Disabled(CDROM, "sr1"));
+
+    // A refusal on the first device does not stop the walk; the last one answers.
+    backend.refused = {"sr0"};
+    EXPECT_TRUE(kinds.SetDeviceKindState(CDROM, DICS_ENABLE));
+    EXPECT_TRUE(backend.Disabled(CDROM, "sr0"));
+    EXPECT_FALSE(backend.Disabled(CDROM, "sr1"));
+    backend.refused = {"sr1"};
+    EXPECT_FALSE(kinds.SetDeviceKindState(CDROM, DICS_ENABLE));
+    EXPECT_FALSE(backend.Disabled(CDROM, "sr0"));
+}
+
+TEST_F(DeviceKindsTest, KindWithoutDevicesAnswersFalseWithoutSwitching) {
+    kinds.ScanDevices();
+    for (DeviceKind k : kAllKinds) {
+        SCOPED_TRACE(k);
+        EXPECT_FALSE(kinds.SetDeviceKindState(k, DICS_DISABLE));
+        EXPECT_FALSE(kinds.State(k).Present);
+    }
+    EXPECT_TRUE(backend.calls.empty());
+
+    // Without any backend every kind is absent.
+    DeviceKinds none(vt, nullptr, savings);
+    none.ScanDevices();
+    EXPECT_FALSE(none.SetDeviceKindState(CDROM, DICS_DISABLE));
+    EXPECT_FALSE(none.State(CDROM).Present);
+}
+
+TEST_F(DeviceKindsTest, ModemDisabledByTheUserSurvivesALeaveAndReenablingEndsItsCredit) {
+    backend.Add(Modem, "modem", false);
+    backend.Add(CDROM, "sr0", false);
+    kinds.ScanDevices();
+    const double perTick = 480.0 * 5 / 3600000;
+
+    kinds.ApplyUserDeviceChoice(Modem, DICS_DISABLE);
+    EXPECT_TRUE(backend.Disabled(Modem, "modem"));
+    EXPECT_TRUE(kinds.State(Modem).UserDisabled);
+    EXPECT_TRUE(kinds.KindTimer(Modem).Enabled());
+
+    // The leave state switches the CD-ROM off and back; the modem stays off and
+    // keeps crediting; the CD-ROM, off only for the leave, earns nothing.
+    LeaveRoundTrip(480000);
+    EXPECT_TRUE(backend.Disabled(Modem, "modem"));
+    EXPECT_FALSE(backend.Disabled(CDROM, "sr0"));
+    EXPECT_FALSE(kinds.KindTimer(CDROM).Enabled());
+    EXPECT_NEAR(savings.totalPower, perTick, 1e-12);
+    vt.Advance(480000);
+    EXPECT_NEAR(savings.totalPower, 2 * perTick, 1e-12);
+
+    kinds.ApplyUserDeviceChoice(Modem, DICS_ENABLE);
+    EXPECT_FALSE(backend.Disabled(Modem, "modem"));
+    EXPECT_FALSE(kinds.State(Modem).UserDisabled);
+    EXPECT_FALSE(kinds.KindTimer(Modem).Enabled());
+
+    // Now the leave state switches the modem too, and it earns nothing.
+    backend.calls.clear();
+    LeaveRoundTrip(960000);
+    EXPECT_EQ(backend.calls,
+              (std::vector<std::pair<std::string, DeviceAction>>{
+                  {"sr0", DICS_DISABLE}, {"modem", DICS_DISABLE}, {"sr0", DICS_ENABLE}, {"modem", DICS_ENABLE}}));
+    EXPECT_FALSE(backend.Disabled(Modem, "modem"));
+    EXPECT_NEAR(savings.totalPower, 2 * perTick, 1e-12);
+}
+
+TEST_F(DeviceKindsTest, RefusedChangeStillFollowsTheUser) {
+    backend.Add(Bluetooth, "hci0", false);
+    backend.refused = {"hci0"};
+    kinds.ScanDevices();
+    kinds.ApplyUserDeviceChoice(Bluetooth, DICS_DISABLE);
+    EXPECT_FALSE(backend.Disabled(Bluetooth, "hci0"));
+    EXPECT_TRUE(kinds.State(Bluetooth).UserDisabled);
+    vt.Advance(660000);
+    EXPECT_NEAR(savings.totalPower, 660.0 * 5 / 3600000, 1e-12);
+    kinds.ApplyUserDeviceChoice(Bluetooth, DICS_ENABLE);
+    EXPECT_FALSE(kinds.State(Bluetooth).UserDisabled);
+    EXPECT_FALSE(kinds.KindTimer(Bluetooth).Enabled());
+}
+
+TEST_F(DeviceKindsTest, ScanTakesTheNamesAndKeepsThemWhenUnreadable) {
+    backend.monitor = "DELL U2415";
+    backend.adapter = "Intel Corporation UHD Graphics 630";
+    kinds.ScanDevices();
+    EXPECT_EQ(kinds.MonitorName, "DELL U2415");
+    EXPECT_EQ(kinds.DisplayAdapterName, "Intel Corporation UHD Graphics 630");
+    backend.monitor.clear();
+    backend.adapter.clear();
+    kinds.ScanDevices();
+    EXPECT_EQ(kinds.MonitorName, "DELL U2415");
+    EXPECT_EQ(kinds.DisplayAdapterName, "Intel Corporation UHD Graphics 630");
+}
+
+// The main window scans after loading the settings and credits with the
+// battery answer it kept.
+class NoPrompts : public Prompts {
+public:
+    int MessageBox(const std::string&, const std::string&, unsigned) override { return 0; }
+    void ErrorBox(const std::string& text) override { ADD_FAILURE() << text; }
+};
+class NoCountdown : public CountdownPrompt {
+public:
+    int RunCountdown(const CountdownRequest&) override { return kCancelled; }
+};
+class OnBattery : public PowerStatus {
+public:
+    bool IsBatteryPowered() override { return true; }
+};
+
+TEST(MainStateDevices, FormCreateScansAndTheKindTimersCreditOnBattery) {
+    test::TempDir dir;
+    VirtualTime vt(46000.5);
+    NoPrompts prompts;
+    NoBalloons balloons;
+    NoCountdown countdown;
+    OnBattery battery;
+    ScriptedDevices backend;
+    backend.Add(CDROM, "sr0", true);
+    MainPorts ports{vt, vt, prompts, balloons, countdown, {}};
+    ports.platform.powerStatus = &battery;
+    ports.platform.devices = &backend;
+    MainState state(ports, dir.Path());
+    EXPECT_FALSE(state.devices.State(CDROM).Present);
+    state.FormCreate();
+    EXPECT_TRUE(state.devices.State(CDROM).UserDisabled);
+    vt.Advance(300000);
+    EXPECT_NEAR(state.savings.totalPower, 300.0 * 8 / 3600000, 1e-12);
+}
+
+}  // namespace
+}  // namespace volten

@@ -1,0 +1,325 @@
+// The Linux device backend against umockdev testbeds: what it finds, what it
+// writes to sysfs and rfkill, and how refused changes stay silent. The binary
+// runs itself again under umockdev-wrapper so that libudev sees the testbed.
+#include <gtest/gtest.h>
+#include <umockdev.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/VirtualTime.h"
+#include "hardware/linux/UdevDevices.h"
+#include "power/Savings.h"
+#include "support/TempDir.h"
+
+namespace volten {
+namespace {
+
+namespace fs = std::filesystem;
+using Pairs = std::initializer_list<std::pair<const char*, const char*>>;
+
+class NoBalloons : public Balloons {
+public:
+    void ShowBalloon(const std::string&, const std::string&) override {}
+};
+
+class UdevDevicesTest : public ::testing::Test {
+protected:
+    UdevDevicesTest() : tb_(umockdev_testbed_new()) {
+        gchar* root = umockdev_testbed_get_root_dir(tb_);
+        root_ = root;
+        g_free(root);
+    }
+    ~UdevDevicesTest() override { g_object_unref(tb_); }
+
+    // Adds a device and answers its /sys path.
+    std::string Add(const char* subsystem, const char* name, const std::string& parent, Pairs attrs = {},
+                    Pairs props = {}) {
+        std::vector<gchar*> a, p;
+        for (auto [k, v] : attrs) a.insert(a.end(), {const_cast<gchar*>(k), const_cast<gchar*>(v)});
+        for (auto [k, v] : props) p.insert(p.end(), {const_cast<gchar*>(k), const_cast<gchar*>(v)});
+        a.push_back(nullptr);
+        p.push_back(nullptr);
+        gchar* path = umockdev_testbed_add_devicev(tb_, subsystem, name, parent.empty() ? nullptr : parent.c_str(),
+                                                   a.data(), p.data());
+        std::string s = path ? path : "";
+        g_free(path);
+        EXPECT_FALSE(s.empty()) << name;
+        return s;
+    }
+    // A driver of the bus with its unbind file, bound to the device.
+    void BindDriver(const std::string& device, const std::string& bus, const std::string& driver) {
+        const std::string dir = Real("/sys/bus/" + bus + "/drivers/" + driver);
+        fs::create_directories(dir);
+        test::WriteFile(dir + "/unbind", "");
+        test::WriteFile(Real("/sys/bus/" + bus + "/drivers_probe"), "");
+        fs::create_symlink(dir, Real(device + "/driver"));
+    }
+    // What the kernel does after an unbind.
+    void DropDriver(const std::string& device) { fs::remove(Real(device + "/driver")); }
+    // An attribute whose writes fail, as sysfs refuses a user without rights.
+    void Refuse(const std::string& attr) {
+        fs::remove(Real(attr));
+        fs::create_symlink("/dev/full", Real(attr));
+    }
+    std::string Real(const std::string& sysPath) const { return root_ + sysPath; }
+    std::string Read(const std::string& sysPath) const { return test::ReadFile(Real(sysPath)); }
+
+    // The program's view of the testbed: a scan through the device kinds.
+    struct Scan {
+        VirtualTime vt{46000.5};
+        NoBalloons balloons;
+        MainView view;
+        test::TempDir dir;
+        IniFile settings{dir.File("config.dll")};
+        Savings savings{settings, vt, balloons, view};
+        DeviceKinds kinds;
+        explicit Scan(DeviceBackend& backend) : kinds(vt, &backend, savings) { kinds.ScanDevices(); }
+    };
+
+    UMockdevTestbed* tb_;
+    std::string root_;
+    test::TempDir tmp_;
+    UdevDevices backend_{tmp_.File("rfkill")};
+};
+
+constexpr DeviceKind kAllKinds[] = {CDROM, Floppy, Modem, PCMCIA, Infrared, Bluetooth};
+
+TEST_F(UdevDevicesTest, NoDevicesAtAll) {
+    Scan scan(backend_);
+    for (DeviceKind k : kAllKinds) {
+        SCOPED_TRACE(k);
+        EXPECT_FALSE(scan.kinds.State(k).Present);
+        EXPECT_FALSE(scan.kinds.SetDeviceKindState(k, DICS_DISABLE));
+        EXPECT_FALSE(scan.kinds.SetDeviceKindState(k, DICS_ENABLE));
+    }
+    EXPECT_EQ(scan.kinds.MonitorName, "");
+    EXPECT_EQ(scan.kinds.DisplayAdapterName, "");
+}
+
+TEST_F(UdevDevicesTest, CdromIsSwitchedThroughItsScsiDeviceState) {
+    const std::string host = Add("scsi", "host0", "", {}, {{"DEVTYPE", "scsi_host"}});
+    const std::string sd = Add("scsi", "0:0:0:0", host, {{"state", "running"}}, {{"DEVTYPE", "scsi_device"}});
+    Add("block", "sr0", sd, {{"size", "0"}}, {{"DEVTYPE", "disk"}, {"ID_CDROM", "1"}});
+    // A hard disk on the same host is no CD-ROM.
+    const std::string sd2 = Add("scsi", "0:0:1:0", host, {{"state", "running"}}, {{"DEVTYPE", "scsi_device"}});
+    Add("block", "sda", sd2, {{"size", "100"}}, {{"DEVTYPE", "disk"}});
+
+    Scan scan(backend_);
+    EXPECT_TRUE(scan.kinds.State(CDROM).Present);
+    EXPECT_FALSE(scan.kinds.State(CDROM).UserDisabled);
+    EXPECT_EQ(backend_.ListDevices(CDROM).size(), 1u);
+
+    EXPECT_TRUE(scan.kinds.SetDeviceKindState(CDROM, DICS_DISABLE));
+    EXPECT_EQ(Read(sd + "/state"), "offline");
+    EXPECT_EQ(Read(sd2 + "/state"), "running");
+    EXPECT_TRUE(Scan(backend_).kinds.State(CDROM).UserDisabled);
+    EXPECT_TRUE(scan.kinds.SetDeviceKindState(CDROM, DICS_ENABLE));
+    EXPECT_EQ(Read(sd + "/state"), "running");
+
+    // Refused: the state stays, the answer is false, nothing is thrown.
+    Refuse(sd + "/state");
+    EXPECT_FALSE(scan.kinds.SetDeviceKindState(CDROM, DICS_DISABLE));
+}
+
+TEST_F(UdevDevicesTest, TwoCdromsTheSecondDecidesAndBothAreSwitched) {
+    const std::string host = Add("scsi", "host0", "", {}, {{"DEVTYPE", "scsi_host"}});
+    const std::string sd0 = Add("scsi", "0:0:0:0", host, {{"state", "offline"}}, {{"DEVTYPE", "scsi_device"}});
+    Add("block", "sr0", sd0, {}, {{"DEVTYPE", "disk"}, {"ID_CDROM", "1"}});
+    const std::string sd1 = Add("scsi", "1:0:0:0", host, {{"state", "running"}}, {{"DEVTYPE", "scsi_device"}});
+    Add("block", "sr1", sd1, {}, {{"DEVTYPE", "disk"}, {"ID_CDROM", "1"}});
+
+    Scan scan(backend_);
+    EXPECT_TRUE(scan.kinds.State(CDROM).Present);
+    EXPECT_FALSE(scan.kinds.State(CDROM).UserDisabled);
+    EXPECT_TRUE(scan.kinds.SetDeviceKindState(CDROM, DICS_ENABLE));
+    EXPECT_EQ(Read(sd0 + "/state"), "running");
+    EXPECT_EQ(Read(sd1 + "/state"), "running");
+    EXPECT_TRUE(scan.kinds.SetDeviceKindState(CDROM, DICS_DISABLE));
+    EXPECT_EQ(Read(sd0 + "/state"), "offline");
+    EXPECT_EQ(Read(sd1 + "/state"), "offline");
+}
+
+TEST_F(UdevDevicesTest, OnlyAnOfflineCdromCountsAsDisabled) {
+    const std::pair<const char*, bool> cases[] = {
+        {"offline", true}, {"running", false}, {"transport-offline", false}, {"blocked", false}};
+    const std::string host = Add("scsi", "host0", "", {}, {{"DEVTYPE", "scsi_host"}});
+    const std::string sd = Add("scsi", "0:0:0:0", host, {{"state", "running"}}, {{"DEVTYPE", "scsi_device"}});
+    Add("block", "sr0", sd, {}, {{"DEVTYPE", "disk"}, {"ID_CDROM", "1"}});
+    for (auto [state, disabled] : cases) {
+        SCOPED_TRACE(state);
+        test::WriteFile(Real(sd + "/state"), std::string(state) + "\n");
+        EXPECT_EQ(Scan(backend_).kinds.State(CDROM).UserDisabled, disabled);
+    }
+}
+
+TEST_F(UdevDevicesTest, BluetoothRadioIsSoftBlocked) {
+    const std::string hci = Add("bluetooth", "hci0", "");
+    const std::string rf = Add("rfkill", "rfkill0", hci, {{"type", "bluetooth"}, {"soft", "0"}, {"hard", "0"}});
+    // A Wi-Fi radio is no Bluetooth device.
+    const std::string wifi = Add("rfkill", "rfkill1", "", {{"type", "wlan"}, {"soft", "0"}, {"hard", "0"}});
+
+    Scan scan(backend_);
+    EXPECT_TRUE(scan.kinds.State(Bluetooth).Present);
+    EXPECT_FALSE(scan.kinds.State(Bluetooth).UserDisabled);
+    EXPECT_FALSE(scan.kinds.State(Modem).Present);
+
+    EXPECT_TRUE(scan.kinds.SetDeviceKindState(Bluetooth, DICS_DISABLE));
+    EXPECT_EQ(Read(rf + "/soft"), "1");
+    EXPECT_EQ(Read(wifi + "/soft"), "0");
+    EXPECT_TRUE(Scan(backend_).kinds.State(Bluetooth).UserDisabled);
+    EXPECT_TRUE(scan.kinds.SetDeviceKindState(Bluetooth, DICS_ENABLE));
+    EXPECT_EQ(Read(rf + "/soft"), "0");
+
+    // Blocked by the hardware switch only: stopped, but not by the user.
+    test::WriteFile(Real(rf + "/hard"), "1\n");
+    EXPECT_FALSE(Scan(backend_).kinds.State(Bluetooth).UserDisabled);
+}
+
+TEST_F(UdevDevicesTest, RefusedRfkillAttributeFallsBackToTheControlDevice) {
+    const std::string rf = Add("rfkill", "rfkill3", "", {{"type", "bluetooth"}, {"soft", "0"}, {"hard", "0"}});
+    Refuse(rf + "/soft");
+    test::WriteFile(tmp_.File("rfkill"), "");
+
+    EXPECT_TRUE(backend_.SetDeviceState(Bluetooth, {rf, false}, DICS_DISABLE));
+    const std::string event = test::ReadFile(tmp_.File("rfkill"));
+    ASSERT_EQ(event.size(), 8u);
+    EXPECT_EQ(event[0], 3);  // idx, little-endian
+    EXPECT_EQ(event.substr(1, 3), std::string(3, '\0'));
+    EXPECT_EQ(event[5], 2);  // RFKILL_OP_CHANGE
+    EXPECT_EQ(event[6], 1);  // soft block
+
+    // Without the control device too, the change fails silently.
+    fs::remove(tmp_.File("rfkill"));
+    EXPECT_FALSE(backend_.SetDeviceState(Bluetooth, {rf, false}, DICS_DISABLE));
+}
+
+TEST_F(UdevDevicesTest, FloppyIsSwitchedByUnbindingItsDriver) {
+    const std::string plat = Add("platform", "floppy.0", "");
+    Add("block", "fd0", plat, {{"size", "8"}}, {{"DEVTYPE", "disk"}});
+    BindDriver(plat, "platform", "floppy");
+
+    Scan scan(backend_);
+    EXPECT_TRUE(scan.kinds.State(Floppy).Present);
+    EXPECT_FALSE(scan.kinds.State(Floppy).UserDisabled);
+    EXPECT_FALSE(scan.kinds.State(CDROM).Present);
+
+    EXPECT_TRUE(scan.kinds.SetDeviceKindState(Floppy, DICS_DISABLE));
+    EXPECT_EQ(Read("/sys/bus/platform/drivers/floppy/unbind"), "floppy.0");
+    DropDriver(plat);
+    // Found unbound by the next start: kept disabled by the user.
+    UdevDevices fresh(tmp_.File("rfkill"));
+    EXPECT_TRUE(Scan(fresh).kinds.State(Floppy).UserDisabled);
+
+    EXPECT_TRUE(scan.kinds.SetDeviceKindState(Floppy, DICS_ENABLE));
+    EXPECT_EQ(Read("/sys/bus/platform/drivers_probe"), "floppy.0");
+
+    // The bus refusing the probe is silent.
+    Refuse("/sys/bus/platform/drivers_probe");
+    EXPECT_FALSE(scan.kinds.SetDeviceKindState(Floppy, DICS_ENABLE));
+}
+
+TEST_F(UdevDevicesTest, InfraredReceiverThatVanishesWithItsDriverIsStillSwitchedBack) {
+    const std::string usb = Add("usb", "1-1", "", {}, {{"DEVTYPE", "usb_device"}});
+    const std::string intf = Add("usb", "1-1:1.0", usb, {}, {{"DEVTYPE", "usb_interface"}});
+    const std::string rc = Add("rc", "rc0", intf, {{"protocols", "[rc-6]"}});
+    BindDriver(intf, "usb", "mceusb");
+
+    EXPECT_TRUE(Scan(backend_).kinds.State(Infrared).Present);
+    EXPECT_TRUE(backend_.SetDeviceState(Infrared, backend_.ListDevices(Infrared).at(0), DICS_DISABLE));
+    EXPECT_EQ(Read("/sys/bus/usb/drivers/mceusb/unbind"), "1-1:1.0");
+    // The kernel drops the receiver with its driver.
+    DropDriver(intf);
+    umockdev_testbed_remove_device(tb_, rc.c_str());
+
+    const auto list = backend_.ListDevices(Infrared);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].id, intf);
+    EXPECT_TRUE(list[0].disabled);
+    EXPECT_TRUE(backend_.SetDeviceState(Infrared, list[0], DICS_ENABLE));
+    EXPECT_EQ(Read("/sys/bus/usb/drivers_probe"), "1-1:1.0");
+}
+
+TEST_F(UdevDevicesTest, ModemsAreWwanRadiosAndModemManagerCandidates) {
+    const std::string rf = Add("rfkill", "rfkill2", "", {{"type", "wwan"}, {"soft", "0"}, {"hard", "0"}});
+    const std::string usb = Add("usb", "2-1", "", {}, {{"DEVTYPE", "usb_device"}});
+    const std::string intf = Add("usb", "2-1:1.0", usb, {}, {{"DEVTYPE", "usb_interface"}});
+    Add("tty", "ttyACM0", intf, {}, {{"ID_MM_CANDIDATE", "1"}});
+    Add("tty", "ttyS0", "", {}, {});
+    BindDriver(intf, "usb", "cdc_acm");
+
+    const auto list = backend_.ListDevices(Modem);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].id, rf);
+    EXPECT_EQ(list[1].id, intf);
+    Scan scan(backend_);
+    EXPECT_TRUE(scan.kinds.SetDeviceKindState(Modem, DICS_DISABLE));
+    EXPECT_EQ(Read(rf + "/soft"), "1");
+    EXPECT_EQ(Read("/sys/bus/usb/drivers/cdc_acm/unbind"), "2-1:1.0");
+}
+
+TEST_F(UdevDevicesTest, PcmciaSocketEjectsAndInsertsItsCard) {
+    const std::string sock =
+        Add("pcmcia_socket", "pcmcia_socket0", "", {{"card_type", "16-bit"}, {"card_eject", ""}, {"card_insert", ""}});
+    Scan scan(backend_);
+    EXPECT_TRUE(scan.kinds.State(PCMCIA).Present);
+    EXPECT_FALSE(scan.kinds.State(PCMCIA).UserDisabled);
+
+    EXPECT_TRUE(scan.kinds.SetDeviceKindState(PCMCIA, DICS_DISABLE));
+    EXPECT_EQ(Read(sock + "/card_eject"), "1");
+    fs::remove(Real(sock + "/card_type"));  // no card powered any more
+    EXPECT_TRUE(backend_.ListDevices(PCMCIA).at(0).disabled);
+    // Another start can't tell an ejected card from an empty socket.
+    UdevDevices fresh(tmp_.File("rfkill"));
+    EXPECT_FALSE(Scan(fresh).kinds.State(PCMCIA).UserDisabled);
+
+    EXPECT_TRUE(scan.kinds.SetDeviceKindState(PCMCIA, DICS_ENABLE));
+    EXPECT_EQ(Read(sock + "/card_insert"), "1");
+}
+
+TEST_F(UdevDevicesTest, MonitorNameFromEdidAndAdapterFromTheHardwareDatabase) {
+    std::string edid(128, '\0');
+    const unsigned char header[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+    std::memcpy(edid.data(), header, 8);
+    const char name[] = "\0\0\0\xFC\0DELL U2415\n  ";
+    std::memcpy(edid.data() + 72, name, 18);  // the second descriptor
+    const std::string pci = Add("pci", "0000:00:02.0", "", {{"class", "0x030000"}},
+                                {{"ID_VENDOR_FROM_DATABASE", "Intel Corporation"},
+                                 {"ID_MODEL_FROM_DATABASE", "CoffeeLake-S GT2 [UHD Graphics 630]"}});
+    Add("pci", "0000:00:1f.3", "", {{"class", "0x040300"}}, {{"ID_VENDOR_FROM_DATABASE", "Intel Corporation"}});
+    const std::string card = Add("drm", "card0", pci);
+    const std::string conn = Add("drm", "card0-HDMI-A-1", card, {{"status", "connected"}});
+    umockdev_testbed_set_attribute_binary(tb_, conn.c_str(), "edid", reinterpret_cast<guint8*>(edid.data()),
+                                          static_cast<int>(edid.size()));
+    // A connector without a monitor leaves the name alone.
+    Add("drm", "card0-DP-1", card, {{"status", "disconnected"}, {"edid", ""}});
+
+    Scan scan(backend_);
+    EXPECT_EQ(scan.kinds.MonitorName, "DELL U2415");
+    EXPECT_EQ(scan.kinds.DisplayAdapterName, "Intel Corporation CoffeeLake-S GT2 [UHD Graphics 630]");
+}
+
+}  // namespace
+}  // namespace volten
+
+int main(int argc, char** argv) {
+    // libudev sees a testbed only through umockdev's preloaded library.
+    const char* preload = std::getenv("LD_PRELOAD");
+    if (!preload || !std::strstr(preload, "libumockdev-preload")) {
+        std::string self = std::filesystem::read_symlink("/proc/self/exe");
+        std::vector<char*> args{const_cast<char*>("umockdev-wrapper"), self.data()};
+        args.insert(args.end(), argv + 1, argv + argc);
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        std::perror("umockdev-wrapper");
+        return 1;
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
