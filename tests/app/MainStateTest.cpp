@@ -63,10 +63,11 @@ TEST_F(MainFixture, TimersExistWithTheirIntervalsAndInitialStates) {
         bool enabled;
     } rows[] = {
         {s->TimerLeaveTask.get(), 1000, true},          {s->TimerSaveOptimizePower.get(), 60000, true},
-        {s->TimerMonitorBrightness.get(), 600000, true}, {s->TimerCDROMOptimize.get(), 300000, true},
-        {s->TimerFloppyOptimize.get(), 360000, true},    {s->TimerModemOptimize.get(), 480000, true},
-        {s->TimerPCMCIAOptimize.get(), 540000, true},    {s->TimerInfraredOptimize.get(), 420000, true},
-        {s->TimerBluetoothOptimize.get(), 660000, true}, {s->TimerAD.get(), 10000, true},
+        {s->TimerMonitorBrightness.get(), 600000, true},
+        {&s->devices.KindTimer(CDROM), 300000, true},    {&s->devices.KindTimer(Floppy), 360000, true},
+        {&s->devices.KindTimer(Modem), 480000, true},    {&s->devices.KindTimer(PCMCIA), 540000, true},
+        {&s->devices.KindTimer(Infrared), 420000, true}, {&s->devices.KindTimer(Bluetooth), 660000, true},
+        {s->TimerAD.get(), 10000, true},
         {s->TimerShowAD.get(), 10000, false},            {s->TimerUpdate.get(), 60000, true},
         {s->TimerCloseWindowCalculate.get(), 5000, false}, {s->TimerStandByWindowCalculate.get(), 5000, false},
     };
