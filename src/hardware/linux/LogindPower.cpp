@@ -18,13 +18,20 @@ const QString kOwnSession = QStringLiteral("auto");
 
 QAtomicInt g_connectionCount;
 
+// The system bus's address: DBUS_SYSTEM_BUS_ADDRESS, else the standard socket.
+// Read at each connect (libdbus reads it only once per process).
+QString SystemBusAddress() {
+    const QByteArray address = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    return address.isEmpty() ? QStringLiteral("unix:path=/run/dbus/system_bus_socket") : QString::fromUtf8(address);
+}
+
 // A private connection that is opened again when the bus went away, so a
-// restarted bus (or a test's new private bus) is picked up.
+// restarted bus is picked up.
 QDBusConnection Bus(const QString& name) {
     QDBusConnection bus(name);
     if (bus.isConnected()) return bus;
     QDBusConnection::disconnectFromBus(name);
-    return QDBusConnection::connectToBus(QDBusConnection::SystemBus, name);
+    return QDBusConnection::connectToBus(SystemBusAddress(), name);
 }
 
 QDBusMessage Call(const QString& connection, const QString& method, const QVariantList& args = {}) {
