@@ -14,6 +14,7 @@
 #include "app/qt/QtTimers.h"
 #include "config/DataDir.h"
 #include "core/Clock.h"
+#include "hardware/linux/LinuxPlatform.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
     volten::QtPrompts prompts;
     NoBalloons balloons;
     NoCountdown countdown;
-    volten::MainPorts ports{clock, timers, prompts, balloons, countdown, {}};
+    volten::LinuxPlatform platform(prompts, volten::MainState::kTitle);
+    volten::MainPorts ports{clock, timers, prompts, balloons, countdown, platform.Get()};
     volten::MainState state(ports, volten::DataDir());
     QApplication::setApplicationName(QString::fromUtf8(volten::MainState::kTitle));
     state.FormCreate();
