@@ -1,13 +1,12 @@
 // AlsaMixer against a PulseAudio server with a null sink, started by the test,
 // with ALSA's "default" routed to it by a test configuration (ALSA_CONFIG_PATH).
-#include "hardware/linux/AlsaMixer.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
 
 #include "Child.h"
+#include "hardware/linux/AlsaMixer.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 
@@ -40,8 +39,9 @@ protected:
                                      "module-native-protocol-unix auth-anonymous=1 socket=" + socket},
             env, dir_.File("pulse.log"));
         ::setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
-        ASSERT_TRUE(test::WaitFor([] { return test::RunProgram({"pactl", "info"}) == 0; }))
-            << test::ReadFile(dir_.File("pulse.log"));
+        ASSERT_TRUE(test::WaitFor([] {
+            return test::RunProgram({"pactl", "info"}) == 0;
+        })) << test::ReadFile(dir_.File("pulse.log"));
         UseAlsaConfig("ctl.!default { type pulse }\n");
     }
 

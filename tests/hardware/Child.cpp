@@ -36,8 +36,8 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
     return p;
 }
 
-pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, int outFd,
-            int errFd, int passFd = -1) {
+pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, int outFd, int errFd,
+            int passFd = -1) {
     std::vector<std::string> args = argv;
     std::vector<std::string> envs = MergedEnv(env);
     auto argp = Pointers(args);
@@ -45,10 +45,14 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, st
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-    else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (errFd >= 0) posix_spawn_file_actions_adddup2(&actions, errFd, 2);
-    else posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (outFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (errFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    else
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     if (passFd >= 0) posix_spawn_file_actions_adddup2(&actions, passFd, 3);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -73,7 +77,9 @@ Child::Child(const std::vector<std::string>& argv, const std::map<std::string, s
     if (pid_ < 0) throw std::runtime_error("cannot start " + argv.at(0));
 }
 
-Child::~Child() { Stop(); }
+Child::~Child() {
+    Stop();
+}
 
 bool Child::Running() {
     if (pid_ < 0) return false;

@@ -1,7 +1,5 @@
 // LogindPower against python-dbusmock's logind template on a private system
 // bus started by each test; the mock records every call the backend makes.
-#include "hardware/linux/LogindPower.h"
-
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -14,6 +12,7 @@
 #include <memory>
 
 #include "Child.h"
+#include "hardware/linux/LogindPower.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 
@@ -60,9 +59,9 @@ protected:
         mock_ = std::make_unique<Child>(
             std::vector<std::string>{"/usr/bin/python3", "-m", "dbusmock", "--template", "logind", "-p", parameters},
             std::map<std::string, std::string>{{"DBUS_SYSTEM_BUS_ADDRESS", address_}}, dir_.File("mock.log"));
-        ASSERT_TRUE(test::WaitFor(
-            [&] { return Test().interface()->isServiceRegistered("org.freedesktop.login1").value(); },
-            std::chrono::seconds(30)))
+        ASSERT_TRUE(
+            test::WaitFor([&] { return Test().interface()->isServiceRegistered("org.freedesktop.login1").value(); },
+                          std::chrono::seconds(30)))
             << test::ReadFile(dir_.File("mock.log"));
     }
 
@@ -203,8 +202,9 @@ TEST_F(LogindPowerTest, BlockingShutdownInhibitorStopsOnlyTheSafeShutdown) {
 
 TEST_F(LogindPowerTest, RefusedRequestAnswersZero) {
     StartLogind();
-    const QString deny = "raise dbus.exceptions.DBusException('not allowed', "
-                         "name='org.freedesktop.DBus.Error.AccessDenied')";
+    const QString deny =
+        "raise dbus.exceptions.DBusException('not allowed', "
+        "name='org.freedesktop.DBus.Error.AccessDenied')";
     SetMethod("Suspend", "b", "", deny);
     SetMethod("PowerOff", "b", "", deny);
     LogindPower power;

@@ -1,6 +1,4 @@
 // ProcProcesses against real processes started by the test.
-#include "hardware/linux/ProcProcesses.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +7,7 @@
 #include <filesystem>
 
 #include "Child.h"
+#include "hardware/linux/ProcProcesses.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 

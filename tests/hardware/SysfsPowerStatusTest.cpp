@@ -1,7 +1,5 @@
 // SysfsPowerStatus against umockdev testbeds of power supplies. The test
 // program runs itself again under umockdev-wrapper, which redirects /sys.
-#include "hardware/linux/SysfsPowerStatus.h"
-
 #include <gtest/gtest.h>
 #include <umockdev.h>
 #include <unistd.h>
@@ -10,6 +8,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "hardware/linux/SysfsPowerStatus.h"
 
 namespace volten {
 namespace {
@@ -57,9 +57,9 @@ TEST_P(SysfsPowerStatusTest, FollowsTheLineStatusAndTheSystemBattery) {
         for (size_t i = 1; i < supply.size(); ++i) attributes.push_back(supply[i].c_str());
         attributes.push_back(nullptr);
         const char* properties[] = {nullptr};
-        gchar* path = umockdev_testbed_add_devicev(testbed, "power_supply", supply[0].c_str(), nullptr,
-                                                   const_cast<gchar**>(attributes.data()),
-                                                   const_cast<gchar**>(properties));
+        gchar* path =
+            umockdev_testbed_add_devicev(testbed, "power_supply", supply[0].c_str(), nullptr,
+                                         const_cast<gchar**>(attributes.data()), const_cast<gchar**>(properties));
         ASSERT_NE(path, nullptr);
         g_free(path);
     }

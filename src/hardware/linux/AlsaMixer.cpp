@@ -58,7 +58,9 @@ snd_mixer_selem_channel_id_t FirstChannel(snd_mixer_elem_t* elem) {
 
 AlsaMixer::AlsaMixer(Prompts& prompts, std::string caption) : prompts_(prompts), caption_(std::move(caption)) {}
 
-void AlsaMixer::Message(const char* text) { prompts_.MessageBox(text, caption_, mb::kOk); }
+void AlsaMixer::Message(const char* text) {
+    prompts_.MessageBox(text, caption_, mb::kOk);
+}
 
 bool AlsaMixer::GetMixerMute(std::uint8_t component) {
     OpenMixer mixer;

@@ -42,29 +42,44 @@ QDBusMessage Call(const QString& connection, const QString& method, const QVaria
     return bus.call(msg, QDBus::Block);
 }
 
-bool Succeeded(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }
+bool Succeeded(const QDBusMessage& reply) {
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
 
 }  // namespace
 
 LogindPower::LogindPower()
     : connectionName_(QStringLiteral("volten-logind-%1").arg(g_connectionCount.fetchAndAddRelaxed(1))) {}
 
-LogindPower::~LogindPower() { QDBusConnection::disconnectFromBus(connectionName_); }
+LogindPower::~LogindPower() {
+    QDBusConnection::disconnectFromBus(connectionName_);
+}
 
 int LogindPower::ExecutePowerAction(int code) {
     const QVariantList noInteraction{false};
     QDBusMessage reply;
     switch (code) {
-        case paLogOff: reply = Call(connectionName_, QStringLiteral("TerminateSession"), {kOwnSession}); break;
-        case paReboot: reply = Call(connectionName_, QStringLiteral("Reboot"), noInteraction); break;
+        case paLogOff:
+            reply = Call(connectionName_, QStringLiteral("TerminateSession"), {kOwnSession});
+            break;
+        case paReboot:
+            reply = Call(connectionName_, QStringLiteral("Reboot"), noInteraction);
+            break;
         case paShutdown:
             if (ShutdownBlocked()) return 0;
             reply = Call(connectionName_, QStringLiteral("PowerOff"), noInteraction);
             break;
-        case paForceShutdown: reply = Call(connectionName_, QStringLiteral("PowerOff"), noInteraction); break;
-        case paStandby: reply = Call(connectionName_, QStringLiteral("Suspend"), noInteraction); break;
-        case paHibernate: reply = Call(connectionName_, QStringLiteral("Hibernate"), noInteraction); break;
-        default: return 0;
+        case paForceShutdown:
+            reply = Call(connectionName_, QStringLiteral("PowerOff"), noInteraction);
+            break;
+        case paStandby:
+            reply = Call(connectionName_, QStringLiteral("Suspend"), noInteraction);
+            break;
+        case paHibernate:
+            reply = Call(connectionName_, QStringLiteral("Hibernate"), noInteraction);
+            break;
+        default:
+            return 0;
     }
     return Succeeded(reply) ? 1 : 0;
 }
@@ -98,10 +113,16 @@ bool LogindPower::Allowed(const char* method) {
     return answer == QLatin1String("yes") || answer == QLatin1String("challenge");
 }
 
-bool LogindPower::CanStandby() { return Allowed("CanSuspend"); }
+bool LogindPower::CanStandby() {
+    return Allowed("CanSuspend");
+}
 
-bool LogindPower::CanHibernate() { return Allowed("CanHibernate"); }
+bool LogindPower::CanHibernate() {
+    return Allowed("CanHibernate");
+}
 
-void LogindPower::LockComputer() { Call(connectionName_, QStringLiteral("LockSession"), {kOwnSession}); }
+void LogindPower::LockComputer() {
+    Call(connectionName_, QStringLiteral("LockSession"), {kOwnSession});
+}
 
 }  // namespace volten

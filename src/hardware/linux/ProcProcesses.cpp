@@ -55,8 +55,7 @@ std::vector<std::string> ProcProcesses::RunningExecutableNames() {
         if (n > 0) {
             std::string_view target(buf, static_cast<size_t>(n));
             constexpr std::string_view kDeleted = " (deleted)";  // the file was replaced while running
-            if (target.size() > kDeleted.size() && target.ends_with(kDeleted))
-                target.remove_suffix(kDeleted.size());
+            if (target.size() > kDeleted.size() && target.ends_with(kDeleted)) target.remove_suffix(kDeleted.size());
             names.emplace_back(BaseName(target));
             continue;
         }

@@ -19,7 +19,9 @@ std::string Attribute(const std::string& dir, const char* name) {
     return line;
 }
 
-bool IsNumber(const std::string& text) { return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos; }
+bool IsNumber(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
 
 // A battery of the PC itself (not a mouse's or a headset's) whose charge can
 // be read.

@@ -7,7 +7,9 @@ namespace volten {
 
 namespace {
 
-int IgnoreError(::Display*, XErrorEvent*) { return 0; }
+int IgnoreError(::Display*, XErrorEvent*) {
+    return 0;
+}
 
 }  // namespace
 
