@@ -13,7 +13,11 @@ namespace {
 
 class X11Test : public ::testing::Test {
 protected:
-    void TearDown() override { ::unsetenv("DISPLAY"); }
+    void SetUp() override { ::unsetenv("WAYLAND_DISPLAY"); }
+    void TearDown() override {
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+    }
 };
 
 TEST_F(X11Test, IdleTimeDropsOnInputAndGrowsWithWallTime) {
@@ -30,6 +34,9 @@ TEST_F(X11Test, IdleTimeDropsOnInputAndGrowsWithWallTime) {
     }
     const std::uint32_t first = idle.IdleMilliseconds();
     EXPECT_TRUE(test::WaitFor([&] { return idle.IdleMilliseconds() >= first + 700; }, std::chrono::seconds(10)));
+    // The same X server as Xwayland of a Wayland session: its counter is not the user's.
+    ::setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+    EXPECT_EQ(idle.IdleMilliseconds(), 0u);
 }
 
 TEST_F(X11Test, WithoutDisplayIdleIsZeroAndMonitorOffDoesNothing) {

@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 
+#include <cstdlib>
+
 namespace volten {
 
 X11Idle::X11Idle() = default;
@@ -12,6 +14,10 @@ X11Idle::~X11Idle() {
 }
 
 std::uint32_t X11Idle::IdleMilliseconds() {
+    // In a Wayland session the X server (Xwayland) sees only the input that
+    // goes to X windows: its counter would call a busy user idle.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland && *wayland) return 0;
     ::Display* dpy = x_.Get();
     int event = 0, error = 0;
     if (!dpy || !XScreenSaverQueryExtension(dpy, &event, &error)) return 0;

@@ -13,8 +13,8 @@ public:
     X11Idle& operator=(const X11Idle&) = delete;
 
     // Milliseconds since the last keyboard or mouse input the X server saw;
-    // 0 (never idle) without an X display or the extension, so the program
-    // never acts on a PC whose input it cannot see.
+    // 0 (never idle) without an X display or the extension, and in a Wayland
+    // session, so the program never acts on a PC whose input it cannot see.
     std::uint32_t IdleMilliseconds() override;
 
 private:
