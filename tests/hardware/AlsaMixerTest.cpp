@@ -131,5 +131,15 @@ TEST_F(AlsaMixerTest, LineWithoutMuteSwitchShowsGetLineInfoError) {
     EXPECT_EQ(ServerMute(), "Mute: no\n");
 }
 
+TEST_F(AlsaMixerTest, SwitchThatCannotBeWrittenShowsSetControlDetailsError) {
+    UseAlsaConfig(std::string("ctl_type.volten_failing { lib \"") + FAILING_CTL_PLUGIN +
+                  "\" }\nctl.!default { type volten_failing }\n");
+    AlsaMixer mixer(prompts_, kCaption);
+    EXPECT_FALSE(mixer.GetMixerMute(kSpeakers));
+    EXPECT_TRUE(prompts_.boxes.empty());
+    mixer.SetMixerMute(kSpeakers, true);
+    EXPECT_EQ(prompts_.boxes, std::vector<std::string>{std::string(kCaption) + "|SetControlDetails Error|0"});
+}
+
 }  // namespace
 }  // namespace volten
