@@ -15,6 +15,7 @@
 #include "config/DataDir.h"
 #include "core/Clock.h"
 #include "hardware/linux/UdevDevices.h"
+#include "hardware/linux/LinuxPlatform.h"
 
 namespace {
 
@@ -49,8 +50,9 @@ int main(int argc, char** argv) {
     volten::QtPrompts prompts;
     NoBalloons balloons;
     NoCountdown countdown;
+    volten::LinuxPlatform platform(prompts, volten::MainState::kTitle);
     volten::UdevDevices devices;
-    volten::MainPorts ports{clock, timers, prompts, balloons, countdown, {}};
+    volten::MainPorts ports{clock, timers, prompts, balloons, countdown, platform.Get()};
     ports.platform.devices = &devices;
     volten::MainState state(ports, volten::DataDir());
     QApplication::setApplicationName(QString::fromUtf8(volten::MainState::kTitle));

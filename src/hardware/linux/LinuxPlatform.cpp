@@ -1,0 +1,36 @@
+#include "hardware/linux/LinuxPlatform.h"
+
+#include "hardware/linux/AlsaMixer.h"
+#include "hardware/linux/LogindPower.h"
+#include "hardware/linux/ProcProcesses.h"
+#include "hardware/linux/SysfsPowerStatus.h"
+#include "hardware/linux/X11Display.h"
+#include "hardware/linux/X11Idle.h"
+#include "hardware/linux/XdgShellOpen.h"
+
+namespace volten {
+
+LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption)
+    : power_(std::make_unique<LogindPower>()),
+      powerStatus_(std::make_unique<SysfsPowerStatus>()),
+      display_(std::make_unique<X11Display>()),
+      mixer_(std::make_unique<AlsaMixer>(prompts, caption)),
+      idle_(std::make_unique<X11Idle>()),
+      processes_(std::make_unique<ProcProcesses>()),
+      shell_(std::make_unique<XdgShellOpen>()) {}
+
+LinuxPlatform::~LinuxPlatform() = default;
+
+Platform LinuxPlatform::Get() const {
+    Platform p;
+    p.power = power_.get();
+    p.powerStatus = powerStatus_.get();
+    p.display = display_.get();
+    p.mixer = mixer_.get();
+    p.idle = idle_.get();
+    p.processes = processes_.get();
+    p.shell = shell_.get();
+    return p;
+}
+
+}  // namespace volten

@@ -1,0 +1,262 @@
+// LogindPower against python-dbusmock's logind template on a private system
+// bus started by each test; the mock records every call the backend makes.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
+#include <cstdlib>
+#include <memory>
+
+#include "Child.h"
+#include "hardware/linux/LogindPower.h"
+#include "support/TempDir.h"
+#include "support/Wait.h"
+
+namespace volten {
+namespace {
+
+using test::Child;
+
+struct Call {
+    std::string method;
+    QVariantList args;
+};
+
+class LogindPowerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char arg0[] = "logind_tests";
+        static char* argv[] = {arg0, nullptr};
+        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    }
+
+    void SetUp() override {
+        address_ = "unix:path=" + dir_.File("system_bus_socket");
+        bus_ = std::make_unique<Child>(
+            std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--address=" + address_});
+        ASSERT_TRUE(test::WaitFor([&] {
+            QDBusConnection::disconnectFromBus("test");
+            return QDBusConnection::connectToBus(QString::fromStdString(address_), "test").isConnected();
+        }));
+        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", address_.c_str(), 1);
+    }
+
+    void TearDown() override {
+        QDBusConnection::disconnectFromBus("test");
+        mock_.reset();
+        bus_.reset();
+    }
+
+    QDBusConnection Test() { return QDBusConnection("test"); }
+
+    // Starts the logind template with JSON parameters and waits for its name.
+    void StartLogind(const std::string& parameters = "{}") {
+        mock_ = std::make_unique<Child>(
+            std::vector<std::string>{"/usr/bin/python3", "-m", "dbusmock", "--template", "logind", "-p", parameters},
+            std::map<std::string, std::string>{{"DBUS_SYSTEM_BUS_ADDRESS", address_}}, dir_.File("mock.log"));
+        ASSERT_TRUE(
+            test::WaitFor([&] { return Test().interface()->isServiceRegistered("org.freedesktop.login1").value(); },
+                          std::chrono::seconds(30)))
+            << test::ReadFile(dir_.File("mock.log"));
+    }
+
+    QDBusMessage MockCall(const QString& method, const QVariantList& args = {}) {
+        auto msg = QDBusMessage::createMethodCall("org.freedesktop.login1", "/org/freedesktop/login1",
+                                                  "org.freedesktop.DBus.Mock", method);
+        msg.setArguments(args);
+        return Test().call(msg);
+    }
+
+    // Replaces a Manager method of the mock.
+    void SetMethod(const QString& name, const QString& in, const QString& out, const QString& code) {
+        const auto reply = MockCall("AddMethod", {"org.freedesktop.login1.Manager", name, in, out, code});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    }
+
+    // The requests the mock saw since the last ClearCalls (ListInhibitors, a
+    // mere query, left out).
+    std::vector<Call> Calls() {
+        std::vector<Call> calls;
+        const auto reply = MockCall("GetCalls");
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage);
+        if (reply.arguments().isEmpty()) return calls;
+        const auto arg = reply.arguments().at(0).value<QDBusArgument>();
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            quint64 stamp = 0;
+            QString method;
+            QVariantList args;
+            arg.beginStructure();
+            arg >> stamp >> method >> args;
+            arg.endStructure();
+            for (auto& a : args)
+                if (a.canConvert<QDBusVariant>()) a = a.value<QDBusVariant>().variant();
+            if (method != "ListInhibitors") calls.push_back({method.toStdString(), args});
+        }
+        arg.endArray();
+        return calls;
+    }
+
+    // Takes an inhibitor the way an application does; held while the descriptor lives.
+    QDBusUnixFileDescriptor Inhibit(const QString& what, const QString& mode) {
+        auto msg = QDBusMessage::createMethodCall("org.freedesktop.login1", "/org/freedesktop/login1",
+                                                  "org.freedesktop.login1.Manager", "Inhibit");
+        msg.setArguments({what, "editor", "unsaved data", mode});
+        const auto reply = Test().call(msg);
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        return reply.arguments().value(0).value<QDBusUnixFileDescriptor>();
+    }
+
+    int HeldInhibitors() {
+        auto msg = QDBusMessage::createMethodCall("org.freedesktop.login1", "/org/freedesktop/login1",
+                                                  "org.freedesktop.login1.Manager", "ListInhibitors");
+        const auto reply = Test().call(msg);
+        if (reply.type() != QDBusMessage::ReplyMessage) return -1;
+        const auto arg = reply.arguments().at(0).value<QDBusArgument>();
+        int n = 0;
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            QString what, who, why, mode;
+            uint uid, pid;
+            arg.beginStructure();
+            arg >> what >> who >> why >> mode >> uid >> pid;
+            arg.endStructure();
+            ++n;
+        }
+        arg.endArray();
+        return n;
+    }
+
+    test::TempDir dir_;
+    std::string address_;
+    std::unique_ptr<Child> bus_;
+    std::unique_ptr<Child> mock_;
+};
+
+TEST_F(LogindPowerTest, EachCodeIssuesExactlyItsRequest) {
+    StartLogind();
+    struct Case {
+        int code;
+        std::string method;
+        QVariant arg;
+    };
+    const Case cases[] = {
+        {paLogOff, "TerminateSession", QString("auto")},
+        {paReboot, "Reboot", false},
+        {paShutdown, "PowerOff", false},
+        {paForceShutdown, "PowerOff", false},
+        {paStandby, "Suspend", false},
+        {paHibernate, "Hibernate", false},
+    };
+    LogindPower power;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        ASSERT_EQ(MockCall("ClearCalls").type(), QDBusMessage::ReplyMessage);
+        EXPECT_NE(power.ExecutePowerAction(c.code), 0);
+        const auto calls = Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].method, c.method);
+        ASSERT_EQ(calls[0].args.size(), 1);
+        EXPECT_EQ(calls[0].args[0], c.arg);
+    }
+}
+
+TEST_F(LogindPowerTest, BlockingShutdownInhibitorStopsOnlyTheSafeShutdown) {
+    StartLogind();
+    struct Case {
+        const char* what;
+        const char* mode;
+        bool blocksSafe;
+    };
+    const Case cases[] = {
+        {"shutdown", "block", true},
+        {"sleep:shutdown", "block", true},
+        {"shutdown", "delay", false},
+        {"sleep", "block", false},
+    };
+    LogindPower power;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + c.mode);
+        QDBusUnixFileDescriptor held = Inhibit(c.what, c.mode);
+        ASSERT_TRUE(held.isValid());
+        ASSERT_EQ(HeldInhibitors(), 1);
+        ASSERT_EQ(MockCall("ClearCalls").type(), QDBusMessage::ReplyMessage);
+        EXPECT_EQ(power.ExecutePowerAction(paShutdown) != 0, !c.blocksSafe);
+        EXPECT_EQ(Calls().size(), c.blocksSafe ? 0u : 1u);
+        // The forced shutdown goes ahead whatever is held.
+        ASSERT_EQ(MockCall("ClearCalls").type(), QDBusMessage::ReplyMessage);
+        EXPECT_NE(power.ExecutePowerAction(paForceShutdown), 0);
+        const auto calls = Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].method, "PowerOff");
+        // Released, the inhibitor leaves logind's list.
+        held = QDBusUnixFileDescriptor();
+        ASSERT_TRUE(test::WaitFor([&] { return HeldInhibitors() == 0; }));
+    }
+}
+
+TEST_F(LogindPowerTest, RefusedRequestAnswersZero) {
+    StartLogind();
+    const QString deny =
+        "raise dbus.exceptions.DBusException('not allowed', "
+        "name='org.freedesktop.DBus.Error.AccessDenied')";
+    SetMethod("Suspend", "b", "", deny);
+    SetMethod("PowerOff", "b", "", deny);
+    LogindPower power;
+    EXPECT_EQ(power.ExecutePowerAction(paStandby), 0);
+    EXPECT_EQ(power.ExecutePowerAction(paShutdown), 0);
+    EXPECT_NE(power.ExecutePowerAction(paHibernate), 0);
+}
+
+TEST_F(LogindPowerTest, CanStandbyAndCanHibernateFollowLogindsAnswer) {
+    StartLogind();
+    struct Case {
+        const char* answer;
+        bool allowed;
+    };
+    const Case cases[] = {{"yes", true}, {"challenge", true}, {"no", false}, {"na", false}};
+    LogindPower power;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const QString code = QString("ret = '%1'").arg(c.answer);
+        SetMethod("CanSuspend", "", "s", code);
+        SetMethod("CanHibernate", "", "s", "ret = 'no'");
+        EXPECT_EQ(power.CanStandby(), c.allowed);
+        EXPECT_FALSE(power.CanHibernate());
+        SetMethod("CanSuspend", "", "s", "ret = 'no'");
+        SetMethod("CanHibernate", "", "s", code);
+        EXPECT_FALSE(power.CanStandby());
+        EXPECT_EQ(power.CanHibernate(), c.allowed);
+    }
+}
+
+TEST_F(LogindPowerTest, LockLocksTheCallersOwnSession) {
+    StartLogind();
+    LogindPower power;
+    power.LockComputer();
+    const auto calls = Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].method, "LockSession");
+    EXPECT_EQ(calls[0].args, QVariantList{QString("auto")});
+}
+
+TEST_F(LogindPowerTest, WithoutLogindEverythingFailsQuietly) {
+    // A bus without logind, then no bus at all.
+    for (const bool withBus : {true, false}) {
+        SCOPED_TRACE(withBus);
+        if (!withBus) ::setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + dir_.File("nothing")).c_str(), 1);
+        LogindPower power;
+        for (int code = paLogOff; code <= paHibernate; ++code) EXPECT_EQ(power.ExecutePowerAction(code), 0) << code;
+        EXPECT_FALSE(power.CanStandby());
+        EXPECT_FALSE(power.CanHibernate());
+        power.LockComputer();
+    }
+}
+
+}  // namespace
+}  // namespace volten
