@@ -4,10 +4,13 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QHelpEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QToolTip>
 #include <QUrl>
 
 #include "app/TrayRules.h"
@@ -59,6 +62,27 @@ ClickLabel* MakeHotspot(QWidget* parent, int x, int y, int w, int h) {
     l->setAttribute(Qt::WA_TranslucentBackground);
     return l;
 }
+
+// Hints appear at once and stay for a minute.
+class HintStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ToolTip_WakeUpDelay) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+class HintTime : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (e->type() != QEvent::ToolTip || !w || w->toolTip().isEmpty()) return false;
+        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), w->toolTip(), w, {}, 60000);
+        return true;
+    }
+};
 
 const QColor kFigure(0xc2, 0x3b, 0x16);
 const QColor kTimeFigure(0x1f, 0x5f, 0xbf);
@@ -272,6 +296,10 @@ void TForm1::BuildNoticeBar() {
 void TForm1::FormCreate() {
     QApplication::setApplicationName(Q(MainState::kTitle));
     setWindowTitle(Q(MainState::kCaption));
+    QApplication::setStyle(new HintStyle);
+    auto* hintTime = new HintTime(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        if (!w->toolTip().isEmpty()) w->installEventFilter(hintTime);
     setFont(FormFontFor(QLocale::system()));
     Guard([this] { state_.FormCreate(); });
     if (!state_.NoTray) tray_.Add();
