@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     // Read on its own, before the main window: whether the splash is shown.
     const bool noSplash =
         volten::IniFile(dataDir + "/" + volten::kSettingsFileName).ReadBool("Options", "NoSplash", false);
-    (void)noSplash;  // the splash window is not part of the program yet
+    (void)noSplash;  // the splash window is not part of the program yet: nothing to show
 
     volten::SystemClock clock;
     volten::QtTimerService timers;
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     form.FormCreate();
 
     // SIGTERM (logout, shutdown, kill) and SIGINT end the loop through a pipe.
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
         auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
         QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QApplication::quit(); });
         struct sigaction sa {};
