@@ -292,7 +292,7 @@ void PaintDashboard(QPainter& p, const QSize& size) {
     RowIcon(p, 2, 12, 195);
     Text(p, 32, 196, S("节能前"));
     Text(p, 119, 196, "W");
-    Text(p, 141, 196, S("节能后"));
+    Text(p, 138, 196, S("节能后"));
     Text(p, 209, 196, "W");
     RowIcon(p, 3, 12, 220);
     Text(p, 32, 221, S("预计延长计算机寿命——"));

@@ -88,6 +88,12 @@ const QColor kFigure(0xc2, 0x3b, 0x16);
 const QColor kTimeFigure(0x1f, 0x5f, 0xbf);
 const QColor kEntryGreen(0x1e, 0x7a, 0x3c);
 
+// Auto-size in width only: the label keeps its row's height, so its text stays
+// on the row's centre line.
+void FitWidth(QLabel* l) {
+    l->resize(l->sizeHint().width(), l->height());
+}
+
 }  // namespace
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
@@ -204,19 +210,20 @@ void TForm1::BuildDashboard() {
     Panel1 = new ArtPanel(this, art::PaintDashboard);
     Panel1->setGeometry(0, 111, 231, 341);
     const QFont tahoma = TahomaFigureFont();
+    // Figures: the row's 14 pixels plus room for the underline, on the row's centre line.
     const QFont figure = FigureFont();
     lblCloseMonitor = MakeLabel(Panel1, 46, 70, 28, 14, tahoma, kTimeFigure, Qt::AlignCenter);
     lblCloseWindows = MakeLabel(Panel1, 47, 88, 26, 14, tahoma, kTimeFigure, Qt::AlignCenter);
     lblColseSystemMode = MakeLabel(Panel1, 170, 91, 26, 14, art::UiFont(12, true), QColor(0x00, 0x80, 0x00));
     lblColseSystemMode->setGeometry(170, 90, 26, 14);
-    lblWatt = MakeLabel(Panel1, 100, 142, 88, 14, figure, kFigure, Qt::AlignCenter);
-    lblMoney = MakeLabel(Panel1, 99, 169, 88, 14, figure, kFigure, Qt::AlignCenter);
-    lblPower = MakeLabel(Panel1, 88, 196, 30, 14, figure, kFigure);
-    lblOptimizePower = MakeLabel(Panel1, 178, 196, 30, 14, figure, kFigure);
-    lblProlongLifePercent = MakeLabel(Panel1, 189, 221, 20, 14, figure, kFigure, Qt::AlignRight | Qt::AlignVCenter);
+    lblWatt = MakeLabel(Panel1, 100, 140, 88, 18, figure, kFigure, Qt::AlignCenter);
+    lblMoney = MakeLabel(Panel1, 99, 167, 88, 18, figure, kFigure, Qt::AlignCenter);
+    lblPower = MakeLabel(Panel1, 88, 194, 30, 18, figure, kFigure);
+    lblOptimizePower = MakeLabel(Panel1, 178, 194, 30, 18, figure, kFigure);
+    lblProlongLifePercent = MakeLabel(Panel1, 189, 219, 20, 18, figure, kFigure, Qt::AlignRight | Qt::AlignVCenter);
     prolongRight_ = 189 + QFontMetrics(figure).horizontalAdvance("24");
-    lblOil = MakeLabel(Panel1, 106, 280, 72, 14, figure, kFigure, Qt::AlignCenter);
-    lblCO2 = MakeLabel(Panel1, 117, 311, 64, 14, figure, kFigure, Qt::AlignCenter);
+    lblOil = MakeLabel(Panel1, 106, 278, 72, 18, figure, kFigure, Qt::AlignCenter);
+    lblCO2 = MakeLabel(Panel1, 117, 309, 64, 18, figure, kFigure, Qt::AlignCenter);
     TntLabel5 = MakeHotspot(Panel1, 79, 2, 72, 23);
     TntLabel5->setToolTip(Q("省电设置"));
     TntLabel5->onClick = [this] { Guard([this] { TntLabel5Click(); }); };
@@ -311,15 +318,15 @@ void TForm1::Refresh() {
     lblCloseMonitor->setText(Q(v.lblCloseMonitor));
     lblCloseWindows->setText(Q(v.lblCloseWindows));
     lblColseSystemMode->setText(Q(v.lblColseSystemMode));
-    lblColseSystemMode->adjustSize();
+    FitWidth(lblColseSystemMode);
     lblWatt->setText(Q(v.lblWatt));
     lblMoney->setText(Q(v.lblMoney));
     lblPower->setText(Q(v.lblPower));
-    lblPower->adjustSize();
+    FitWidth(lblPower);
     lblOptimizePower->setText(Q(v.lblOptimizePower));
-    lblOptimizePower->adjustSize();
+    FitWidth(lblOptimizePower);
     lblProlongLifePercent->setText(Q(v.lblProlongLifePercent));
-    lblProlongLifePercent->adjustSize();
+    FitWidth(lblProlongLifePercent);
     lblProlongLifePercent->move(prolongRight_ - lblProlongLifePercent->width(), lblProlongLifePercent->y());
     lblOil->setText(Q(v.lblOil));
     lblCO2->setText(Q(v.lblCO2));
