@@ -113,9 +113,7 @@ void MainState::LoadSettings() {
     view.Changed();
 }
 
-void MainState::UpdateOptimizedPower() {
-    savings.UpdateOptimizedPower(leave.LeaveTime, leave.CloseWindowsTime);
-}
+void MainState::UpdateOptimizedPower() { savings.UpdateOptimizedPower(leave.LeaveTime, leave.CloseWindowsTime); }
 
 void MainState::ShowSettingsPanel() {
     view.settingsPanelInFront = true;
