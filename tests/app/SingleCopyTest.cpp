@@ -27,7 +27,7 @@ int CountLines(const std::vector<std::string>& lines, const std::string& prefix)
     return n;
 }
 
-TEST(Program, SecondCopyShowsTheDuplicateBoxAndEndsWhileTheFirstRuns) {
+TEST(SingleCopy, SecondCopyShowsTheDuplicateBoxAndEndsWhileTheFirstRuns) {
     test::DesktopSession desktop(true);
     test::TempDir dir;
     const std::string exe = dir.File("volten");
