@@ -111,6 +111,26 @@ void MainState::LoadSettings() {
 
 void MainState::UpdateOptimizedPower() { savings.UpdateOptimizedPower(leave.LeaveTime, leave.CloseWindowsTime); }
 
+void MainState::ShowSettingsPanel() {
+    view.settingsPanelInFront = true;
+    view.Changed();
+}
+
+void MainState::ShowDashboard() {
+    view.settingsPanelInFront = false;
+    view.Changed();
+}
+
+void MainState::AfterGeneralSettingsDialog() {
+    view.lblPower = std::to_string(savings.TotalWatts());
+    UpdateOptimizedPower();
+}
+
+void MainState::AfterEnergyPlanDialog() {
+    plans.ShowEnergyPlan(plans.PlanIndex);
+    UpdateOptimizedPower();
+}
+
 void MainState::StoreSavingsOnExit() {
     try {
         savings.TimerSaveOptimizePowerTimer();

@@ -47,6 +47,13 @@ public:
     // Recomputes the optimized power from the ratings and the two leave times.
     void UpdateOptimizedPower();
 
+    // Panel switching: the settings panel over the dashboard, or out of view.
+    void ShowSettingsPanel();
+    void ShowDashboard();
+    // The main window's refresh after a settings dialog has closed.
+    void AfterGeneralSettingsDialog();  // lblPower and the optimized power
+    void AfterEnergyPlanDialog();       // the plan buttons, the two times, the optimized power
+
     // [Options]
     bool NoTray = false;
     bool NoSplash = false;

@@ -1,21 +1,24 @@
-// The program entry: loads the settings into the main state and runs the event
-// loop; the saved-energy total is stored when the program or the session ends.
+// The program entry: one copy per session, the main window hidden with its tray
+// icon, the event loop; the saved-energy total is stored when the program or
+// the session ends.
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
-
 #include <csignal>
 
 #include "app/MainState.h"
+#include "app/SingleInstance.h"
+#include "app/forms/MainForm.h"
+#include "app/forms/TrayIcon.h"
 #include "app/qt/QtPrompts.h"
 #include "app/qt/QtTimers.h"
 #include "config/DataDir.h"
 #include "core/Clock.h"
-#include "hardware/linux/UdevDevices.h"
 #include "hardware/linux/LinuxPlatform.h"
+#include "hardware/linux/UdevDevices.h"
 
 namespace {
 
@@ -25,12 +28,6 @@ void OnTerminate(int) {
     const char c = 1;
     [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &c, 1);
 }
-
-// Until the tray icon exists, balloons have nowhere to go.
-class NoBalloons : public volten::Balloons {
-public:
-    void ShowBalloon(const std::string&, const std::string&) override {}
-};
 
 // Until the countdown window exists, nothing may act on the PC: every
 // countdown counts as cancelled.
@@ -44,22 +41,36 @@ public:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    volten::QtPrompts prompts;
+
+    volten::SingleInstance instance(volten::InstanceLockPath());
+    if (!instance.TryAcquire()) {
+        prompts.MessageBox("“沃腾星”已经运行，请查看是否在屏幕右下角托盘处。", "沃腾星 - 重复运行",
+                           volten::mb::kTopMost | volten::mb::kIconError);
+        return 0;
+    }
+
+    const std::string dataDir = volten::DataDir();
+    // Read on its own, before the main window: whether the splash is shown.
+    const bool noSplash =
+        volten::IniFile(dataDir + "/" + volten::kSettingsFileName).ReadBool("Options", "NoSplash", false);
+    (void)noSplash;  // the splash window is not part of the program yet: nothing to show
 
     volten::SystemClock clock;
     volten::QtTimerService timers;
-    volten::QtPrompts prompts;
-    NoBalloons balloons;
+    volten::TrayIcon tray;
     NoCountdown countdown;
     volten::LinuxPlatform platform(prompts, volten::MainState::kTitle);
     volten::UdevDevices devices;
-    volten::MainPorts ports{clock, timers, prompts, balloons, countdown, platform.Get()};
+    volten::MainPorts ports{clock, timers, prompts, tray, countdown, platform.Get()};
     ports.platform.devices = &devices;
-    volten::MainState state(ports, volten::DataDir());
-    QApplication::setApplicationName(QString::fromUtf8(volten::MainState::kTitle));
-    state.FormCreate();
+    volten::MainState state(ports, dataDir);
+    volten::TForm1 form(state, tray);
+    form.onQuit = [] { QApplication::quit(); };
+    form.FormCreate();
 
     // SIGTERM (logout, shutdown, kill) and SIGINT end the loop through a pipe.
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
         auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
         QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QApplication::quit(); });
         struct sigaction sa {};
@@ -75,5 +86,7 @@ int main(int argc, char** argv) {
 
     const int rc = QApplication::exec();
     state.StoreSavingsOnExit();
+    form.FormClose();
+    instance.Release();
     return rc;
 }

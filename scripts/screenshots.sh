@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Takes the pictures of the main window in docs/: the program runs on a virtual
+# X server with a window manager and a tray host on a private session bus; the
+# tray icon is activated as a desktop would, the settings tab clicked with xdotool.
+# Needs: xvfb openbox imagemagick xdotool dbus python3-dbusmock (for dbus/gi).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+exe=${1:-build/src/app/volten}
+out=${2:-docs}
+work=$(mktemp -d)
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
+trap cleanup EXIT
+
+cp "$exe" "$work/volten"
+exec 3<> "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
+for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/displayfd")"
+export XDG_RUNTIME_DIR="$work"
+eval "$(dbus-launch --sh-syntax)"; pids+=("$DBUS_SESSION_BUS_PID")
+openbox >/dev/null 2>&1 & pids+=($!)
+mkfifo "$work/host.in"
+/usr/bin/python3 tests/app/tray_host.py < "$work/host.in" > "$work/host.out" & pids+=($!)
+exec 4> "$work/host.in"
+for _ in $(seq 100); do grep -q ready "$work/host.out" && break; sleep 0.1; done
+LANG=zh_CN.UTF-8 "$work/volten" >/dev/null 2>&1 & pids+=($!)
+for _ in $(seq 100); do grep -q '^item ' "$work/host.out" && break; sleep 0.1; done
+item=$(awk '/^item /{print $2; exit}' "$work/host.out")
+dbus-send --session --type=method_call --dest="$item" /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:0 int32:0
+win=""
+for _ in $(seq 100); do win=$(xdotool search --onlyvisible --name 'Volten' 2>/dev/null | head -n1 || true); [ -n "$win" ] && break; sleep 0.1; done
+sleep 1  # let the window manager finish mapping and the first paint settle
+shot() {
+    local id=$1 file=$2
+    # The frame is the window manager's parent of the client window.
+    local frame; frame=$(xwininfo -id "$id" -tree | awk '/Parent window id/{print $4}')
+    import -window "$frame" "$file"
+}
+shot "$win" "$out/main-dashboard.png"
+X=$(xwininfo -id "$win" | awk '/Absolute upper-left X/{print $4}')
+Y=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/{print $4}')
+xdotool mousemove $((X + 79 + 36)) $((Y + 111 + 12)) click 1
+sleep 0.5
+shot "$win" "$out/main-settings.png"
+xdotool mousemove $((X + 2 + 36)) $((Y + 111 + 12)) click 1
+echo "Pictures in $out"

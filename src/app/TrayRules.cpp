@@ -1,0 +1,36 @@
+#include "app/TrayRules.h"
+
+#include "config/Gbk.h"
+
+namespace volten {
+
+BalloonText CutBalloon(const std::string& title, const std::string& text) {
+    return {GbkToUtf8(GbkPrefix(Utf8ToGbk(title), kBalloonTitleBytes)),
+            GbkToUtf8(GbkPrefix(Utf8ToGbk(text), kBalloonTextBytes))};
+}
+
+int TaskbarHeight(const ScreenRect& screen, const ScreenRect& available) {
+    if (available.width < screen.width) return screen.height;
+    if (available.height < screen.height) return screen.height - available.height;
+    return 0;
+}
+
+void TrayMenuPosition(int cursorX, const ScreenRect& screen, const ScreenRect& available, int& x, int& y) {
+    x = cursorX;
+    y = screen.y + screen.height - TaskbarHeight(screen, available);
+}
+
+std::string ProductWebServer(const IniFile& settings) {
+    std::string s = settings.ReadString("Options", "WebServer", kDefaultWebServer);
+    const bool web = s.rfind("http://", 0) == 0 || s.rfind("https://", 0) == 0;
+    if (!web || s.find_first_of(" \t\r\n") != std::string::npos) return kDefaultWebServer;
+    return s;
+}
+
+std::string HelpPageUrl(const std::string& server) {
+    std::string s = server;
+    while (!s.empty() && s.back() == '/') s.pop_back();
+    return s + "/help/";
+}
+
+}  // namespace volten

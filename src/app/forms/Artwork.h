@@ -1,0 +1,29 @@
+#pragma once
+// The main window's artwork, painted in code: the banner, the two panel
+// backgrounds with their tabs, row captions and units, the icons of the
+// settings entries, the notice bar and the program's icon.
+#include <QIcon>
+#include <QPainter>
+
+namespace volten::art {
+
+// The family list the windows use: "宋体" first, then CJK fonts that show Chinese.
+QStringList ChineseFamilies();
+QFont UiFont(int pixelSize, bool bold = false);
+
+// Banner (231 x 109): logo and the words of the plan selector.
+void PaintBanner(QPainter& p, const QSize& size);
+// Dashboard background (231 x 341), 基本状态 tab in front.
+void PaintDashboard(QPainter& p, const QSize& size);
+// Settings panel background (231 x 341), 省电设置 tab in front.
+void PaintSettingsPanel(QPainter& p, const QSize& size);
+// The strip under the panels, and the notice bar (231 x 21).
+void PaintWindowBackground(QPainter& p, const QSize& size);
+void PaintNoticeBar(QPainter& p, const QSize& size);
+// Icon of a settings entry (0 general, 1 screen, 2 energy plan, 3 timer) in rect.
+void PaintEntryIcon(QPainter& p, int entry, const QRectF& rect);
+
+// The program's icon, drawn at the usual tray and window sizes.
+QIcon AppIcon();
+
+}  // namespace volten::art

@@ -1,0 +1,438 @@
+#include "app/forms/MainForm.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QHelpEvent>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QScreen>
+#include <QToolTip>
+#include <QUrl>
+
+#include "app/TrayRules.h"
+#include "app/forms/Artwork.h"
+
+namespace volten {
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+QString Q(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// Figures: bold underlined 14-pixel text.
+QFont FigureFont(int px = 14) {
+    QFont f = art::UiFont(px, true);
+    f.setUnderline(true);
+    return f;
+}
+
+QFont TahomaFigureFont() {
+    QFont f;
+    f.setFamilies({"Tahoma", "DejaVu Sans"});
+    f.setPixelSize(12);
+    f.setBold(true);
+    f.setUnderline(true);
+    return f;
+}
+
+QLabel* MakeLabel(QWidget* parent, int x, int y, int w, int h, const QFont& font, const QColor& color,
+                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+    auto* l = new QLabel(parent);
+    l->setFont(font);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color);
+    l->setPalette(pal);
+    l->setAlignment(align);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    l->setGeometry(x, y, w, h);
+    return l;
+}
+
+ClickLabel* MakeHotspot(QWidget* parent, int x, int y, int w, int h) {
+    auto* l = new ClickLabel(parent);
+    l->setGeometry(x, y, w, h);
+    l->setCursor(Qt::PointingHandCursor);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    return l;
+}
+
+// Hints appear at once and stay for a minute.
+class HintStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ToolTip_WakeUpDelay) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+class HintTime : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (e->type() != QEvent::ToolTip || !w || w->toolTip().isEmpty()) return false;
+        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), w->toolTip(), w, {}, 60000);
+        return true;
+    }
+};
+
+const QColor kFigure(0xc2, 0x3b, 0x16);
+const QColor kTimeFigure(0x1f, 0x5f, 0xbf);
+const QColor kEntryGreen(0x1e, 0x7a, 0x3c);
+
+// Auto-size in width only: the label keeps its row's height, so its text stays
+// on the row's centre line.
+void FitWidth(QLabel* l) {
+    l->resize(l->sizeHint().width(), l->height());
+}
+
+}  // namespace
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
+    QLabel::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick) onClick();
+}
+
+ArtPanel::ArtPanel(QWidget* parent, std::function<void(QPainter&, const QSize&)> paint)
+    : QWidget(parent), paint_(std::move(paint)) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ArtPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paint_(p, size());
+}
+
+QFont FormFontFor(const QLocale& locale) {
+    const bool chinese = locale.language() == QLocale::Chinese &&
+                         (locale.territory() == QLocale::China || locale.territory() == QLocale::Taiwan);
+    if (chinese) return art::UiFont(12);  // "宋体" 9 points
+    QFont f;
+    f.setFamilies(QStringList{"Tahoma"} + art::ChineseFamilies());
+    f.setPointSize(8);
+    return f;
+}
+
+TForm1::TForm1(MainState& state, TrayIcon& tray, Dialogs dialogs)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      state_(state),
+      tray_(tray),
+      dialogs_(std::move(dialogs)) {
+    setObjectName("TForm1");
+    setWindowTitle(Q(MainState::kCaption));
+    setWindowIcon(art::AppIcon());
+    setFixedSize(231, 474);
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    auto* back = new ArtPanel(this, art::PaintWindowBackground);
+    back->setGeometry(0, 0, 231, 474);
+    BuildBanner();
+    BuildDashboard();
+    BuildSettingsPanel();
+    BuildNoticeBar();
+
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect a = s->availableGeometry();
+        move(a.x() + (a.width() - width()) / 2, a.y() + (a.height() - height()) / 2);
+    }
+
+    state_.view.changed = [this] { Refresh(); };
+    tray_.SetHandlers({
+        .menuAboutClick =
+            [this] {
+                Guard([this] {
+                    if (dialogs_.about) dialogs_.about();
+                });
+            },
+        .N6Click = [this] { Guard([this] { N6Click(); }); },
+        .menuUpdateClick =
+            [this] {
+                Guard([this] {
+                    if (dialogs_.updateCheck) dialogs_.updateCheck();
+                });
+            },
+        .N5Click = [this] { Guard([this] { N5Click(); }); },
+        .N2Click = [this] { Guard([this] { N2Click(); }); },
+        .showWindow = [this] { ShowAndRaise(); },
+        .balloonClick = [this] { BalloonClick(); },
+    });
+    Refresh();
+}
+
+TForm1::~TForm1() {
+    state_.view.changed = nullptr;
+}
+
+void TForm1::BuildBanner() {
+    TntImage6 = new ArtPanel(this, art::PaintBanner);
+    TntImage6->setGeometry(0, 0, 231, 109);
+    auto* group = new QButtonGroup(this);
+    const struct {
+        QRadioButton** button;
+        int x;
+        const char* hint;
+    } buttons[] = {{&rbBest, 94, "高效节能方案"},
+                   {&rbMiddle, 124, "中效节能方案"},
+                   {&rbLess, 156, "低效节能方案"},
+                   {&rbUseDefined, 210, "用户自定义节能方案"}};
+    int index = 0;
+    for (const auto& b : buttons) {
+        auto* rb = new QRadioButton(TntImage6);
+        rb->setGeometry(b.x, 82, 13, 13);
+        rb->setToolTip(Q(b.hint));
+        rb->setCursor(Qt::PointingHandCursor);
+        rb->setStyleSheet(
+            "QRadioButton::indicator { width: 11px; height: 11px; border-radius: 6px;"
+            " border: 1px solid #3c8a44; background: white; }"
+            "QRadioButton::indicator:hover { border-color: #1e7a3c; background: #eaf7e4; }"
+            "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, radius:0.5,"
+            " fx:0.5, fy:0.5, stop:0 #1e7a3c, stop:0.45 #2f9a45, stop:0.55 white, stop:1 white); }");
+        group->addButton(rb, index);
+        *b.button = rb;
+        const int i = index++;
+        connect(rb, &QRadioButton::clicked, this, [this, i] {
+            Guard([this, i] { state_.plans.ClickPlanButton(i); });
+            Refresh();
+        });
+    }
+}
+
+void TForm1::BuildDashboard() {
+    Panel1 = new ArtPanel(this, art::PaintDashboard);
+    Panel1->setGeometry(0, 111, 231, 341);
+    const QFont tahoma = TahomaFigureFont();
+    // Figures: the row's 14 pixels plus room for the underline, on the row's centre line.
+    const QFont figure = FigureFont();
+    lblCloseMonitor = MakeLabel(Panel1, 46, 70, 28, 14, tahoma, kTimeFigure, Qt::AlignCenter);
+    lblCloseWindows = MakeLabel(Panel1, 47, 88, 26, 14, tahoma, kTimeFigure, Qt::AlignCenter);
+    lblColseSystemMode = MakeLabel(Panel1, 170, 91, 26, 14, art::UiFont(12, true), QColor(0x00, 0x80, 0x00));
+    lblColseSystemMode->setGeometry(170, 90, 26, 14);
+    lblWatt = MakeLabel(Panel1, 100, 140, 88, 18, figure, kFigure, Qt::AlignCenter);
+    lblMoney = MakeLabel(Panel1, 99, 167, 88, 18, figure, kFigure, Qt::AlignCenter);
+    lblPower = MakeLabel(Panel1, 88, 194, 30, 18, figure, kFigure);
+    lblOptimizePower = MakeLabel(Panel1, 178, 194, 30, 18, figure, kFigure);
+    lblProlongLifePercent = MakeLabel(Panel1, 189, 219, 20, 18, figure, kFigure, Qt::AlignRight | Qt::AlignVCenter);
+    prolongRight_ = 189 + QFontMetrics(figure).horizontalAdvance("24");
+    lblOil = MakeLabel(Panel1, 106, 278, 72, 18, figure, kFigure, Qt::AlignCenter);
+    lblCO2 = MakeLabel(Panel1, 117, 309, 64, 18, figure, kFigure, Qt::AlignCenter);
+    TntLabel5 = MakeHotspot(Panel1, 79, 2, 72, 23);
+    TntLabel5->setToolTip(Q("省电设置"));
+    TntLabel5->onClick = [this] { Guard([this] { TntLabel5Click(); }); };
+}
+
+void TForm1::BuildSettingsPanel() {
+    Panel2 = new ArtPanel(this, art::PaintSettingsPanel);
+    Panel2->setGeometry(240, 111, 231, 341);
+    TntLabel6 = MakeHotspot(Panel2, 2, 2, 72, 22);
+    TntLabel6->setToolTip(Q("基本状态"));
+    TntLabel6->onClick = [this] { Guard([this] { TntLabel6Click(); }); };
+
+    QFont entryFont = art::UiFont(12, true);
+    entryFont.setUnderline(true);
+    const struct {
+        ClickLabel** entry;
+        int x, y;
+        const char* caption;
+        QLabel** description;
+        const char* text;
+        ClickLabel** icon;
+        QRect iconRect;
+        void (TForm1::*click)();
+    } entries[] = {
+        {&TntLabel7, 90, 62, "常规设置", &TntLabel11, "设置设备功率及费率，节能设备等。", &TntLabel16,
+         QRect(14, 38, 45, 43), &TForm1::TntLabel7Click},
+        {&TntLabel8, 89, 126, "屏幕省电设置", &TntLabel12, "通过调节屏幕亮度，达到省电的目的。", &TntLabel17,
+         QRect(13, 101, 45, 43), &TForm1::TntLabel8Click},
+        {&TntLabel9, 91, 192, "节能方案设置", &TntLabel13, "设置节能方案。", &TntLabel18, QRect(13, 167, 45, 43),
+         &TForm1::TntLabel9Click},
+        {&TntLabel10, 91, 253, "定 时 器", &TntLabel14, "设置软件定时执行任务，如定时关机等。", &TntLabel19,
+         QRect(12, 231, 48, 43), &TForm1::TntLabel10Click},
+    };
+    for (const auto& e : entries) {
+        auto* caption = MakeHotspot(Panel2, e.x, e.y, 120, 16);
+        caption->setFont(entryFont);
+        QPalette pal = caption->palette();
+        pal.setColor(QPalette::WindowText, kEntryGreen);
+        caption->setPalette(pal);
+        caption->setText(Q(e.caption));
+        caption->adjustSize();
+        auto click = e.click;
+        caption->onClick = [this, click] { Guard([this, click] { (this->*click)(); }); };
+        *e.entry = caption;
+
+        auto* icon = MakeHotspot(Panel2, e.iconRect.x(), e.iconRect.y(), e.iconRect.width(), e.iconRect.height());
+        icon->setToolTip(Q(e.caption));
+        icon->onClick = caption->onClick;
+        *e.icon = icon;
+
+        auto* d = MakeLabel(Panel2, 66, e.y + 17, 156, 28, art::UiFont(11), QColor(0x6b, 0x77, 0x6e),
+                            Qt::AlignLeft | Qt::AlignTop);
+        d->setWordWrap(true);
+        d->setText(Q(e.text));
+        *e.description = d;
+    }
+}
+
+void TForm1::BuildNoticeBar() {
+    PanelAD = new ArtPanel(this, art::PaintNoticeBar);
+    PanelAD->setGeometry(0, 453, 231, 21);
+    MakeLabel(PanelAD, 5, 3, 14, 14, art::UiFont(12, true), QColor(0x00, 0x99, 0x33))->setText(Q("※"));
+    lblAD = MakeHotspot(PanelAD, 21, 3, 201, 14);
+    QFont f = art::UiFont(12);
+    f.setUnderline(true);
+    lblAD->setFont(f);
+    QPalette pal = lblAD->palette();
+    pal.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xff));
+    lblAD->setPalette(pal);
+    lblAD->onClick = [this] {
+        Guard([this] {
+            if (dialogs_.lblADClick) dialogs_.lblADClick();
+        });
+    };
+}
+
+void TForm1::FormCreate() {
+    QApplication::setApplicationName(Q(MainState::kTitle));
+    setWindowTitle(Q(MainState::kCaption));
+    QApplication::setStyle(new HintStyle);
+    auto* hintTime = new HintTime(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        if (!w->toolTip().isEmpty()) w->installEventFilter(hintTime);
+    setFont(FormFontFor(QLocale::system()));
+    Guard([this] { state_.FormCreate(); });
+    if (!state_.NoTray) tray_.Add();
+    Refresh();
+}
+
+void TForm1::Refresh() {
+    const MainView& v = state_.view;
+    lblCloseMonitor->setText(Q(v.lblCloseMonitor));
+    lblCloseWindows->setText(Q(v.lblCloseWindows));
+    lblColseSystemMode->setText(Q(v.lblColseSystemMode));
+    FitWidth(lblColseSystemMode);
+    lblWatt->setText(Q(v.lblWatt));
+    lblMoney->setText(Q(v.lblMoney));
+    lblPower->setText(Q(v.lblPower));
+    FitWidth(lblPower);
+    lblOptimizePower->setText(Q(v.lblOptimizePower));
+    FitWidth(lblOptimizePower);
+    lblProlongLifePercent->setText(Q(v.lblProlongLifePercent));
+    FitWidth(lblProlongLifePercent);
+    lblProlongLifePercent->move(prolongRight_ - lblProlongLifePercent->width(), lblProlongLifePercent->y());
+    lblOil->setText(Q(v.lblOil));
+    lblCO2->setText(Q(v.lblCO2));
+    lblAD->setText(Q(v.lblAD));
+
+    QRadioButton* buttons[] = {rbBest, rbMiddle, rbLess, rbUseDefined};
+    for (int i = 0; i < 4; ++i) {
+        QRadioButton* rb = buttons[i];
+        if (rb->isChecked() == (i == v.checkedPlan)) continue;
+        rb->group()->setExclusive(false);
+        rb->setChecked(i == v.checkedPlan);
+        rb->group()->setExclusive(true);
+    }
+
+    // The settings panel sits over the dashboard or outside the client area.
+    if (v.settingsPanelInFront)
+        Panel2->move(Panel1->pos());
+    else
+        Panel2->move(frameGeometry().width() + 10, Panel1->y());
+    Panel2->raise();
+}
+
+void TForm1::Guard(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        state_.ports.prompts.ErrorBox(e.what());
+    }
+}
+
+void TForm1::TntLabel5Click() {
+    state_.ShowSettingsPanel();
+}
+void TForm1::TntLabel6Click() {
+    state_.ShowDashboard();
+}
+
+void TForm1::OpenDialog(const std::function<void(QWidget*)>& dialog, const std::function<void()>& after) {
+    if (dialog) dialog(this);
+    after();
+    Refresh();
+}
+
+void TForm1::TntLabel7Click() {
+    OpenDialog(dialogs_.TForm2, [this] { state_.AfterGeneralSettingsDialog(); });
+}
+
+void TForm1::TntLabel8Click() {
+    OpenDialog(dialogs_.TForm3, [] {});
+}
+
+void TForm1::TntLabel9Click() {
+    OpenDialog(dialogs_.TForm4, [this] { state_.AfterEnergyPlanDialog(); });
+}
+
+void TForm1::TntLabel10Click() {
+    OpenDialog(dialogs_.TForm5, [this] {
+        if (dialogs_.LoadTaskTimers) dialogs_.LoadTaskTimers();
+    });
+}
+
+void TForm1::ShowAndRaise() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm1::N5Click() {
+    ShowAndRaise();
+}
+
+void TForm1::BalloonClick() {
+    state_.ShowDashboard();
+    ShowAndRaise();
+}
+
+void TForm1::N2Click() {
+    const int answer = state_.ports.prompts.MessageBox("退出后将不能实现节省电能，您确定要退出吗？", "沃腾星 - 退出",
+                                                       mb::kTopMost | mb::kIconQuestion | mb::kYesNo);
+    if (answer != mb::kIdYes) return;
+    FormClose();
+    closingForGood_ = true;
+    close();
+    if (onQuit) onQuit();
+}
+
+void TForm1::N6Click() {
+    const std::string url = HelpPageUrl(ProductWebServer(state_.settings));
+    // Opened as one argument by the desktop's handler; the result is not looked at.
+    if (state_.ports.platform.shell)
+        state_.ports.platform.shell->OpenWithDefaultProgram(url);
+    else
+        QDesktopServices::openUrl(QUrl(Q(url)));
+}
+
+void TForm1::FormClose() {
+    if (!state_.NoTray) tray_.Remove();
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    if (closingForGood_) {
+        e->accept();
+        return;
+    }
+    e->ignore();
+    hide();
+}
+
+}  // namespace volten

@@ -1,0 +1,110 @@
+#pragma once
+// TForm1, the main window: a thin face over MainState. It shows the view's
+// captions, forwards clicks to the rules, and hides instead of closing.
+#include <QLabel>
+#include <QRadioButton>
+#include <QWidget>
+#include <functional>
+
+#include "app/MainState.h"
+#include "app/forms/TrayIcon.h"
+
+namespace volten {
+
+// A label that acts on a left click (the window's hotspots and entries).
+class ClickLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> onClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+// A panel that paints its artwork.
+class ArtPanel : public QWidget {
+public:
+    ArtPanel(QWidget* parent, std::function<void(QPainter&, const QSize&)> paint);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    std::function<void(QPainter&, const QSize&)> paint_;
+};
+
+class TForm1 : public QWidget {
+public:
+    // The windows the main window opens. Each runs modally with the given owner
+    // and returns when it has closed; an empty one opens nothing.
+    struct Dialogs {
+        std::function<void(QWidget*)> TForm2;  // general settings
+        std::function<void(QWidget*)> TForm3;  // screen brightness
+        std::function<void(QWidget*)> TForm4;  // energy plan dialog
+        std::function<void(QWidget*)> TForm5;  // task list editor
+        std::function<void()> LoadTaskTimers;  // re-arms the tasks after the task list editor
+        std::function<void()> about;           // the about box
+        std::function<void()> updateCheck;     // the manual update check
+        std::function<void()> lblADClick;      // a click on the notice line
+    };
+
+    TForm1(MainState& state, TrayIcon& tray, Dialogs dialogs = {});
+    ~TForm1() override;
+
+    // The window's part of the creation: caption, font, the state's FormCreate,
+    // the tray icon unless NoTray. An error is shown and the creation goes on.
+    void FormCreate();
+    // Paints the view's captions, plan buttons and the panel in front.
+    void Refresh();
+
+    // Handlers.
+    void TntLabel5Click();
+    void TntLabel6Click();
+    void TntLabel7Click();
+    void TntLabel8Click();
+    void TntLabel9Click();
+    void TntLabel10Click();
+    void N5Click();
+    void N2Click();
+    void N6Click();
+    void FormClose();
+    // A click on a tray balloon: the dashboard in front, the window shown.
+    void BalloonClick();
+
+    // Ends the event loop after a confirmed exit (QApplication::quit in the program).
+    std::function<void()> onQuit;
+
+    // Controls with behaviour.
+    QRadioButton *rbBest, *rbMiddle, *rbLess, *rbUseDefined;
+    ArtPanel *TntImage6, *Panel1, *Panel2, *PanelAD;
+    QLabel *lblCloseMonitor, *lblCloseWindows, *lblColseSystemMode, *lblWatt, *lblMoney, *lblPower, *lblOptimizePower,
+        *lblProlongLifePercent, *lblOil, *lblCO2;
+    ClickLabel *TntLabel5, *TntLabel6, *TntLabel7, *TntLabel8, *TntLabel9, *TntLabel10;
+    ClickLabel *TntLabel16, *TntLabel17, *TntLabel18, *TntLabel19;
+    QLabel *TntLabel11, *TntLabel12, *TntLabel13, *TntLabel14;
+    ClickLabel* lblAD;
+
+protected:
+    // The close box, Alt+F4 and the window menu hide the window (WMClose).
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void Guard(const std::function<void()>& handler);
+    void BuildBanner();
+    void BuildDashboard();
+    void BuildSettingsPanel();
+    void BuildNoticeBar();
+    void OpenDialog(const std::function<void(QWidget*)>& dialog, const std::function<void()>& after);
+    void ShowAndRaise();
+
+    MainState& state_;
+    TrayIcon& tray_;
+    Dialogs dialogs_;
+    bool closingForGood_ = false;
+    int prolongRight_ = 0;
+};
+
+// The form font by the user's locale: "宋体" for Chinese (PRC, Taiwan), else Tahoma 8 points.
+QFont FormFontFor(const QLocale& locale);
+
+}  // namespace volten

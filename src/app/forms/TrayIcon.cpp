@@ -1,0 +1,111 @@
+#include "app/forms/TrayIcon.h"
+
+#include <QCursor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/TrayRules.h"
+#include "app/forms/Artwork.h"
+
+namespace volten {
+namespace {
+
+ScreenRect ToRect(const QRect& r) {
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+bool StatusNotifierHostPresent() {
+    auto bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface()) return false;
+    return bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher"));
+}
+
+}  // namespace
+
+TrayIcon::TrayIcon() : TntPopupMenu1(std::make_unique<QMenu>()), icon_(std::make_unique<QSystemTrayIcon>()) {
+    QMenu& m = *TntPopupMenu1;
+    m.setFont(art::UiFont(12));
+    const auto item = [&](const char* caption, std::function<void()> Handlers::*h) {
+        QAction* a = m.addAction(QString::fromUtf8(caption));
+        QObject::connect(a, &QAction::triggered, a, [this, h] {
+            if (handlers_.*h) (handlers_.*h)();
+        });
+        return a;
+    };
+    menuAbout = item("关于(&A)...", &Handlers::menuAboutClick);
+    N6 = item("在线帮助(&H)", &Handlers::N6Click);
+    menuUpdate = item("软件升级(&U)", &Handlers::menuUpdateClick);
+    N8 = m.addSeparator();
+    N5 = item("设置(&S)...", &Handlers::N5Click);
+    N1 = m.addSeparator();
+    N2 = item("退出(&C)", &Handlers::N2Click);
+    QFont bold = m.font();
+    bold.setBold(true);
+    N5->setFont(bold);
+    m.setDefaultAction(N5);
+
+    icon_->setIcon(art::AppIcon());
+    QObject::connect(icon_.get(), &QSystemTrayIcon::activated, icon_.get(),
+                     [this](QSystemTrayIcon::ActivationReason r) { OnActivated(r); });
+    QObject::connect(icon_.get(), &QSystemTrayIcon::messageClicked, icon_.get(),
+                     [this] { Swallow(handlers_.balloonClick); });
+}
+
+TrayIcon::~TrayIcon() = default;
+
+void TrayIcon::Swallow(const std::function<void()>& f) {
+    // The icon's notifications never raise errors to the user.
+    try {
+        if (f) f();
+    } catch (const std::exception&) {
+    }
+}
+
+void TrayIcon::Add() {
+    notifierHost_ = StatusNotifierHostPresent();
+    icon_->setToolTip(QString::fromUtf8(kTrayTip));
+    icon_->show();
+    added_ = true;
+}
+
+void TrayIcon::Remove() {
+    icon_->hide();
+    added_ = false;
+}
+
+void TrayIcon::ShowBalloon(const std::string& title, const std::string& text) {
+    if (!added_) return;
+    const BalloonText b = CutBalloon(title, text);
+    icon_->showMessage(QString::fromStdString(b.title), QString::fromStdString(b.text), QSystemTrayIcon::Information,
+                       kBalloonTimeoutMs);
+}
+
+void TrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason) {
+    switch (reason) {
+        case QSystemTrayIcon::DoubleClick:
+            Swallow(handlers_.showWindow);
+            break;
+        case QSystemTrayIcon::Trigger:
+            if (notifierHost_) Swallow(handlers_.showWindow);
+            break;
+        case QSystemTrayIcon::Context:
+            Swallow([this] { PopupMenu(); });
+            break;
+        default:
+            break;
+    }
+}
+
+void TrayIcon::PopupMenu() {
+    const QPoint cursor = QCursor::pos();
+    QScreen* screen = QGuiApplication::screenAt(cursor);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    int x = 0, y = 0;
+    TrayMenuPosition(cursor.x(), ToRect(screen->geometry()), ToRect(screen->availableGeometry()), x, y);
+    TntPopupMenu1->popup(QPoint(x, y));
+}
+
+}  // namespace volten

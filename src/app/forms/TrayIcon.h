@@ -1,0 +1,62 @@
+#pragma once
+// The notification-area icon with its tip, menu and balloons. On desktops with
+// a StatusNotifierItem host Qt speaks that protocol, elsewhere XEmbed.
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <functional>
+#include <memory>
+
+#include "core/Prompts.h"
+
+namespace volten {
+
+class TrayIcon : public Balloons {
+public:
+    // What the icon's mouse actions and menu items do; set by the main window.
+    struct Handlers {
+        std::function<void()> menuAboutClick, N6Click, menuUpdateClick, N5Click, N2Click;
+        std::function<void()> showWindow;    // double click on the icon
+        std::function<void()> balloonClick;  // click on a balloon
+    };
+
+    TrayIcon();
+    ~TrayIcon() override;
+
+    void SetHandlers(Handlers handlers) { handlers_ = std::move(handlers); }
+    // UpdateTrayIcon with add and delete: the icon with its tip appears or goes.
+    void Add();
+    void Remove();
+    bool Added() const { return added_; }
+
+    // The energy report balloon: title and text cut to what the shell's record
+    // holds (63 and 255 bytes of GBK), shown for 3000 ms. Nothing without an icon.
+    void ShowBalloon(const std::string& title, const std::string& text) override;
+    // Pops the menu up at the cursor's x and the top of the taskbar.
+    void PopupMenu();
+
+    QSystemTrayIcon& Icon() { return *icon_; }
+    QMenu& Menu() { return *TntPopupMenu1; }
+
+    // TntPopupMenu1 and its items, in order.
+    std::unique_ptr<QMenu> TntPopupMenu1;
+    QAction* menuAbout = nullptr;
+    QAction* N6 = nullptr;
+    QAction* menuUpdate = nullptr;
+    QAction* N8 = nullptr;
+    QAction* N5 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* N2 = nullptr;
+
+private:
+    void OnActivated(QSystemTrayIcon::ActivationReason reason);
+    static void Swallow(const std::function<void()>& f);
+
+    std::unique_ptr<QSystemTrayIcon> icon_;
+    Handlers handlers_;
+    bool added_ = false;
+    // A StatusNotifierItem host sends one "activate" for the primary click and
+    // has no double click; XEmbed delivers real double clicks.
+    bool notifierHost_ = false;
+};
+
+}  // namespace volten

@@ -1,0 +1,315 @@
+// The main window and the tray menu on Qt's offscreen platform, with the real
+// settings file in a temporary folder and the main state in virtual time.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QTest>
+#include <QUrl>
+#include <filesystem>
+#include <vector>
+
+#include "app/TrayRules.h"
+#include "app/forms/MainForm.h"
+#include "core/VirtualTime.h"
+#include "support/TempDir.h"
+
+namespace volten {
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "main_form_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        auto* a = new QApplication(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+        return a;
+    }();
+    return *app;
+}
+
+// Message boxes answered from a script; every box asked is recorded.
+class ScriptedPrompts : public Prompts {
+public:
+    struct Box {
+        std::string text, caption;
+        unsigned style;
+    };
+    int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
+        boxes.push_back({text, caption, style});
+        return answer;
+    }
+    void ErrorBox(const std::string& text) override { errors.push_back(text); }
+    int answer = mb::kIdNo;
+    std::vector<Box> boxes;
+    std::vector<std::string> errors;
+};
+
+class NoCountdown : public CountdownPrompt {
+public:
+    int RunCountdown(const CountdownRequest&) override { return kCancelled; }
+};
+
+// Receives what QDesktopServices opens.
+class UrlSink : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.push_back(url); }
+};
+
+struct Fixture {
+    explicit Fixture(const std::string& settings = "") {
+        if (!settings.empty()) test::WriteFile(dir.File("config.dll"), settings);
+        state = std::make_unique<MainState>(MainPorts{time, time, prompts, tray, countdown, {}}, dir.Path());
+    }
+    // The window with the dialogs set so far, and its creation.
+    void Create() {
+        form = std::make_unique<TForm1>(*state, tray, dialogs);
+        form->onQuit = [this] { ++quits; };
+        form->FormCreate();
+    }
+    bool SettingsPanelInFront() const { return form->Panel2->geometry() == form->Panel1->geometry(); }
+    bool SettingsPanelOutOfView() const { return !form->rect().intersects(form->Panel2->geometry()); }
+
+    QApplication& app = App();  // before any widget
+    test::TempDir dir;
+    VirtualTime time{DateTime(46000.5)};
+    ScriptedPrompts prompts;
+    NoCountdown countdown;
+    TrayIcon tray;
+    TForm1::Dialogs dialogs;
+    std::unique_ptr<MainState> state;
+    std::unique_ptr<TForm1> form;
+    int quits = 0;
+};
+
+void Click(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+TEST(MainForm, FirstStartInAnEmptyFolderShowsTheDefaultFigures) {
+    Fixture f;
+    f.Create();
+    TForm1& w = *f.form;
+    EXPECT_EQ(w.size(), QSize(231, 474));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("沃腾星(Volten)"));
+    EXPECT_EQ(QApplication::applicationName(), QString::fromUtf8("沃腾星(Volten)V1.0"));
+    EXPECT_FALSE(w.isVisible()) << "the program starts hidden";
+    for (QLabel* l : {w.lblWatt, w.lblMoney, w.lblOil, w.lblCO2}) EXPECT_EQ(l->text(), "0.0000");
+    EXPECT_EQ(w.lblPower->text(), "250");
+    EXPECT_EQ(w.lblOptimizePower->text(), "204");
+    EXPECT_EQ(w.lblProlongLifePercent->text(), "19.20");
+    EXPECT_EQ(w.lblCloseMonitor->text(), "10");
+    EXPECT_EQ(w.lblCloseWindows->text(), "15");
+    EXPECT_EQ(w.lblColseSystemMode->text(), QString::fromUtf8("待机"));
+    EXPECT_TRUE(w.rbUseDefined->isChecked());
+    EXPECT_FALSE(w.rbBest->isChecked());
+    const std::string ini = test::ReadFile(f.dir.File("config.dll"));
+    for (const char* key : {"LeaveTime=10", "CloseWindowsTime=15", "ColseSystemMode=0", "CloseMonitor=", "CloseCDROM="})
+        EXPECT_NE(ini.find(key), std::string::npos) << key << " in\n" << ini;
+    // The tray icon carries the title as its tip.
+    EXPECT_TRUE(f.tray.Added());
+    EXPECT_EQ(f.tray.Icon().toolTip(), QString::fromUtf8(kTrayTip));
+}
+
+TEST(MainForm, NoTraySettingLeavesTheIconOut) {
+    Fixture f("[Options]\r\nNoTray=1\r\n");
+    f.Create();
+    EXPECT_FALSE(f.tray.Added());
+    f.form->show();
+    EXPECT_FALSE(f.form->close());
+    EXPECT_FALSE(f.form->isVisible());
+}
+
+TEST(MainForm, TabsSwitchPanelsAndPlanButtonsAndBalloonsBringTheDashboard) {
+    Fixture f;
+    f.Create();
+    TForm1& w = *f.form;
+    w.show();
+    EXPECT_TRUE(f.SettingsPanelOutOfView());
+    Click(w.TntLabel5);
+    EXPECT_TRUE(f.SettingsPanelInFront());
+    EXPECT_TRUE(w.Panel2->isVisible());
+    Click(w.TntLabel6);
+    EXPECT_TRUE(f.SettingsPanelOutOfView());
+    EXPECT_EQ(w.Panel2->x(), w.frameGeometry().width() + 10);
+
+    // A plan button shows the dashboard and checks itself.
+    Click(w.TntLabel5);
+    Click(w.rbBest);
+    EXPECT_TRUE(f.SettingsPanelOutOfView());
+    EXPECT_TRUE(w.rbBest->isChecked());
+    EXPECT_EQ(w.lblCloseMonitor->text(), "5");
+
+    // A click on a balloon: the dashboard, in a shown window.
+    Click(w.TntLabel5);
+    w.hide();
+    f.tray.Icon().messageClicked();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(f.SettingsPanelOutOfView());
+}
+
+TEST(MainForm, CloseBoxHidesAndTheIconShowsItAgainWithTheSamePanel) {
+    Fixture f;
+    f.Create();
+    TForm1& w = *f.form;
+    f.tray.Icon().activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(w.isVisible());
+    Click(w.TntLabel5);
+    EXPECT_FALSE(w.close()) << "the close box does not close";
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(f.tray.Added());
+    EXPECT_EQ(f.quits, 0);
+    f.tray.Icon().activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(f.SettingsPanelInFront());
+    // A single click of an XEmbed tray only selects the icon.
+    w.hide();
+    f.tray.Icon().activated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST(TrayMenu, ItemsInOrderWithTheSettingsItemBoldAndDefault) {
+    Fixture f;
+    f.Create();
+    std::vector<QString> items;
+    for (QAction* a : f.tray.Menu().actions()) items.push_back(a->isSeparator() ? "-" : a->text());
+    const std::vector<QString> expected = {"关于(&A)...", "在线帮助(&H)", "软件升级(&U)", "-", "设置(&S)...",
+                                           "-",           "退出(&C)"};
+    ASSERT_EQ(items.size(), expected.size());
+    for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i], expected[i]) << i;
+    EXPECT_EQ(f.tray.Menu().defaultAction(), f.tray.N5);
+    EXPECT_TRUE(f.tray.N5->font().bold());
+    EXPECT_FALSE(f.tray.N2->font().bold());
+}
+
+TEST(TrayMenu, SettingsShowsExitAsksAndHelpOpensTheHelpPage) {
+    Fixture f("[Options]\r\nWebServer=http://127.0.0.1:9/\r\n");
+    f.Create();
+    TForm1& w = *f.form;
+
+    f.tray.N5->trigger();
+    EXPECT_TRUE(w.isVisible());
+
+    // No: nothing happens.
+    f.tray.N2->trigger();
+    ASSERT_EQ(f.prompts.boxes.size(), 1u);
+    EXPECT_EQ(f.prompts.boxes[0].text, "退出后将不能实现节省电能，您确定要退出吗？");
+    EXPECT_EQ(f.prompts.boxes[0].caption, "沃腾星 - 退出");
+    EXPECT_EQ(f.prompts.boxes[0].style, mb::kTopMost | mb::kIconQuestion | mb::kYesNo);
+    EXPECT_EQ(f.quits, 0);
+    EXPECT_TRUE(f.tray.Added());
+    EXPECT_TRUE(w.isVisible());
+
+    // The about box and the update check are not part of the program yet: inert.
+    f.tray.menuAbout->trigger();
+    f.tray.menuUpdate->trigger();
+    EXPECT_TRUE(f.prompts.errors.empty());
+
+    // Without a platform backend the desktop's default handler opens it.
+    UrlSink sink;
+    QDesktopServices::setUrlHandler("http", &sink, "open");
+    f.tray.N6->trigger();
+    QDesktopServices::unsetUrlHandler("http");
+    ASSERT_EQ(sink.opened.size(), 1u);
+    EXPECT_EQ(sink.opened[0], QUrl("http://127.0.0.1:9/help/"));
+    // With one, through its ShellOpen.
+    struct RecordingShell : ShellOpen {
+        bool OpenWithDefaultProgram(const std::string& target) override {
+            targets.push_back(target);
+            return true;
+        }
+        std::vector<std::string> targets;
+    } shell;
+    f.state->ports.platform.shell = &shell;
+    f.tray.N6->trigger();
+    ASSERT_EQ(shell.targets.size(), 1u);
+    EXPECT_EQ(shell.targets[0], "http://127.0.0.1:9/help/");
+
+    // Yes: the icon goes and the loop ends.
+    f.prompts.answer = mb::kIdYes;
+    f.tray.N2->trigger();
+    EXPECT_EQ(f.quits, 1);
+    EXPECT_FALSE(f.tray.Added());
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST(MainForm, SettingsEntriesRefreshAfterTheirDialogs) {
+    Fixture f;
+    std::vector<std::string> calls;
+    f.dialogs.TForm2 = [&](QWidget* owner) {
+        calls.push_back("TForm2");
+        EXPECT_EQ(owner, f.form.get());
+        f.state->savings.ratings.wMonitor += 50;  // the dialog changes a rating
+    };
+    f.dialogs.TForm3 = [&](QWidget*) { calls.push_back("TForm3"); };
+    f.dialogs.TForm4 = [&](QWidget*) {
+        calls.push_back("TForm4");
+        f.state->leave.LeaveTime = 15;  // the dialog picks the "less" plan
+        f.state->leave.CloseWindowsTime = 60;
+        f.state->plans.PlanIndex = epLess;
+    };
+    f.dialogs.TForm5 = [&](QWidget*) { calls.push_back("TForm5"); };
+    f.dialogs.LoadTaskTimers = [&] { calls.push_back("LoadTaskTimers"); };
+    f.Create();
+    TForm1& w = *f.form;
+    w.show();
+    Click(w.TntLabel5);
+
+    Click(w.TntLabel7);
+    EXPECT_EQ(w.lblPower->text(), "300");
+    EXPECT_NE(w.lblOptimizePower->text(), "204");
+    Click(w.TntLabel17);
+    Click(w.TntLabel9);
+    EXPECT_TRUE(w.rbLess->isChecked());
+    EXPECT_EQ(w.lblCloseMonitor->text(), "15");
+    EXPECT_EQ(w.lblCloseWindows->text(), "60");
+    Click(w.TntLabel19);
+    const std::vector<std::string> expected = {"TForm2", "TForm3", "TForm4", "TForm5", "LoadTaskTimers"};
+    EXPECT_EQ(calls, expected);
+    // Entries without a dialog yet open nothing and still refresh.
+    Fixture bare;
+    bare.Create();
+    Click(bare.form->TntLabel16);
+    Click(bare.form->TntLabel10);
+    EXPECT_TRUE(bare.prompts.errors.empty());
+}
+
+TEST(MainForm, AnErrorInAHandlerIsShownAndTheProgramGoesOn) {
+    Fixture f;
+    f.Create();
+    TForm1& w = *f.form;
+    w.show();
+    // The settings file cannot be replaced: a plan button's write fails.
+    std::filesystem::remove(f.dir.File("config.dll"));
+    std::filesystem::create_directory(f.dir.File("config.dll"));
+    Click(w.rbMiddle);
+    ASSERT_EQ(f.prompts.errors.size(), 1u);
+    EXPECT_NE(f.prompts.errors[0].find("Unable to write to"), std::string::npos) << f.prompts.errors[0];
+    // What changed before the error stays changed.
+    EXPECT_TRUE(w.rbMiddle->isChecked());
+    EXPECT_EQ(w.lblCloseMonitor->text(), "10");
+    EXPECT_EQ(w.lblCloseWindows->text(), "30");
+    Click(w.TntLabel5);
+    EXPECT_TRUE(f.SettingsPanelInFront());
+}
+
+TEST(MainForm, FontFollowsTheUsersLocale) {
+    App();
+    const QFont zh = FormFontFor(QLocale(QLocale::Chinese, QLocale::China));
+    EXPECT_EQ(zh.families().value(0), QString::fromUtf8("宋体"));
+    EXPECT_EQ(FormFontFor(QLocale(QLocale::Chinese, QLocale::Taiwan)).families().value(0), QString::fromUtf8("宋体"));
+    const QFont en = FormFontFor(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(en.families().value(0), "Tahoma");
+    EXPECT_EQ(en.pointSize(), 8);
+}
+
+}  // namespace
+}  // namespace volten
+
+#include "MainFormTest.moc"

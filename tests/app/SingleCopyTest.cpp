@@ -1,0 +1,67 @@
+// The program itself, started as a user starts it: a copy of the executable in
+// an empty folder, on an X server with a tray host on a private session bus.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+
+#include "DesktopSession.h"
+#include "support/TempDir.h"
+#include "support/Wait.h"
+
+namespace volten {
+namespace {
+
+// A shown window of the process, if any.
+std::string WindowOf(const test::DesktopSession& d, pid_t pid) {
+    test::Process p({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)}, d.Env(), true);
+    p.Wait(20000);
+    std::string out = p.Output();
+    const auto nl = out.find('\n');
+    return nl == std::string::npos ? std::string() : out.substr(0, nl);
+}
+
+int CountLines(const std::vector<std::string>& lines, const std::string& prefix) {
+    int n = 0;
+    for (const auto& l : lines) n += l.rfind(prefix, 0) == 0;
+    return n;
+}
+
+TEST(SingleCopy, SecondCopyShowsTheDuplicateBoxAndEndsWhileTheFirstRuns) {
+    test::DesktopSession desktop(true);
+    test::TempDir dir;
+    const std::string exe = dir.File("volten");
+    std::filesystem::copy_file(VOLTEN_EXE, exe);
+    std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
+
+    test::Process first({exe}, desktop.Env(), false);
+    ASSERT_FALSE(desktop.WaitForHostLine("item ").empty()) << "the first copy's icon never registered";
+    // The first start in an empty folder wrote the five leave settings of the user-defined plan.
+    const std::string ini = test::ReadFile(dir.File("config.dll"));
+    for (const char* key :
+         {"LeaveTime=10", "CloseWindowsTime=15", "ColseSystemMode=0", "CloseMonitor=1", "CloseCDROM=1"})
+        EXPECT_NE(ini.find(key), std::string::npos) << key << " in\n" << ini;
+
+    test::Process second({exe}, desktop.Env(), false);
+    std::string box;
+    ASSERT_TRUE(test::WaitFor([&] { return !(box = WindowOf(desktop, second.Pid())).empty(); }))
+        << "no duplicate-start box";
+    EXPECT_TRUE(second.Running());
+    auto utf8 = desktop.Env();
+    utf8["LC_ALL"] = "C.UTF-8";  // xprop prints the title as text only in a UTF-8 locale
+    test::Process title({"xprop", "-id", box, "_NET_WM_NAME"}, utf8, true);
+    title.Wait(20000);
+    EXPECT_NE(title.Output().find("沃腾星 - 重复运行"), std::string::npos) << title.Output();
+    test::Process({"xdotool", "windowfocus", "--sync", box, "key", "Return"}, desktop.Env(), false).Wait(20000);
+    EXPECT_EQ(second.Wait(20000), 0);
+
+    EXPECT_TRUE(first.Running()) << "the first copy is not disturbed";
+    EXPECT_EQ(CountLines(desktop.HostLines(), "item "), 1) << "the second copy added no icon";
+
+    // The session ends: the program stops cleanly.
+    ::kill(first.Pid(), SIGTERM);
+    EXPECT_EQ(first.Wait(20000), 0);
+}
+
+}  // namespace
+}  // namespace volten

@@ -1,0 +1,149 @@
+// The tray icon as a desktop sees it: on an X server, registered with a
+// StatusNotifierWatcher on a private session bus, clicked through D-Bus as a
+// panel clicks it, its balloons shown by a notification server.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QScreen>
+#include <sstream>
+
+#include "DesktopSession.h"
+#include "app/TrayRules.h"
+#include "app/forms/MainForm.h"
+#include "core/VirtualTime.h"
+#include "support/TempDir.h"
+#include "support/Wait.h"
+
+namespace volten {
+namespace {
+
+class Answers : public Prompts {
+public:
+    int MessageBox(const std::string&, const std::string&, unsigned) override { return mb::kIdNo; }
+    void ErrorBox(const std::string& text) override { errors.push_back(text); }
+    std::vector<std::string> errors;
+};
+
+class NoCountdown : public CountdownPrompt {
+public:
+    int RunCountdown(const CountdownRequest&) override { return kCancelled; }
+};
+
+void Pump() {
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+bool WaitPumping(const std::function<bool()>& pred) {
+    return test::WaitFor([&] {
+        Pump();
+        return pred();
+    });
+}
+
+// Runs a tool while this process keeps answering on the bus; answers its output.
+std::string RunTool(const test::DesktopSession& d, const std::vector<std::string>& argv) {
+    test::Process p(argv, d.Env(), true);
+    WaitPumping([&] { return !p.Running(); });
+    return p.Output();
+}
+
+class TrayOnADesktop : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        desktop = new test::DesktopSession(true);
+        desktop->Export();
+        static int argc = 1;
+        static char name[] = "tray_desktop_tests";
+        static char* argv[] = {name, nullptr};
+        app = new QApplication(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+    static void TearDownTestSuite() {
+        delete app;
+        delete desktop;
+    }
+
+    void SetUp() override {
+        state = std::make_unique<MainState>(MainPorts{time, time, prompts, tray, countdown, {}}, dir.Path());
+        form = std::make_unique<TForm1>(*state, tray);
+        form->FormCreate();
+        const std::string line = desktop->WaitForHostLine("item ", 20000, Pump);
+        ASSERT_FALSE(line.empty()) << "the icon never registered";
+        item = line.substr(5);
+    }
+
+    std::vector<std::string> Call(const std::string& method, int x, int y) {
+        return {"dbus-send",
+                "--session",
+                "--print-reply",
+                "--dest=" + item,
+                "/StatusNotifierItem",
+                "org.kde.StatusNotifierItem." + method,
+                "int32:" + std::to_string(x),
+                "int32:" + std::to_string(y)};
+    }
+
+    static test::DesktopSession* desktop;
+    static QApplication* app;
+    test::TempDir dir;
+    VirtualTime time{DateTime(46000.5)};
+    Answers prompts;
+    NoCountdown countdown;
+    TrayIcon tray;
+    std::unique_ptr<MainState> state;
+    std::unique_ptr<TForm1> form;
+    std::string item;
+};
+
+test::DesktopSession* TrayOnADesktop::desktop = nullptr;
+QApplication* TrayOnADesktop::app = nullptr;
+
+TEST_F(TrayOnADesktop, IconCarriesTheTitleAndTheHostsClicksOpenWindowAndMenu) {
+    const std::string tip = RunTool(
+        *desktop, {"dbus-send", "--session", "--print-reply", "--dest=" + item, "/StatusNotifierItem",
+                   "org.freedesktop.DBus.Properties.Get", "string:org.kde.StatusNotifierItem", "string:ToolTip"});
+    EXPECT_NE(tip.find(kTrayTip), std::string::npos) << tip;
+
+    // The panel's primary click (there is no double click in this protocol).
+    EXPECT_FALSE(form->isVisible());
+    RunTool(*desktop, Call("Activate", 1000, 760));
+    EXPECT_TRUE(WaitPumping([&] { return form->isVisible(); }));
+
+    // Right click: the menu at the cursor's x, up against the bottom of the
+    // screen (no taskbar on this desktop).
+    QCursor::setPos(300, 500);
+    WaitPumping([] { return QCursor::pos() == QPoint(300, 500); });
+    RunTool(*desktop, Call("ContextMenu", 1000, 760));
+    ASSERT_TRUE(WaitPumping([&] { return tray.Menu().isVisible(); }));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect menu = tray.Menu().geometry();
+    EXPECT_EQ(menu.x(), 300);
+    EXPECT_EQ(menu.bottom(), screen.bottom()) << "menu at y " << menu.y() << " height " << menu.height();
+    tray.Menu().hide();
+    EXPECT_TRUE(prompts.errors.empty());
+}
+
+TEST_F(TrayOnADesktop, EnergyReportBalloonAndItsClick) {
+    form->show();
+    form->TntLabel5Click();
+    form->hide();
+    // Ten minutes of a 100 W saving, with its report.
+    state->savings.BookEnergySaving(100, true, "关闭显示器", DateTime(46000.5), DateTime(46000.5 + 10.0 / 1440));
+    const std::string line = desktop->WaitForHostLine("notify ", 20000, Pump);
+    ASSERT_FALSE(line.empty()) << "no balloon";
+    // notify <id> <timeout> <title>\t<text>
+    std::istringstream in(line.substr(7));
+    std::string id, timeout;
+    in >> id >> timeout;
+    EXPECT_EQ(timeout, "3000");
+    EXPECT_NE(line.find(std::string(kBalloonTitle) + "\t通过关闭显示器，沃腾星软件为您："), std::string::npos) << line;
+    EXPECT_NE(line.find("节省电能:0.0167度"), std::string::npos) << line;
+
+    desktop->HostCommand("click " + id);
+    ASSERT_TRUE(WaitPumping([&] { return form->isVisible(); }));
+    EXPECT_FALSE(form->rect().intersects(form->Panel2->geometry())) << "the dashboard is in front";
+}
+
+}  // namespace
+}  // namespace volten
