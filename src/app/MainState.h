@@ -12,6 +12,7 @@
 #include "core/Timers.h"
 #include "hardware/Platform.h"
 #include "leave/EnergyPlans.h"
+#include "leave/LeaveMachine.h"
 #include "leave/LeaveSettings.h"
 #include "power/Savings.h"
 
@@ -52,7 +53,8 @@ public:
     // [Monitor]
     int Brightness = 128;
     // Leave-state flags.
-    bool InLeave = false;
+    LeaveFlags leaveFlags;
+    bool& InLeave = leaveFlags.InLeave;
 
     IniFile settings;
     std::string dataDir;
@@ -78,6 +80,8 @@ public:
     std::unique_ptr<Timer> TimerStandByWindowCalculate;
 
     MainPorts ports;
+    // Driven by TimerLeaveTask; its device kinds are set by their owner (ports.devices).
+    std::unique_ptr<LeaveMachine> leaveMachine;
 
 private:
     void CreateTimers();

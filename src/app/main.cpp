@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
-
 #include <csignal>
 
 #include "app/MainState.h"
@@ -14,6 +13,7 @@
 #include "app/qt/QtTimers.h"
 #include "config/DataDir.h"
 #include "core/Clock.h"
+#include "tasks/forms/CountdownForm.h"
 
 namespace {
 
@@ -30,13 +30,6 @@ public:
     void ShowBalloon(const std::string&, const std::string&) override {}
 };
 
-// Until the countdown window exists, nothing may act on the PC: every
-// countdown counts as cancelled.
-class NoCountdown : public volten::CountdownPrompt {
-public:
-    int RunCountdown(const volten::CountdownRequest&) override { return kCancelled; }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,8 +40,10 @@ int main(int argc, char** argv) {
     volten::QtTimerService timers;
     volten::QtPrompts prompts;
     NoBalloons balloons;
-    NoCountdown countdown;
-    volten::MainPorts ports{clock, timers, prompts, balloons, countdown, {}};
+    volten::Platform platform;
+    // The countdown's input watch reads the same idle time as the leave state.
+    volten::QtCountdownPrompt countdown(timers, platform.idle);
+    volten::MainPorts ports{clock, timers, prompts, balloons, countdown, platform};
     volten::MainState state(ports, volten::DataDir());
     QApplication::setApplicationName(QString::fromUtf8(volten::MainState::kTitle));
     state.FormCreate();
