@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
+
 #include <csignal>
 
 #include "app/MainState.h"
@@ -40,8 +41,9 @@ int main(int argc, char** argv) {
     volten::QtTimerService timers;
     volten::QtPrompts prompts;
     NoBalloons balloons;
+    // The platform backends are chosen here, before anything below takes them;
+    // the countdown's input watch reads the same idle time as the leave state.
     volten::Platform platform;
-    // The countdown's input watch reads the same idle time as the leave state.
     volten::QtCountdownPrompt countdown(timers, platform.idle);
     volten::MainPorts ports{clock, timers, prompts, balloons, countdown, platform};
     volten::MainState state(ports, volten::DataDir());

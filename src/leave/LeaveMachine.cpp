@@ -53,8 +53,10 @@ void LeaveMachine::StepA() {
     const std::uint32_t idle = Idle();
     const LeaveSettings& s = settings_;
     if (s.LeaveTime != 0 && idle > static_cast<std::uint32_t>(s.LeaveTime) * 60000u) {
-        if (IsUnLeaveSoftRunning(s.UnLeaveSoft)) return;
+        // Flags first: when they already say "nothing to do", what runs cannot
+        // change that, so no process list is taken on every tick while away.
         if (flags_.InLeave || flags_.FinalStarted) return;
+        if (IsUnLeaveSoftRunning(s.UnLeaveSoft)) return;
         flags_.InLeave = true;
         EnterLeaveState();
     } else if (flags_.InLeave) {
@@ -72,7 +74,7 @@ void LeaveMachine::StepB() {
     const std::uint32_t idle = Idle();
     const LeaveSettings& s = settings_;
     if (s.CloseWindowsTime != 0 && idle > static_cast<std::uint32_t>(s.CloseWindowsTime) * 60000u - 15000u) {
-        if (IsUnLeaveSoftRunning(s.UnLeaveSoft) || flags_.FinalStarted) return;
+        if (flags_.FinalStarted || IsUnLeaveSoftRunning(s.UnLeaveSoft)) return;
         // Set before the countdown shows: ticks during it must not start another.
         flags_.FinalStarted = true;
         FinalAction(s.ColseSystemMode);
@@ -189,6 +191,8 @@ void LeaveMachine::RestoreLeaveState() {
 }
 
 bool LeaveMachine::IsUnLeaveSoftRunning(const std::string& list) {
+    // Only empty items: nothing can match, so there is no list to take.
+    if (list.find_first_not_of(';') == std::string::npos) return false;
     std::string running;
     if (ports.platform.processes) {
         for (const std::string& name : ports.platform.processes->RunningExecutableNames()) running += ";" + name;

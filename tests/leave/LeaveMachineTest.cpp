@@ -462,11 +462,26 @@ TEST(LeaveMachine, ExclusionAsksForAFreshProcessListEveryTime) {
     EXPECT_EQ(rig.First("lock")->ms, 701000);
 }
 
-TEST(LeaveMachine, NoListIsTakenWhileTheUserIsPresent) {
-    Rig rig;
-    rig.leave.UnLeaveSoft = "wmplayer.exe";
-    rig.RunTo(600000);
-    EXPECT_EQ(rig.processListings, 0);
+TEST(LeaveMachine, ProcessListsOnlyWhereTheyCanChangeTheOutcome) {
+    // Present: none. Away: one when entering and one when starting the countdown;
+    // while the flags already decide, none. An empty list needs none at all.
+    struct Case {
+        const char* list;
+        std::int64_t until;
+        int listings;
+    };
+    const Case cases[] = {
+        {"wmplayer.exe", 600000, 0}, {"wmplayer.exe", 885000, 1}, {"wmplayer.exe", 3600000, 2}, {"", 3600000, 0},
+        {";;", 3600000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " until " + std::to_string(c.until));
+        Rig rig;
+        rig.leave.UnLeaveSoft = c.list;
+        rig.RunTo(c.until);
+        EXPECT_EQ(rig.processListings, c.listings);
+        EXPECT_EQ(rig.Count("lock"), c.until > 600000 ? 1 : 0);
+    }
 }
 
 TEST(LeaveMachine, ThresholdsSwitchedOff) {
