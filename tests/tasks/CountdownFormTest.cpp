@@ -15,8 +15,11 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/qt/QtTimers.h"
+#include "support/Wait.h"
 #include "tasks/forms/CountdownForm.h"
 
 namespace volten {
@@ -60,6 +63,51 @@ private:
     std::string display_;
 };
 
+// A program's output, for reading root-window properties with xprop.
+std::string Run(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        ::pclose(p);
+    }
+    return out;
+}
+
+// Window ids in a root property such as _NET_CLIENT_LIST_STACKING, bottom first.
+std::vector<unsigned long> RootWindows(const std::string& property) {
+    std::vector<unsigned long> ids;
+    const std::string out = Run("xprop -root " + property);
+    for (std::size_t at = out.find("0x"); at != std::string::npos; at = out.find("0x", at + 2))
+        ids.push_back(std::stoul(out.substr(at), nullptr, 16));
+    return ids;
+}
+
+// An EWMH window manager (openbox) on the test's display, as a desktop has.
+class WindowManager {
+public:
+    WindowManager() {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ready_ =
+            test::WaitFor([] { return Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("0x") != std::string::npos; });
+    }
+    ~WindowManager() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool Ready() const { return ready_; }
+
+private:
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
 class ScriptedIdle : public IdleTime {
 public:
     std::uint32_t IdleMilliseconds() override { return idle; }
@@ -71,6 +119,8 @@ protected:
     static void SetUpTestSuite() {
         xvfb_ = new XvfbServer;
         ASSERT_TRUE(xvfb_->Running()) << "Xvfb did not start";
+        wm_ = new WindowManager;
+        ASSERT_TRUE(wm_->Ready()) << "openbox did not start";
         static int argc = 1;
         static char arg0[] = "countdown_form_tests";
         static char* argv[] = {arg0, nullptr};
@@ -78,6 +128,7 @@ protected:
     }
     static void TearDownTestSuite() {
         delete app_;
+        delete wm_;
         delete xvfb_;
     }
 
@@ -122,12 +173,14 @@ protected:
     }
 
     static XvfbServer* xvfb_;
+    static WindowManager* wm_;
     static QApplication* app_;
     QtTimerService timers;
     ScriptedIdle idle;
     QtCountdownPrompt prompt{timers, &idle};
 };
 XvfbServer* CountdownFormTest::xvfb_ = nullptr;
+WindowManager* CountdownFormTest::wm_ = nullptr;
 QApplication* CountdownFormTest::app_ = nullptr;
 
 TEST_F(CountdownFormTest, DesignOfBothVariants) {
@@ -262,6 +315,44 @@ TEST_F(CountdownFormTest, EveryTimerKeepsFiringWhileTheWindowIsOpen) {
     EXPECT_EQ(answer, 5);
     EXPECT_EQ(nestedEntries, 3);
     EXPECT_EQ(entries, 4);
+}
+
+TEST_F(CountdownFormTest, ComesToTheFrontOverAFullScreenWindow) {
+    // A full-screen program has the focus when the countdown opens: the window
+    // manager must stack the countdown above it and give it the focus.
+    QWidget player;
+    player.setWindowTitle("player");
+    player.showFullScreen();
+    player.activateWindow();
+    const auto playerId = static_cast<unsigned long>(player.winId());
+    ASSERT_TRUE(test::WaitFor([&] {
+        QApplication::processEvents();
+        const auto active = RootWindows("_NET_ACTIVE_WINDOW");
+        return !active.empty() && active[0] == playerId;
+    }));
+
+    unsigned long countdownId = 0;
+    bool onTop = false, active = false;
+    Failsafe();
+    WhenShown([&](TForm9& f) {
+        countdownId = static_cast<unsigned long>(f.winId());
+        auto* poll = new QTimer(&f);
+        QObject::connect(poll, &QTimer::timeout, [&, poll, start = std::chrono::steady_clock::now()] {
+            const auto stacking = RootWindows("_NET_CLIENT_LIST_STACKING");
+            const auto act = RootWindows("_NET_ACTIVE_WINDOW");
+            onTop = !stacking.empty() && stacking.back() == countdownId;
+            active = !act.empty() && act[0] == countdownId;
+            if ((onTop && active) || std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) {
+                poll->stop();
+                f.TntBitBtn1->click();
+            }
+        });
+        poll->start(50);
+    });
+    EXPECT_EQ(prompt.RunCountdown(LeaveRequest()), CountdownPrompt::kCancelled);
+    EXPECT_TRUE(onTop) << "the countdown is not the top window";
+    EXPECT_TRUE(active) << "the countdown does not have the focus";
+    EXPECT_NE(countdownId, playerId);
 }
 
 }  // namespace
