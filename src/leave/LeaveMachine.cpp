@@ -45,21 +45,26 @@ std::uint32_t LeaveMachine::Idle() {
 }
 
 void LeaveMachine::TimerLeaveTaskTimer() {
-    StepA();
-    StepB();
+    const std::uint32_t idle = Idle();
+    // Step B asks again only when step A did something that takes time (locking,
+    // switching devices); otherwise the reading of a moment ago is as fresh, and
+    // the once-a-second tick costs one query of the X server instead of two.
+    const bool acted = StepA(idle);
+    StepB(acted ? Idle() : idle);
 }
 
-void LeaveMachine::StepA() {
-    const std::uint32_t idle = Idle();
+bool LeaveMachine::StepA(std::uint32_t idle) {
     const LeaveSettings& s = settings_;
     if (s.LeaveTime != 0 && idle > static_cast<std::uint32_t>(s.LeaveTime) * 60000u) {
         // Flags first: when they already say "nothing to do", what runs cannot
         // change that, so no process list is taken on every tick while away.
-        if (flags_.InLeave || flags_.FinalStarted) return;
-        if (IsUnLeaveSoftRunning(s.UnLeaveSoft)) return;
+        if (flags_.InLeave || flags_.FinalStarted) return false;
+        if (IsUnLeaveSoftRunning(s.UnLeaveSoft)) return false;
         flags_.InLeave = true;
         EnterLeaveState();
-    } else if (flags_.InLeave) {
+        return true;
+    }
+    if (flags_.InLeave) {
         if (flags_.MonitorOff && !flags_.FinalStarted) {
             savings_.BookEnergySaving(MonitorSavingPower(savings_.ratings.wMonitor), true, "关闭显示器",
                                       flags_.MonitorOffTime, ports.clock.Now());
@@ -67,11 +72,12 @@ void LeaveMachine::StepA() {
         flags_.MonitorOff = false;
         flags_.InLeave = false;
         if (s.RestoreLeave) RestoreLeaveState();
+        return true;
     }
+    return false;
 }
 
-void LeaveMachine::StepB() {
-    const std::uint32_t idle = Idle();
+void LeaveMachine::StepB(std::uint32_t idle) {
     const LeaveSettings& s = settings_;
     if (s.CloseWindowsTime != 0 && idle > static_cast<std::uint32_t>(s.CloseWindowsTime) * 60000u - 15000u) {
         if (flags_.FinalStarted || IsUnLeaveSoftRunning(s.UnLeaveSoft)) return;

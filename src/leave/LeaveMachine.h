@@ -70,8 +70,10 @@ public:
     static std::string FinalActionText(int mode);
 
 private:
-    void StepA();
-    void StepB();
+    // The two steps of the tick on an idle reading; StepA answers whether it
+    // entered or ended the leave state.
+    bool StepA(std::uint32_t idle);
+    void StepB(std::uint32_t idle);
     void FinalAction(std::uint8_t mode);
     // Books the monitor's saving up to now without a report (the final action's).
     void BookMonitorQuietly();

@@ -31,8 +31,12 @@ class Rig;
 class FakeIdle : public IdleTime {
 public:
     explicit FakeIdle(const VirtualTime& loop) : loop_(loop) {}
-    std::uint32_t IdleMilliseconds() override { return static_cast<std::uint32_t>(loop_.ElapsedMs() - lastInputMs); }
+    std::uint32_t IdleMilliseconds() override {
+        ++reads;
+        return static_cast<std::uint32_t>(loop_.ElapsedMs() - lastInputMs);
+    }
     std::int64_t lastInputMs = 0;
+    int reads = 0;
 
 private:
     const VirtualTime& loop_;
@@ -113,7 +117,10 @@ public:
     }
     bool CanStandby() override { return true; }
     bool CanHibernate() override { return true; }
-    void LockComputer() override { Log("lock"); }
+    void LockComputer() override {
+        Log("lock");
+        if (onLock) onLock();
+    }
     // Display
     void TurnMonitorOff() override { Log("monitor off"); }
     // Mixer
@@ -160,6 +167,7 @@ public:
     FakeIdle idle;
     VirtualCountdownPrompt countdown;
     std::function<void(Countdown&)> onCountdown;
+    std::function<void()> onLock;
     std::unique_ptr<Timer> TimerStandByWindowCalculate;
     std::unique_ptr<LeaveMachine> machine;
     std::unique_ptr<Timer> TimerLeaveTask;
@@ -482,6 +490,27 @@ TEST(LeaveMachine, ProcessListsOnlyWhereTheyCanChangeTheOutcome) {
         EXPECT_EQ(rig.processListings, c.listings);
         EXPECT_EQ(rig.Count("lock"), c.until > 600000 ? 1 : 0);
     }
+}
+
+TEST(LeaveMachine, StepBReadsTheIdleTimeAgainAfterStepAActed) {
+    // Both thresholds pass while a player runs; it ends at 950500. At the next
+    // tick step A enters the leave state, and the user comes back while the
+    // session is being locked: step B must see that and show no countdown.
+    // On ticks where step A does nothing, one reading serves both steps.
+    Rig rig;
+    rig.leave.LeaveTime = 15;
+    rig.leave.CloseWindowsTime = 15;
+    rig.leave.UnLeaveSoft = "wmplayer";
+    rig.processes = {"wmplayer"};
+    rig.At(950500, [&] { rig.processes = {"bash"}; });
+    rig.onLock = [&] { rig.idle.lastInputMs = rig.loop.ElapsedMs(); };
+    rig.RunTo(950000);
+    EXPECT_EQ(rig.idle.reads, 950);
+    rig.RunTo(960000);
+    ASSERT_TRUE(rig.First("lock"));
+    EXPECT_EQ(rig.First("lock")->ms, 951000);
+    EXPECT_TRUE(rig.countdown.History().empty());
+    EXPECT_FALSE(rig.flags.FinalStarted);
 }
 
 TEST(LeaveMachine, ThresholdsSwitchedOff) {
