@@ -37,7 +37,7 @@ for _ in $(seq 100); do [ -s "$ROOT/displayfd" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$ROOT/displayfd")"
 
 # About 300 processes in all.
-have=$(ls -d /proc/[0-9]* | wc -l)
+have=$(ls -d /proc/[0-9]* 2>/dev/null | wc -l)
 extra=$((TARGET_PROCS > have ? TARGET_PROCS - have : 0))
 for _ in $(seq "$extra"); do
     sleep 100000 &
@@ -85,7 +85,7 @@ measure() {
     }'
 }
 
-echo "leave_bench: $(ls -d /proc/[0-9]* | wc -l) processes, span ${SPAN} s, volten $VOLTEN"
+echo "leave_bench: $(ls -d /proc/[0-9]* 2>/dev/null | wc -l) processes, span ${SPAN} s, volten $VOLTEN"
 printf "%-8s %-10s %14s %16s\n" phase program "CPU ms/min" "vol. csw/s"
 measure present
 # Past both programs' one-minute idle time.
