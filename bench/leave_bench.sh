@@ -61,14 +61,23 @@ XPID=$!
 PIDS+=($XPID)
 sleep 3
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-vcsw() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$1/status"; }
+# CPU milliseconds and voluntary context switches of all threads of a process:
+# the scheduler's runtime (microsecond precision) where the kernel shows it,
+# else user plus system time in clock ticks.
+cpu_ms() {
+    if [ -r "/proc/$1/sched" ]; then
+        cat /proc/"$1"/task/*/sched 2>/dev/null | awk '/^se.sum_exec_runtime/ { s += $3 } END { printf "%.3f", s }'
+    else
+        awk -v hz="$HZ" '{ printf "%.3f", ($14 + $15) * 1000 / hz }' "/proc/$1/stat"
+    fi
+}
+vcsw() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s }'; }
 
 # measure NAME: runs one span and prints a row per program.
 measure() {
     local phase=$1 t0 v0 x0 vc0 xc0 t1
     t0=$(date +%s.%N)
-    v0=$(cpu_ticks $VPID); x0=$(cpu_ticks $XPID); vc0=$(vcsw $VPID); xc0=$(vcsw $XPID)
+    v0=$(cpu_ms $VPID); x0=$(cpu_ms $XPID); vc0=$(vcsw $VPID); xc0=$(vcsw $XPID)
     local end=$((SECONDS + SPAN))
     while [ $SECONDS -lt $end ]; do
         [ "$phase" = present ] && xdotool mousemove_relative -- 1 1
@@ -76,12 +85,12 @@ measure() {
     done
     t1=$(date +%s.%N)
     local v1 x1 vc1 xc1
-    v1=$(cpu_ticks $VPID); x1=$(cpu_ticks $XPID); vc1=$(vcsw $VPID); xc1=$(vcsw $XPID)
-    awk -v p="$phase" -v hz="$HZ" -v t0="$t0" -v t1="$t1" \
-        -v vt=$((v1 - v0)) -v xt=$((x1 - x0)) -v vc=$((vc1 - vc0)) -v xc=$((xc1 - xc0)) 'BEGIN {
+    v1=$(cpu_ms $VPID); x1=$(cpu_ms $XPID); vc1=$(vcsw $VPID); xc1=$(vcsw $XPID)
+    awk -v p="$phase" -v t0="$t0" -v t1="$t1" -v v0="$v0" -v v1="$v1" -v x0="$x0" -v x1="$x1" \
+        -v vc=$((vc1 - vc0)) -v xc=$((xc1 - xc0)) 'BEGIN {
         s = t1 - t0
-        printf "%-8s %-10s %14.1f %16.2f\n", p, "volten", vt * 1000 / hz * 60 / s, vc / s
-        printf "%-8s %-10s %14.1f %16.2f\n", p, "xautolock", xt * 1000 / hz * 60 / s, xc / s
+        printf "%-8s %-10s %14.1f %16.2f\n", p, "volten", (v1 - v0) * 60 / s, vc / s
+        printf "%-8s %-10s %14.1f %16.2f\n", p, "xautolock", (x1 - x0) * 60 / s, xc / s
     }'
 }
 
