@@ -64,7 +64,7 @@ private:
 };
 
 // A program's output, for reading root-window properties with xprop.
-std::string Run(const std::string& command) {
+std::string Output(const std::string& command) {
     std::string out;
     if (FILE* p = ::popen(command.c_str(), "r")) {
         char buf[512];
@@ -77,7 +77,7 @@ std::string Run(const std::string& command) {
 // Window ids in a root property such as _NET_CLIENT_LIST_STACKING, bottom first.
 std::vector<unsigned long> RootWindows(const std::string& property) {
     std::vector<unsigned long> ids;
-    const std::string out = Run("xprop -root " + property);
+    const std::string out = Output("xprop -root " + property);
     for (std::size_t at = out.find("0x"); at != std::string::npos; at = out.find("0x", at + 2))
         ids.push_back(std::stoul(out.substr(at), nullptr, 16));
     return ids;
@@ -92,8 +92,8 @@ public:
             ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        ready_ =
-            test::WaitFor([] { return Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("0x") != std::string::npos; });
+        ready_ = test::WaitFor(
+            [] { return Output("xprop -root _NET_SUPPORTING_WM_CHECK").find("0x") != std::string::npos; });
     }
     ~WindowManager() {
         if (pid_ > 0) {
@@ -323,12 +323,14 @@ TEST_F(CountdownFormTest, ComesToTheFrontOverAFullScreenWindow) {
     QWidget player;
     player.setWindowTitle("player");
     player.showFullScreen();
-    player.activateWindow();
     const auto playerId = static_cast<unsigned long>(player.winId());
+    // Give the player the focus as a user's click would (a pager's request).
     ASSERT_TRUE(test::WaitFor([&] {
         QApplication::processEvents();
         const auto active = RootWindows("_NET_ACTIVE_WINDOW");
-        return !active.empty() && active[0] == playerId;
+        if (!active.empty() && active[0] == playerId) return true;
+        Output("xdotool windowactivate " + std::to_string(playerId) + " 2>/dev/null");
+        return false;
     }));
 
     unsigned long countdownId = 0;
