@@ -13,13 +13,18 @@ MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
       ports(p) {
     ports.timers.SetErrorHandler([this](const std::exception& e) { ports.prompts.ErrorBox(e.what()); });
     CreateTimers();
+    leaveMachine =
+        std::make_unique<LeaveMachine>(LeavePorts{ports.clock, ports.prompts, ports.countdown, ports.platform, &devices},
+                                       leave, leaveFlags, savings, *TimerStandByWindowCalculate);
 }
 
 MainState::~MainState() = default;
 
 void MainState::CreateTimers() {
     auto& t = ports.timers;
-    TimerLeaveTask = t.CreateTimer("TimerLeaveTask", 1000, true, [] {});
+    TimerLeaveTask = t.CreateTimer("TimerLeaveTask", 1000, true, [this] {
+        if (leaveMachine) leaveMachine->TimerLeaveTaskTimer();
+    });
     TimerSaveOptimizePower =
         t.CreateTimer("TimerSaveOptimizePower", 60000, true, [this] { savings.TimerSaveOptimizePowerTimer(); });
     TimerMonitorBrightness = t.CreateTimer("TimerMonitorBrightness", 600000, true, [] {});
@@ -109,7 +114,9 @@ void MainState::LoadSettings() {
     view.Changed();
 }
 
-void MainState::UpdateOptimizedPower() { savings.UpdateOptimizedPower(leave.LeaveTime, leave.CloseWindowsTime); }
+void MainState::UpdateOptimizedPower() {
+    savings.UpdateOptimizedPower(leave.LeaveTime, leave.CloseWindowsTime);
+}
 
 void MainState::ShowSettingsPanel() {
     view.settingsPanelInFront = true;

@@ -13,6 +13,7 @@
 #include "hardware/DeviceKinds.h"
 #include "hardware/Platform.h"
 #include "leave/EnergyPlans.h"
+#include "leave/LeaveMachine.h"
 #include "leave/LeaveSettings.h"
 #include "power/Savings.h"
 
@@ -60,7 +61,8 @@ public:
     // [Monitor]
     int Brightness = 128;
     // Leave-state flags.
-    bool InLeave = false;
+    LeaveFlags leaveFlags;
+    bool& InLeave = leaveFlags.InLeave;
 
     IniFile settings;
     std::string dataDir;
@@ -81,6 +83,8 @@ public:
     std::unique_ptr<Timer> TimerStandByWindowCalculate;
 
     MainPorts ports;
+    // Driven by TimerLeaveTask; its device kinds are set by their owner (ports.devices).
+    std::unique_ptr<LeaveMachine> leaveMachine;
 
 private:
     void CreateTimers();

@@ -19,6 +19,7 @@
 #include "core/Clock.h"
 #include "hardware/linux/LinuxPlatform.h"
 #include "hardware/linux/UdevDevices.h"
+#include "tasks/forms/CountdownForm.h"
 
 namespace {
 
@@ -28,13 +29,6 @@ void OnTerminate(int) {
     const char c = 1;
     [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &c, 1);
 }
-
-// Until the countdown window exists, nothing may act on the PC: every
-// countdown counts as cancelled.
-class NoCountdown : public volten::CountdownPrompt {
-public:
-    int RunCountdown(const volten::CountdownRequest&) override { return kCancelled; }
-};
 
 }  // namespace
 
@@ -59,11 +53,14 @@ int main(int argc, char** argv) {
     volten::SystemClock clock;
     volten::QtTimerService timers;
     volten::TrayIcon tray;
-    NoCountdown countdown;
-    volten::LinuxPlatform platform(prompts, volten::MainState::kTitle);
+    // The platform backends are chosen first: the countdown's input watch reads
+    // the same idle time as the leave state.
+    volten::LinuxPlatform linuxPlatform(prompts, volten::MainState::kTitle);
     volten::UdevDevices devices;
-    volten::MainPorts ports{clock, timers, prompts, tray, countdown, platform.Get()};
-    ports.platform.devices = &devices;
+    volten::Platform platform = linuxPlatform.Get();
+    platform.devices = &devices;
+    volten::QtCountdownPrompt countdown(timers, platform.idle);
+    volten::MainPorts ports{clock, timers, prompts, tray, countdown, platform};
     volten::MainState state(ports, dataDir);
     volten::TForm1 form(state, tray);
     form.onQuit = [] { QApplication::quit(); };

@@ -44,6 +44,7 @@ struct CountdownRequest {
     std::string panelText;   // centred text of the panel
     bool watchInput = false; // any keyboard or mouse input cancels (leave state)
     int actionCode = 0;      // returned unchanged when the countdown runs out
+    int outerHeight = 0;     // the window's outer height in pixels; 0 keeps the designed size
 };
 
 class CountdownPrompt {

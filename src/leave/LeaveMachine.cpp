@@ -1,0 +1,218 @@
+#include "leave/LeaveMachine.h"
+
+#include <cmath>
+
+namespace volten {
+
+std::string LowerAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+LeaveMachine::LeaveMachine(LeavePorts p, const LeaveSettings& settings, LeaveFlags& flags, Savings& savings,
+                           Timer& standbyCalculate)
+    : ports(p), settings_(settings), flags_(flags), savings_(savings), standbyCalculate_(standbyCalculate) {}
+
+int LeaveMachine::MonitorSavingPower(int wMonitor) {
+    return static_cast<int>(std::trunc(wMonitor - wMonitor * 0.1));
+}
+int LeaveMachine::StandbyDraw(int totalWatts) {
+    return static_cast<int>(std::trunc(totalWatts * 0.05));
+}
+int LeaveMachine::HibernationDraw(int totalWatts) {
+    return static_cast<int>(std::trunc(totalWatts * 0.01));
+}
+
+std::string LeaveMachine::FinalActionText(int mode) {
+    switch (mode) {
+        case 0:
+            return "计算机进入待机状态...";
+        case 1:
+            return "计算机进入休眠状态...";
+        case 2:
+            return "安全关闭计算机...";
+        case 3:
+            return "强制关闭计算机...";
+        default:
+            return {};
+    }
+}
+
+std::uint32_t LeaveMachine::Idle() {
+    // Without an idle source nobody is ever taken to be away.
+    return ports.platform.idle ? ports.platform.idle->IdleMilliseconds() : 0;
+}
+
+void LeaveMachine::TimerLeaveTaskTimer() {
+    const std::uint32_t idle = Idle();
+    // Step B asks again only when step A did something that takes time (locking,
+    // switching devices); otherwise the reading of a moment ago is as fresh, and
+    // the once-a-second tick costs one query of the X server instead of two.
+    const bool acted = StepA(idle);
+    StepB(acted ? Idle() : idle);
+}
+
+bool LeaveMachine::StepA(std::uint32_t idle) {
+    const LeaveSettings& s = settings_;
+    if (s.LeaveTime != 0 && idle > static_cast<std::uint32_t>(s.LeaveTime) * 60000u) {
+        // Flags first: when they already say "nothing to do", what runs cannot
+        // change that, so no process list is taken on every tick while away.
+        if (flags_.InLeave || flags_.FinalStarted) return false;
+        if (IsUnLeaveSoftRunning(s.UnLeaveSoft)) return false;
+        flags_.InLeave = true;
+        EnterLeaveState();
+        return true;
+    }
+    if (flags_.InLeave) {
+        if (flags_.MonitorOff && !flags_.FinalStarted) {
+            savings_.BookEnergySaving(MonitorSavingPower(savings_.ratings.wMonitor), true, "关闭显示器",
+                                      flags_.MonitorOffTime, ports.clock.Now());
+        }
+        flags_.MonitorOff = false;
+        flags_.InLeave = false;
+        if (s.RestoreLeave) RestoreLeaveState();
+        return true;
+    }
+    return false;
+}
+
+void LeaveMachine::StepB(std::uint32_t idle) {
+    const LeaveSettings& s = settings_;
+    if (s.CloseWindowsTime != 0 && idle > static_cast<std::uint32_t>(s.CloseWindowsTime) * 60000u - 15000u) {
+        if (flags_.FinalStarted || IsUnLeaveSoftRunning(s.UnLeaveSoft)) return;
+        // Set before the countdown shows: ticks during it must not start another.
+        flags_.FinalStarted = true;
+        FinalAction(s.ColseSystemMode);
+    } else {
+        flags_.FinalStarted = false;
+        if (flags_.StandbyPending) {
+            flags_.StandbyPending = false;
+            standbyCalculate_.SetEnabled(true);
+        }
+    }
+}
+
+void LeaveMachine::BookMonitorQuietly() {
+    if (!flags_.MonitorOff) return;
+    savings_.BookEnergySaving(MonitorSavingPower(savings_.ratings.wMonitor), false, "", flags_.MonitorOffTime,
+                              ports.clock.Now());
+}
+
+void LeaveMachine::FinalAction(std::uint8_t mode) {
+    if (mode > 3) return;
+    const int code = PowerActionForMode(mode);
+
+    CountdownRequest request;
+    request.caption = kCountdownCaption;
+    request.heading = kCountdownHeading;
+    request.panelText = FinalActionText(mode);
+    request.watchInput = true;
+    request.outerHeight = kCountdownOuterHeight;
+    request.actionCode = code;
+    // Runs a nested loop: this very handler may tick again before it returns.
+    if (ports.countdown.RunCountdown(request) != code) return;
+
+    const bool sleep = mode <= 1;
+    BookMonitorQuietly();
+    if (sleep) {
+        savings_.MarkStandbyTime(true);
+    } else {
+        if (flags_.InLeave && settings_.RestoreLeave) RestoreLeaveState();
+        savings_.MarkShutdownTime(true);
+    }
+
+    const int result = ports.platform.power ? ports.platform.power->ExecutePowerAction(code) : 0;
+    if (result != 0) {
+        if (sleep) {
+            flags_.StandbyPending = true;
+            savings_.standbyPower =
+                mode == 0 ? StandbyDraw(savings_.TotalWatts()) : HibernationDraw(savings_.TotalWatts());
+        }
+        return;
+    }
+
+    constexpr unsigned kStyle = mb::kTopMost | mb::kIconWarning;
+    switch (mode) {
+        case 0:
+            ports.prompts.MessageBox("沃腾星软件待机节能操作失败！", kErrorCaption, kStyle);
+            savings_.MarkStandbyTime(false);
+            break;
+        case 1:
+            savings_.MarkStandbyTime(false);
+            ports.prompts.MessageBox("沃腾星软件休眠节能操作失败！", kErrorCaption, kStyle);
+            break;
+        case 2:
+            savings_.MarkShutdownTime(false);
+            ports.prompts.MessageBox("沃腾星软件安全关闭计算机节能操作失败！", kErrorCaption, kStyle);
+            break;
+        default:
+            savings_.MarkShutdownTime(false);
+            ports.prompts.MessageBox("沃腾星软件关闭计算机节能操作失败！", kErrorCaption, kStyle);
+            break;
+    }
+}
+
+void LeaveMachine::ForEachKind(const std::function<void(DeviceKind, bool)>& fn) const {
+    const LeaveSettings& s = settings_;
+    const bool on[kDeviceKindCount] = {s.CloseCDROM,  s.CloseFloppy,   s.CloseModem,
+                                       s.ClosePCMCIA, s.CloseInfrared, s.CloseBluetooth};
+    for (int k = 0; k < kDeviceKindCount; ++k) fn(static_cast<DeviceKind>(k), on[k]);
+}
+
+void LeaveMachine::EnterLeaveState() {
+    const LeaveSettings& s = settings_;
+    const Platform& pf = ports.platform;
+    if (s.LockSystem && pf.power) pf.power->LockComputer();
+    if (DeviceKindControl* dev = ports.devices) {
+        ForEachKind([dev](DeviceKind kind, bool on) {
+            const DeviceKindState& st = dev->State(kind);
+            if (!st.Present || !on || st.UserDisabled) return;
+            dev->KindTimer(kind).SetEnabled(true);
+            dev->SetDeviceKindState(kind, DICS_DISABLE);
+        });
+    }
+    if (s.NoSound && pf.mixer) {
+        flags_.SavedMute = pf.mixer->GetMixerMute(kSpeakers);
+        pf.mixer->SetMixerMute(kSpeakers, true);
+    }
+    if (s.CloseMonitor) {
+        if (pf.display) pf.display->TurnMonitorOff();
+        flags_.MonitorOffTime = ports.clock.Now();
+        flags_.MonitorOff = true;
+    }
+}
+
+void LeaveMachine::RestoreLeaveState() {
+    const Platform& pf = ports.platform;
+    if (settings_.NoSound && pf.mixer) pf.mixer->SetMixerMute(kSpeakers, flags_.SavedMute);
+    if (DeviceKindControl* dev = ports.devices) {
+        // Present is not asked here: a kind that vanished simply has nothing to enable.
+        ForEachKind([dev](DeviceKind kind, bool on) {
+            if (!on || dev->State(kind).UserDisabled) return;
+            dev->SetDeviceKindState(kind, DICS_ENABLE);
+            dev->KindTimer(kind).SetEnabled(false);
+        });
+    }
+}
+
+bool LeaveMachine::IsUnLeaveSoftRunning(const std::string& list) {
+    // Only empty items: nothing can match, so there is no list to take.
+    if (list.find_first_not_of(';') == std::string::npos) return false;
+    std::string running;
+    if (ports.platform.processes) {
+        for (const std::string& name : ports.platform.processes->RunningExecutableNames()) running += ";" + name;
+    }
+    running = LowerAscii(std::move(running));
+    const std::string items = LowerAscii(list);
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t sep = items.find(';', start);
+        const std::string item = items.substr(start, sep == std::string::npos ? std::string::npos : sep - start);
+        if (!item.empty() && running.find(item) != std::string::npos) return true;
+        if (sep == std::string::npos) return false;
+        start = sep + 1;
+    }
+}
+
+}  // namespace volten

@@ -1,0 +1,93 @@
+#pragma once
+// The leave state: once a second the machine looks at the idle time; after
+// LeaveTime minutes it locks the session, disables the chosen device kinds,
+// mutes the speakers and switches the monitor off; 15 s before CloseWindowsTime
+// minutes it announces the final power action with the countdown window and,
+// unless cancelled, performs it. Excluded programs keep both from happening.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Clock.h"
+#include "core/DateTime.h"
+#include "core/Prompts.h"
+#include "core/Timers.h"
+#include "hardware/DeviceKinds.h"
+#include "hardware/Platform.h"
+#include "leave/LeaveSettings.h"
+#include "power/Savings.h"
+
+namespace volten {
+
+// The main window's leave-state flags; all false or zero at creation.
+struct LeaveFlags {
+    bool InLeave = false;         // entered and not yet ended
+    bool MonitorOff = false;      // entering switched the monitor off; not yet booked
+    DateTime MonitorOffTime = 0;  // when it was switched off
+    bool SavedMute = false;       // the speakers' mute switch as it was on entering
+    bool FinalStarted = false;    // the countdown was shown during the present idle period
+    bool StandbyPending = false;  // standby or hibernation requested; book it when the user is back
+};
+
+struct LeavePorts {
+    const Clock& clock;
+    Prompts& prompts;
+    CountdownPrompt& countdown;
+    Platform platform;                     // power, display, mixer, idle, processes; missing ones are skipped
+    DeviceKindControl* devices = nullptr;  // null: no device kinds to switch
+};
+
+class LeaveMachine {
+public:
+    static constexpr std::uint8_t kSpeakers = 0;
+    static constexpr const char* kCountdownCaption = "沃腾星 - 进入离开状态";
+    static constexpr const char* kCountdownHeading = "离开执行(移动鼠标或按动键盘即可取消)：";
+    static constexpr int kCountdownOuterHeight = 170;
+    static constexpr const char* kErrorCaption = "错误";
+
+    // settings are the main window's copies, read afresh at every tick;
+    // standbyCalculate is TimerStandByWindowCalculate, which books the standby.
+    LeaveMachine(LeavePorts ports, const LeaveSettings& settings, LeaveFlags& flags, Savings& savings,
+                 Timer& standbyCalculate);
+
+    // The once-a-second tick: step A (the leave state), then step B (the final action).
+    void TimerLeaveTaskTimer();
+    void EnterLeaveState();
+    void RestoreLeaveState();
+    // Whether a program of the ";"-separated list runs: case-insensitive substring
+    // of the names, on a fresh process list; empty items never match.
+    bool IsUnLeaveSoftRunning(const std::string& list);
+
+    LeavePorts ports;
+
+    // 90 % of the monitor's rating, rounded down (45 W gives 40).
+    static int MonitorSavingPower(int wMonitor);
+    // What the PC draws asleep: 5 % of the total in standby, 1 % in hibernation.
+    static int StandbyDraw(int totalWatts);
+    static int HibernationDraw(int totalWatts);
+    // The final action's text for a shutdown mode; empty outside 0..3.
+    static std::string FinalActionText(int mode);
+
+private:
+    // The two steps of the tick on an idle reading; StepA answers whether it
+    // entered or ended the leave state.
+    bool StepA(std::uint32_t idle);
+    void StepB(std::uint32_t idle);
+    void FinalAction(std::uint8_t mode);
+    // Books the monitor's saving up to now without a report (the final action's).
+    void BookMonitorQuietly();
+    std::uint32_t Idle();
+    void ForEachKind(const std::function<void(DeviceKind, bool)>& fn) const;
+
+    const LeaveSettings& settings_;
+    LeaveFlags& flags_;
+    Savings& savings_;
+    Timer& standbyCalculate_;
+};
+
+// The lower-casing the exclusion check applies (ASCII letters only, so
+// multi-byte names stay intact).
+std::string LowerAscii(std::string s);
+
+}  // namespace volten

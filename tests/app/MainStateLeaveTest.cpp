@@ -1,0 +1,70 @@
+// The main state's leave-state timer drives the machine on the main window's
+// copies of the settings, and its standby booking timer books the sleep.
+#include <gtest/gtest.h>
+
+#include "app/MainState.h"
+#include "core/VirtualTime.h"
+#include "support/TempDir.h"
+#include "tasks/VirtualCountdown.h"
+
+namespace volten {
+namespace {
+
+struct Doubles : PowerActions, IdleTime, Prompts, Balloons {
+    explicit Doubles(const VirtualTime& l) : loop(l) {}
+    int ExecutePowerAction(int code) override {
+        requests.push_back(code);
+        return 1;
+    }
+    bool CanStandby() override { return true; }
+    bool CanHibernate() override { return true; }
+    void LockComputer() override { lockedAt.push_back(loop.ElapsedMs()); }
+    std::uint32_t IdleMilliseconds() override { return static_cast<std::uint32_t>(loop.ElapsedMs() - lastInput); }
+    int MessageBox(const std::string&, const std::string&, unsigned) override { return mb::kIdOk; }
+    void ErrorBox(const std::string& text) override { errors.push_back(text); }
+    void ShowBalloon(const std::string&, const std::string& text) override { balloons.push_back(text); }
+
+    const VirtualTime& loop;
+    std::int64_t lastInput = 0;
+    std::vector<int> requests;
+    std::vector<std::int64_t> lockedAt;
+    std::vector<std::string> errors, balloons;
+};
+
+TEST(MainStateLeave, TickFollowsTheSettingsFileAndBooksTheSleep) {
+    test::TempDir dir;
+    // A combination of no preset: the user-defined plan applies at start, so its
+    // values are the ones that count.
+    test::WriteFile(dir.File("config.dll"),
+                    "[Leave]\r\nLeaveTime=1\r\nCloseWindowsTime=2\r\nColseSystemMode=0\r\n"
+                    "UD_LeaveTime=1\r\nUD_CloseWindowsTime=2\r\nUD_ColseSystemMode=0\r\n");
+    VirtualTime loop(45000.0);
+    Doubles d(loop);
+    VirtualCountdownPrompt countdown(loop, &d);
+    Platform platform;
+    platform.power = &d;
+    platform.idle = &d;
+    MainState state(MainPorts{loop, loop, d, d, countdown, platform}, dir.Path());
+    state.FormCreate();
+
+    loop.Advance(61000);
+    EXPECT_EQ(d.lockedAt, std::vector<std::int64_t>{61000});
+    EXPECT_TRUE(state.InLeave);
+    loop.Advance(60000);  // countdown at 106000, standby at 121000
+    ASSERT_EQ(countdown.History().size(), 1u);
+    EXPECT_EQ(countdown.History()[0].shownAtMs, 106000);
+    EXPECT_EQ(d.requests, std::vector<int>{paStandby});
+    EXPECT_TRUE(state.settings.ValueExists("Calculate", "StandbyWindowTime"));
+
+    loop.Jump(600000);
+    d.lastInput = loop.ElapsedMs();
+    loop.Advance(6000);
+    EXPECT_FALSE(state.InLeave);
+    EXPECT_FALSE(state.settings.SectionExists("Calculate"));
+    ASSERT_EQ(d.balloons.size(), 1u);
+    EXPECT_NE(d.balloons[0].find("待机(或休眠)"), std::string::npos);
+    EXPECT_TRUE(d.errors.empty());
+}
+
+}  // namespace
+}  // namespace volten

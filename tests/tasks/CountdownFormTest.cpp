@@ -1,0 +1,361 @@
+// The countdown window as a real Qt dialog on a private Xvfb: its design, its
+// answers, the input watch, and the nested loop in which every window timer
+// (the one that opened it included) keeps firing.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/qt/QtTimers.h"
+#include "support/Wait.h"
+#include "tasks/forms/CountdownForm.h"
+
+namespace volten {
+namespace {
+
+// Starts Xvfb on a display number it picks itself and points DISPLAY at it.
+class XvfbServer {
+public:
+    XvfbServer() {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        std::string number;
+        char c;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        if (!number.empty()) {
+            display_ = ":" + number;
+            ::setenv("DISPLAY", display_.c_str(), 1);
+            ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        }
+    }
+    ~XvfbServer() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool Running() const { return !display_.empty(); }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// A program's output, for reading root-window properties with xprop.
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        ::pclose(p);
+    }
+    return out;
+}
+
+// Window ids in a root property such as _NET_CLIENT_LIST_STACKING, bottom first.
+std::vector<unsigned long> RootWindows(const std::string& property) {
+    std::vector<unsigned long> ids;
+    const std::string out = Output("xprop -root " + property);
+    for (std::size_t at = out.find("0x"); at != std::string::npos; at = out.find("0x", at + 2))
+        ids.push_back(std::stoul(out.substr(at), nullptr, 16));
+    return ids;
+}
+
+// An EWMH window manager (openbox) on the test's display, as a desktop has.
+class WindowManager {
+public:
+    WindowManager() {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ready_ = test::WaitFor(
+            [] { return Output("xprop -root _NET_SUPPORTING_WM_CHECK").find("0x") != std::string::npos; });
+    }
+    ~WindowManager() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool Ready() const { return ready_; }
+
+private:
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
+class ScriptedIdle : public IdleTime {
+public:
+    std::uint32_t IdleMilliseconds() override { return idle; }
+    std::uint32_t idle = 3600000;
+};
+
+class CountdownFormTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        xvfb_ = new XvfbServer;
+        ASSERT_TRUE(xvfb_->Running()) << "Xvfb did not start";
+        wm_ = new WindowManager;
+        ASSERT_TRUE(wm_->Ready()) << "openbox did not start";
+        static int argc = 1;
+        static char arg0[] = "countdown_form_tests";
+        static char* argv[] = {arg0, nullptr};
+        app_ = new QApplication(argc, argv);
+    }
+    static void TearDownTestSuite() {
+        delete app_;
+        delete wm_;
+        delete xvfb_;
+    }
+
+    // Runs fn on the open countdown window once it is shown (inside its loop).
+    void WhenShown(std::function<void(TForm9&)> fn) {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll, fn] {
+            auto* form = qobject_cast<TForm9*>(QApplication::activeModalWidget());
+            if (!form || !form->isVisible()) return;
+            poll->stop();
+            poll->deleteLater();
+            fn(*form);
+        });
+        poll->start(20);
+    }
+    // Guards against a window that never closes: cancels it after 20 s.
+    void Failsafe() {
+        QTimer::singleShot(20000, [] {
+            if (auto* form = qobject_cast<TForm9*>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "the window did not close";
+                form->Logic().TntBitBtn1Click();
+            }
+        });
+    }
+
+    static CountdownRequest LeaveRequest() {
+        CountdownRequest r;
+        r.caption = "沃腾星 - 进入离开状态";
+        r.heading = "离开执行(移动鼠标或按动键盘即可取消)：";
+        r.panelText = "计算机进入待机状态...";
+        r.watchInput = true;
+        r.outerHeight = 170;
+        r.actionCode = 5;
+        return r;
+    }
+    static CountdownRequest TaskRequest() {
+        CountdownRequest r;
+        r.heading = "2024-05-01 08:00:00";
+        r.panelText = "打开 report.txt";
+        r.actionCode = 7;
+        return r;
+    }
+
+    static XvfbServer* xvfb_;
+    static WindowManager* wm_;
+    static QApplication* app_;
+    QtTimerService timers;
+    ScriptedIdle idle;
+    QtCountdownPrompt prompt{timers, &idle};
+};
+XvfbServer* CountdownFormTest::xvfb_ = nullptr;
+WindowManager* CountdownFormTest::wm_ = nullptr;
+QApplication* CountdownFormTest::app_ = nullptr;
+
+TEST_F(CountdownFormTest, DesignOfBothVariants) {
+    struct Seen {
+        QString title, heading, panel, label;
+        QSize client;
+        bool onTop = false, cancelFocused = false, buttonsVisible = false, modal = false;
+        int barMax = 0, barValue = -1;
+    };
+    auto look = [&](const CountdownRequest& r) {
+        Seen seen;
+        Failsafe();
+        WhenShown([&](TForm9& f) {
+            QApplication::processEvents();
+            seen.title = f.windowTitle();
+            seen.heading = f.TntGroupBox1->title();
+            seen.panel = f.TntPanel1->text();
+            seen.label = f.TntLabel2->text();
+            seen.client = f.size();
+            seen.onTop = f.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            seen.cancelFocused = f.focusWidget() == f.TntBitBtn1;
+            // Cut off: the buttons lie below the client area's bottom edge.
+            seen.buttonsVisible =
+                f.TntBitBtn1->geometry().bottom() < f.height() && f.TntBitBtn2->geometry().bottom() < f.height();
+            seen.modal = f.isModal();
+            seen.barMax = f.TntProgressBar1->maximum();
+            seen.barValue = f.TntProgressBar1->value();
+            f.TntBitBtn1->click();
+        });
+        EXPECT_EQ(prompt.RunCountdown(r), CountdownPrompt::kCancelled);
+        return seen;
+    };
+
+    const Seen task = look(TaskRequest());
+    EXPECT_EQ(task.title, QString::fromUtf8("沃腾星 - 定时任务倒计时"));
+    EXPECT_EQ(task.heading, QString::fromUtf8("2024-05-01 08:00:00"));
+    EXPECT_EQ(task.panel, QString::fromUtf8("打开 report.txt"));
+    EXPECT_EQ(task.label, QString::fromUtf8("程序将要执行以上任务("));
+    EXPECT_EQ(task.client, QSize(392, 176));
+    EXPECT_TRUE(task.buttonsVisible);
+    EXPECT_TRUE(task.onTop);
+    EXPECT_TRUE(task.cancelFocused);
+    EXPECT_TRUE(task.modal);
+    EXPECT_EQ(task.barMax, 15);
+    EXPECT_EQ(task.barValue, 0);
+
+    const Seen leave = look(LeaveRequest());
+    EXPECT_EQ(leave.title, QString::fromUtf8("沃腾星 - 进入离开状态"));
+    EXPECT_EQ(leave.heading, QString::fromUtf8("离开执行(移动鼠标或按动键盘即可取消)："));
+    EXPECT_EQ(leave.client.width(), 392);
+    EXPECT_LE(leave.client.height(), 170 - TForm9::kNominalFrameHeight);
+    EXPECT_FALSE(leave.buttonsVisible);
+    EXPECT_TRUE(leave.onTop);
+}
+
+TEST_F(CountdownFormTest, Answers) {
+    struct Case {
+        const char* name;
+        std::function<void(TForm9&)> act;
+        int expected;
+    };
+    const Case cases[] = {
+        {"立即执行", [](TForm9& f) { f.TntBitBtn2->click(); }, 7},
+        {"取  消", [](TForm9& f) { f.TntBitBtn1->click(); }, CountdownPrompt::kCancelled},
+        {"close box", [](TForm9& f) { f.close(); }, 7},
+        {"Esc does nothing, then 取  消",
+         [](TForm9& f) {
+             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(&f, &esc);
+             QApplication::processEvents();
+             EXPECT_TRUE(f.isVisible());
+             EXPECT_FALSE(f.Logic().Closed());
+             f.TntBitBtn1->click();
+         },
+         CountdownPrompt::kCancelled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Failsafe();
+        WhenShown(c.act);
+        EXPECT_EQ(prompt.RunCountdown(TaskRequest()), c.expected);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+TEST_F(CountdownFormTest, InputCancelsTheLeaveCountdownButNotATaskCountdown) {
+    // The user is back: idle 200 ms. The leave countdown's watch cancels at its
+    // first tick; a task countdown goes on until 立即执行.
+    idle.idle = 200;
+    Failsafe();
+    EXPECT_EQ(prompt.RunCountdown(LeaveRequest()), CountdownPrompt::kCancelled);
+
+    int barAtClick = -1;
+    Failsafe();
+    WhenShown([&](TForm9& f) {
+        // Let the watch have had its chance: wait for two countdown steps.
+        auto* poll = new QTimer(&f);
+        QObject::connect(poll, &QTimer::timeout, [&f, poll, &barAtClick] {
+            if (f.TntProgressBar1->value() < 2) return;
+            poll->stop();
+            barAtClick = f.TntProgressBar1->value();
+            f.TntBitBtn2->click();
+        });
+        poll->start(20);
+    });
+    EXPECT_EQ(prompt.RunCountdown(TaskRequest()), 7);
+    EXPECT_GE(barAtClick, 2);
+}
+
+TEST_F(CountdownFormTest, EveryTimerKeepsFiringWhileTheWindowIsOpen) {
+    // A window timer whose own handler opens the countdown (as the leave state's
+    // tick does) runs again inside the window's loop; the outer run then reads
+    // the answer the nested run arranged.
+    int entries = 0, nestedEntries = 0, depth = 0, answer = -1;
+    std::unique_ptr<Timer> tick;
+    tick = timers.CreateTimer("TimerLeaveTask", 100, true, [&] {
+        ++entries;
+        if (depth > 0) {
+            ++nestedEntries;
+            if (nestedEntries == 3) QApplication::activeModalWidget()->close();  // close box: go ahead
+            return;
+        }
+        ++depth;
+        answer = prompt.RunCountdown(LeaveRequest());
+        --depth;
+        tick->SetEnabled(false);
+    });
+    Failsafe();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (answer < 0 && std::chrono::steady_clock::now() < end)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(answer, 5);
+    EXPECT_EQ(nestedEntries, 3);
+    EXPECT_EQ(entries, 4);
+}
+
+TEST_F(CountdownFormTest, ComesToTheFrontOverAFullScreenWindow) {
+    // A full-screen program has the focus when the countdown opens: the window
+    // manager must stack the countdown above it and give it the focus.
+    QWidget player;
+    player.setWindowTitle("player");
+    player.showFullScreen();
+    const auto playerId = static_cast<unsigned long>(player.winId());
+    // Give the player the focus as a user's click would (a pager's request).
+    ASSERT_TRUE(test::WaitFor([&] {
+        QApplication::processEvents();
+        const auto active = RootWindows("_NET_ACTIVE_WINDOW");
+        if (!active.empty() && active[0] == playerId) return true;
+        Output("xdotool windowactivate " + std::to_string(playerId) + " 2>/dev/null");
+        return false;
+    }));
+
+    unsigned long countdownId = 0;
+    bool onTop = false, active = false;
+    Failsafe();
+    WhenShown([&](TForm9& f) {
+        countdownId = static_cast<unsigned long>(f.winId());
+        auto* poll = new QTimer(&f);
+        QObject::connect(poll, &QTimer::timeout, [&, poll, start = std::chrono::steady_clock::now()] {
+            const auto stacking = RootWindows("_NET_CLIENT_LIST_STACKING");
+            const auto act = RootWindows("_NET_ACTIVE_WINDOW");
+            onTop = !stacking.empty() && stacking.back() == countdownId;
+            active = !act.empty() && act[0] == countdownId;
+            if ((onTop && active) || std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) {
+                poll->stop();
+                f.TntBitBtn1->click();
+            }
+        });
+        poll->start(50);
+    });
+    EXPECT_EQ(prompt.RunCountdown(LeaveRequest()), CountdownPrompt::kCancelled);
+    EXPECT_TRUE(onTop) << "the countdown is not the top window";
+    EXPECT_TRUE(active) << "the countdown does not have the focus";
+    EXPECT_NE(countdownId, playerId);
+}
+
+}  // namespace
+}  // namespace volten
