@@ -61,36 +61,49 @@ XPID=$!
 PIDS+=($XPID)
 sleep 3
 
-# CPU milliseconds and voluntary context switches of all threads of a process:
-# the scheduler's runtime (microsecond precision) where the kernel shows it,
-# else user plus system time in clock ticks.
-cpu_ms() {
-    if [ -r "/proc/$1/sched" ]; then
-        cat /proc/"$1"/task/*/sched 2>/dev/null | awk '/^se.sum_exec_runtime/ { s += $3 } END { printf "%.3f", s }'
-    else
-        awk -v hz="$HZ" '{ printf "%.3f", ($14 + $15) * 1000 / hz }' "/proc/$1/stat"
-    fi
+# Per-thread CPU milliseconds and voluntary context switches: "tid cpu_ms vcsw"
+# lines. A span's cost is the sum of the per-thread differences, so a thread
+# that ends during the span cannot make the figures go backwards; a thread born
+# during it counts from zero.
+snap() {
+    local t tid c v
+    for t in /proc/"$1"/task/*; do
+        tid=${t##*/}
+        if [ -r "$t/sched" ]; then
+            c=$(awk '/^se.sum_exec_runtime/ { print $3 }' "$t/sched" 2>/dev/null)
+        else
+            c=$(awk -v hz="$HZ" '{ printf "%.3f", ($14 + $15) * 1000 / hz }' "$t/stat" 2>/dev/null)
+        fi
+        v=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$t/status" 2>/dev/null)
+        echo "$tid ${c:-0} ${v:-0}"
+    done
 }
-vcsw() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s }'; }
+# delta BEFORE AFTER: "cpu_ms vcsw" spent between two snapshots.
+delta() {
+    awk 'NR == FNR { c[$1] = $2; v[$1] = $3; next }
+         { dc += $2 - (($1 in c) ? c[$1] : 0); dv += $3 - (($1 in v) ? v[$1] : 0) }
+         END { printf "%.3f %d", dc, dv }' <(echo "$1") <(echo "$2")
+}
 
 # measure NAME: runs one span and prints a row per program.
 measure() {
-    local phase=$1 t0 v0 x0 vc0 xc0 t1
+    local phase=$1 t0 t1 vs0 xs0 vs1 xs1
     t0=$(date +%s.%N)
-    v0=$(cpu_ms $VPID); x0=$(cpu_ms $XPID); vc0=$(vcsw $VPID); xc0=$(vcsw $XPID)
+    vs0=$(snap $VPID); xs0=$(snap $XPID)
     local end=$((SECONDS + SPAN))
     while [ $SECONDS -lt $end ]; do
         [ "$phase" = present ] && xdotool mousemove_relative -- 1 1
         sleep 5
     done
     t1=$(date +%s.%N)
-    local v1 x1 vc1 xc1
-    v1=$(cpu_ms $VPID); x1=$(cpu_ms $XPID); vc1=$(vcsw $VPID); xc1=$(vcsw $XPID)
-    awk -v p="$phase" -v t0="$t0" -v t1="$t1" -v v0="$v0" -v v1="$v1" -v x0="$x0" -v x1="$x1" \
-        -v vc=$((vc1 - vc0)) -v xc=$((xc1 - xc0)) 'BEGIN {
+    vs1=$(snap $VPID); xs1=$(snap $XPID)
+    local vd xd
+    vd=$(delta "$vs0" "$vs1"); xd=$(delta "$xs0" "$xs1")
+    awk -v p="$phase" -v t0="$t0" -v t1="$t1" -v vd="$vd" -v xd="$xd" 'BEGIN {
         s = t1 - t0
-        printf "%-8s %-10s %14.1f %16.2f\n", p, "volten", (v1 - v0) * 60 / s, vc / s
-        printf "%-8s %-10s %14.1f %16.2f\n", p, "xautolock", (x1 - x0) * 60 / s, xc / s
+        split(vd, a, " "); split(xd, b, " ")
+        printf "%-8s %-10s %14.1f %16.2f\n", p, "volten", a[1] * 60 / s, a[2] / s
+        printf "%-8s %-10s %14.1f %16.2f\n", p, "xautolock", b[1] * 60 / s, b[2] / s
     }'
 }
 
