@@ -3,13 +3,29 @@
 #include "config/DataDir.h"
 
 namespace volten {
+namespace {
+
+// Where no reminder window is given, text tasks fire without showing one.
+class NoReminder : public ReminderPrompt {
+public:
+    void ShowReminder(const std::string&, const std::string&) override {}
+};
+
+ReminderPrompt& ReminderOrNone(ReminderPrompt* reminder) {
+    static NoReminder none;
+    return reminder ? *reminder : none;
+}
+
+}  // namespace
 
 MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
     : settings(dir + "/" + kSettingsFileName, std::move(locale)),
       dataDir(std::move(dir)),
       savings(settings, p.clock, p.balloons, view),
       plans(leave, view, settings, [this] { UpdateOptimizedPower(); }),
-      ports(p) {
+      ports(p),
+      tasks(TaskPorts{p.clock, p.timers, p.countdown, ReminderOrNone(p.reminder), p.platform.shell, p.platform.power},
+            dataDir + "/" + kTaskFileName, settings.Locale()) {
     ports.timers.SetErrorHandler([this](const std::exception& e) { ports.prompts.ErrorBox(e.what()); });
     CreateTimers();
 }
@@ -46,6 +62,8 @@ void MainState::FormCreate() {
     LoadSettings();
     view.lblPower = std::to_string(savings.TotalWatts());
     view.Changed();
+    tasks.TaskCount = -1;
+    tasks.LoadTaskTimers();
 }
 
 void MainState::LoadSettings() {

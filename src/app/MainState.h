@@ -14,6 +14,8 @@
 #include "leave/EnergyPlans.h"
 #include "leave/LeaveSettings.h"
 #include "power/Savings.h"
+#include "tasks/ReminderPrompt.h"
+#include "tasks/TaskScheduler.h"
 
 namespace volten {
 
@@ -24,6 +26,7 @@ struct MainPorts {
     Balloons& balloons;
     CountdownPrompt& countdown;
     Platform platform;
+    ReminderPrompt* reminder = nullptr;  // the reminder window of text tasks; none: not shown
 };
 
 class MainState {
@@ -78,6 +81,8 @@ public:
     std::unique_ptr<Timer> TimerStandByWindowCalculate;
 
     MainPorts ports;
+    // The scheduled tasks: TRemind, TTimers, TaskCount and their check timers.
+    TaskScheduler tasks;
 
 private:
     void CreateTimers();

@@ -14,6 +14,7 @@
 #include "app/qt/QtTimers.h"
 #include "config/DataDir.h"
 #include "core/Clock.h"
+#include "tasks/forms/ReminderForm.h"
 
 namespace {
 
@@ -45,10 +46,14 @@ int main(int argc, char** argv) {
 
     volten::SystemClock clock;
     volten::QtTimerService timers;
+    // Every once-a-second timer (one per armed task among them) shares one wakeup.
+    timers.ShareTicks(1000);
     volten::QtPrompts prompts;
     NoBalloons balloons;
     NoCountdown countdown;
+    volten::QtReminderPrompt reminder;
     volten::MainPorts ports{clock, timers, prompts, balloons, countdown, {}};
+    ports.reminder = &reminder;
     volten::MainState state(ports, volten::DataDir());
     QApplication::setApplicationName(QString::fromUtf8(volten::MainState::kTitle));
     state.FormCreate();
