@@ -7,7 +7,7 @@
 
 namespace volten {
 
-const std::array<const char*, 6> kTaskKindChoiceTexts{"显示文字提醒信息", "打开程序或文件", "计算机进入待机状态",
+const std::array<const char*, 6> kTaskKindChoiceTexts{"显示文字提醒信息",   "打开程序或文件", "计算机进入待机状态",
                                                       "计算机进入休眠状态", "安全关闭计算机", "强制关闭计算机"};
 const std::array<const char*, 6> kTaskKindShortNames{"显示文字", "打开程序", "待机状态",
                                                      "休眠状态", "安全关机", "强制关机"};
@@ -30,11 +30,14 @@ std::string TrimBlanks(const std::string& s) {
 // pair of quotes dropped, GBK round trip, length cap).
 std::string AsReadBack(const std::string& text) {
     std::string g = TrimBlanks(Utf8ToGbk(text));
-    if (g.size() >= 2 && (g.front() == '"' || g.front() == '\'') && g.back() == g.front()) g = g.substr(1, g.size() - 2);
+    if (g.size() >= 2 && (g.front() == '"' || g.front() == '\'') && g.back() == g.front())
+        g = g.substr(1, g.size() - 2);
     return GbkToUtf8(GbkPrefix(g, IniFile::kMaxValueLength));
 }
 
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find_first_of("\r\n"));
+}
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
@@ -91,8 +94,7 @@ std::string TaskListTimeText(int recurrence, DateTime time, const std::string& t
             return FormatDateTime("每天H:nn", time, loc);
         case rmWeekly: {
             int day = 0;
-            const std::string name =
-                TryParseIniInteger(tagText, day) && day >= 0 && day <= 6 ? kWeekdayNames[day] : "";
+            const std::string name = TryParseIniInteger(tagText, day) && day >= 0 && day <= 6 ? kWeekdayNames[day] : "";
             return "每周" + name + FormatDateTime("H:nn", time, loc);
         }
         case rmWorkdays:
@@ -139,10 +141,17 @@ std::string EscapeLines(const std::string& text) {
     out.reserve(text.size() + 8);
     for (char c : text) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -157,9 +166,12 @@ std::string UnescapeLines(const std::string& text) {
             continue;
         }
         const char next = text[++i];
-        if (next == 'n') out += '\n';
-        else if (next == 'r') out += '\r';
-        else out += next;
+        if (next == 'n')
+            out += '\n';
+        else if (next == 'r')
+            out += '\r';
+        else
+            out += next;
     }
     return out;
 }

@@ -48,10 +48,10 @@ inline constexpr const char* kKeyTag = "Tag";
 inline constexpr const char* kKeyContentLines = "ContentLines";
 
 // Editor texts per kind and recurrence mode.
-extern const std::array<const char*, 6> kTaskKindChoiceTexts;  // "显示文字提醒信息" ...
-extern const std::array<const char*, 6> kTaskKindShortNames;   // "显示文字" ...
-extern const std::array<const char*, 8> kRecurrenceChoiceTexts; // "仅此一次" ...
-extern const std::array<const char*, 7> kWeekdayNames;          // "星期日" ... "星期六"
+extern const std::array<const char*, 6> kTaskKindChoiceTexts;    // "显示文字提醒信息" ...
+extern const std::array<const char*, 6> kTaskKindShortNames;     // "显示文字" ...
+extern const std::array<const char*, 8> kRecurrenceChoiceTexts;  // "仅此一次" ...
+extern const std::array<const char*, 7> kWeekdayNames;           // "星期日" ... "星期六"
 
 // Kind code to its short name (the editor's "类型" column); empty when unknown.
 std::string TaskKindShortName(int kind);
@@ -77,8 +77,7 @@ bool IsTaskDue(const TRemindClass& task, DateTime now);
 
 // The editor's "时间" column. tagText: for mode 1 the interval text as stored,
 // for mode 3 the weekday index 0 ... 6 as text.
-std::string TaskListTimeText(int recurrence, DateTime time, const std::string& tagText,
-                             const LocaleConventions& loc);
+std::string TaskListTimeText(int recurrence, DateTime time, const std::string& tagText, const LocaleConventions& loc);
 // The heading shown when a task fires ("任务时间：...").
 std::string TaskTimeText(const TRemindClass& task, const LocaleConventions& loc);
 
@@ -115,13 +114,13 @@ SchedulerTask ReadSchedulerTask(const IniFile& file, const std::string& section,
 
 // One section read with the editor's defaults.
 struct TaskListEntry {
-    bool enabled = true;           // default true
-    int mode = 0;                  // must be a whole number 0 ... 5
-    int type = 0;                  // must be a whole number 0 ... 7
+    bool enabled = true;                       // default true
+    int mode = 0;                              // must be a whole number 0 ... 5
+    int type = 0;                              // must be a whole number 0 ... 7
     std::string modeText, typeText, timeText;  // raw texts, kept for writing back
     std::string content;
-    std::string listTimeText;      // the "时间" column
-    std::string tag;               // the kept Tag: as stored (default "1") for modes 1 and 3, else "0"
+    std::string listTimeText;  // the "时间" column
+    std::string tag;           // the kept Tag: as stored (default "1") for modes 1 and 3, else "0"
 };
 // Throws TaskConversionError when mode or type is not a whole number in range.
 TaskListEntry ReadTaskListEntry(const IniFile& file, const std::string& section, DateTime now);

@@ -137,22 +137,33 @@ std::string TaskScheduler::CountdownPanelText(const TRemindClass& task) {
             const size_t sep = task.Content.find_last_of("\\:/");
             return "打开文件：  " + (sep == std::string::npos ? task.Content : task.Content.substr(sep + 1));
         }
-        case tkStandby: return "计算机进入待机状态...";
-        case tkHibernate: return "计算机进入休眠状态...";
-        case tkSafeShutdown: return "安全关闭计算机...";
-        case tkForcedShutdown: return "强制关闭计算机...";
-        default: return "";
+        case tkStandby:
+            return "计算机进入待机状态...";
+        case tkHibernate:
+            return "计算机进入休眠状态...";
+        case tkSafeShutdown:
+            return "安全关闭计算机...";
+        case tkForcedShutdown:
+            return "强制关闭计算机...";
+        default:
+            return "";
     }
 }
 
 int TaskScheduler::CountdownActionCode(std::uint8_t kind) {
     switch (kind) {
-        case tkOpenFile: return 7;
-        case tkStandby: return paStandby;
-        case tkHibernate: return paHibernate;
-        case tkSafeShutdown: return paShutdown;
-        case tkForcedShutdown: return paForceShutdown;
-        default: return 0;
+        case tkOpenFile:
+            return 7;
+        case tkStandby:
+            return paStandby;
+        case tkHibernate:
+            return paHibernate;
+        case tkSafeShutdown:
+            return paShutdown;
+        case tkForcedShutdown:
+            return paForceShutdown;
+        default:
+            return 0;
     }
 }
 

@@ -1,9 +1,8 @@
-#include "tasks/TaskFile.h"
-
 #include <gtest/gtest.h>
 
 #include "config/Gbk.h"
 #include "support/TempDir.h"
+#include "tasks/TaskFile.h"
 
 namespace volten {
 namespace {
@@ -34,7 +33,8 @@ struct DueCase {
 TEST(TaskDue, ModesAcrossDates) {
     const DateTime t905 = At(2008, 10, 7, 9, 5);
     const DueCase cases[] = {
-        {"once, same minute before the exact second", Task(rmOnce, At(2008, 10, 7, 9, 5, 40)), At(2008, 10, 7, 9, 5, 0), true},
+        {"once, same minute before the exact second", Task(rmOnce, At(2008, 10, 7, 9, 5, 40)), At(2008, 10, 7, 9, 5, 0),
+         true},
         {"once, same minute after it", Task(rmOnce, At(2008, 10, 7, 9, 5, 40)), At(2008, 10, 7, 9, 5, 59), true},
         {"once, next minute", Task(rmOnce, t905), At(2008, 10, 7, 9, 6), false},
         {"once, other day", Task(rmOnce, t905), At(2008, 10, 8, 9, 5), false},
@@ -58,7 +58,8 @@ TEST(TaskDue, ModesAcrossDates) {
         {"monthly, same day", Task(rmMonthly, t905), At(2009, 2, 7, 9, 5), true},
         {"monthly, other day", Task(rmMonthly, t905), At(2009, 2, 8, 9, 5), false},
         {"monthly day 31 in March", Task(rmMonthly, At(2008, 1, 31, 9, 5)), At(2009, 3, 31, 9, 5), true},
-        {"monthly day 31 not shifted to 30 April", Task(rmMonthly, At(2008, 1, 31, 9, 5)), At(2009, 4, 30, 9, 5), false},
+        {"monthly day 31 not shifted to 30 April", Task(rmMonthly, At(2008, 1, 31, 9, 5)), At(2009, 4, 30, 9, 5),
+         false},
         {"monthly day 31 not shifted to 1 May", Task(rmMonthly, At(2008, 1, 31, 9, 5)), At(2009, 5, 1, 9, 5), false},
         {"yearly, same day", Task(rmYearly, t905), At(2030, 10, 7, 9, 5), true},
         {"yearly, other month", Task(rmYearly, t905), At(2030, 11, 7, 9, 5), false},
@@ -193,9 +194,10 @@ TEST_F(TaskFileTest, ReadersDefaultsAndKeyCase) {
     EXPECT_THROW(ReadTaskListEntry(file, "empty", now), TaskConversionError);
 
     // Editor defaults of Tag for the list text.
-    test::WriteFile(path, "[m1]\r\nmode=0\r\ntype=1\r\ntime=2008-10-7 9:05:00\r\n"
-                          "[m3]\r\nmode=0\r\ntype=3\r\ntime=2008-10-7 9:05:00\r\n"
-                          "[t9]\r\nmode=0\r\ntype=9\r\n");
+    test::WriteFile(path,
+                    "[m1]\r\nmode=0\r\ntype=1\r\ntime=2008-10-7 9:05:00\r\n"
+                    "[m3]\r\nmode=0\r\ntype=3\r\ntime=2008-10-7 9:05:00\r\n"
+                    "[t9]\r\nmode=0\r\ntype=9\r\n");
     EXPECT_EQ(ReadTaskListEntry(file, "m1", now).listTimeText, "2008年10月7日9:05后,每30分钟");
     EXPECT_EQ(ReadTaskListEntry(file, "m1", now).tag, "1");
     EXPECT_EQ(ReadTaskListEntry(file, "m3", now).listTimeText, "每周星期一9:05");
@@ -224,9 +226,8 @@ TEST_F(TaskFileTest, ContentIsGbkOnDisk) {
 TEST_F(TaskFileTest, LineBreaksSurviveAndOldFilesReadAsBefore) {
     const struct {
         std::string text, firstLine;
-    } cases[] = {{"第一行\n第二行", "第一行"},
-                 {"  indented\r\n\"quoted\" and C:\\path\\n\n", "indented"},
-                 {"a\n\nb\n", "a"}};
+    } cases[] = {
+        {"第一行\n第二行", "第一行"}, {"  indented\r\n\"quoted\" and C:\\path\\n\n", "indented"}, {"a\n\nb\n", "a"}};
     for (const auto& c : cases) {
         SaveTaskRow(file, "new", TaskRow{true, "0", "0", "2008-10-7 9:05:00", c.text, "0"});
         EXPECT_EQ(ReadSchedulerTask(file, "new", now).content, c.text);
@@ -241,8 +242,9 @@ TEST_F(TaskFileTest, LineBreaksSurviveAndOldFilesReadAsBefore) {
 
     // Files written before: texts with backslashes and the raw several-line
     // form read exactly as they always did.
-    test::WriteFile(path, "[old]\r\nEnabled=1\r\ncontent=C:\\new\\n.txt\r\n"
-                          "[raw]\r\nEnabled=1\r\ncontent=line one\r\nline two\r\n");
+    test::WriteFile(path,
+                    "[old]\r\nEnabled=1\r\ncontent=C:\\new\\n.txt\r\n"
+                    "[raw]\r\nEnabled=1\r\ncontent=line one\r\nline two\r\n");
     EXPECT_EQ(ReadSchedulerTask(file, "old", now).content, "C:\\new\\n.txt");
     EXPECT_EQ(ReadSchedulerTask(file, "raw", now).content, "line one");
 
@@ -257,8 +259,8 @@ TEST(TaskSectionName, TasksOfOneSecondGetDistinctNames) {
     const DateTime t = At(2026, 12, 12, 21, 30, 15);
     std::vector<std::string> taken;
     for (int i = 0; i < 3; ++i) taken.push_back(NewTaskSectionName(t, loc, taken));
-    EXPECT_EQ(taken, (std::vector<std::string>{"2026-12-12 21:30:15", "2026-12-12 21:30:15 (2)",
-                                               "2026-12-12 21:30:15 (3)"}));
+    EXPECT_EQ(taken,
+              (std::vector<std::string>{"2026-12-12 21:30:15", "2026-12-12 21:30:15 (2)", "2026-12-12 21:30:15 (3)"}));
     EXPECT_EQ(NewTaskSectionName(At(2026, 12, 12, 21, 30, 16), loc, taken), "2026-12-12 21:30:16");
     // Distinct in the file too, where names compare without case.
     test::TempDir dir;

@@ -1,5 +1,3 @@
-#include "tasks/TaskScheduler.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include "config/DataDir.h"
 #include "core/VirtualTime.h"
 #include "support/TempDir.h"
+#include "tasks/TaskScheduler.h"
 
 namespace volten {
 namespace {
@@ -96,8 +95,8 @@ protected:
         vt = std::make_unique<VirtualTime>(start);
         reminder = std::make_unique<FakeReminder>(*vt);
         countdown = std::make_unique<FakeCountdown>(*vt);
-        scheduler = std::make_unique<TaskScheduler>(
-            TaskPorts{*vt, *vt, *countdown, *reminder, &shell, &power}, dir.File("Task.dat"));
+        scheduler = std::make_unique<TaskScheduler>(TaskPorts{*vt, *vt, *countdown, *reminder, &shell, &power},
+                                                    dir.File("Task.dat"));
         scheduler->LoadTaskTimers();
     }
     void AddTask(const std::string& section, int kind, int type, DateTime time, const std::string& content,
@@ -123,7 +122,7 @@ TEST_F(SchedulerTest, LoadFillsOneSlotPerSectionAndArmsOnlyEnabledTasks) {
     AddTask("a", tkShowText, rmDaily, At(2008, 1, 1, 9, 5), "armed");
     AddTask("b", tkShowText, rmDaily, At(2008, 1, 1, 9, 5), "off", "0", false);
     test::WriteFile(dir.File("Task.dat"), test::ReadFile(dir.File("Task.dat")) +
-                                              "[c]\r\nmode=0\r\ntype=2\r\n"             // no Enabled
+                                              "[c]\r\nmode=0\r\ntype=2\r\n"                        // no Enabled
                                               "[d]\r\nEnabled=1\r\nmode=0\r\ntype=1\r\nTag=0\r\n"  // every 0 minutes
                                               "[e]\r\nEnabled=1\r\nmode=258\r\ntype=259\r\nTag=-7\r\n");
     vt = std::make_unique<VirtualTime>(At(2026, 12, 12, 8, 0));
@@ -248,7 +247,7 @@ TEST_F(SchedulerTest, RecurringTaskFiresOncePerMinuteAndAgainAfterAReload) {
 TEST_F(SchedulerTest, DailyTaskFiresOnThreeDaysWithoutReload) {
     AddTask("daily", tkShowText, rmDaily, At(2008, 1, 1, 9, 5), "tea");
     AddTask("weekend", tkShowText, rmWeekend, At(2008, 1, 1, 9, 5), "rest");
-    Start(At(2026, 12, 11, 9, 4, 58));  // a Friday
+    Start(At(2026, 12, 11, 9, 4, 58));         // a Friday
     reminder->holds = {30000, 0, 0, 0, 0, 0};  // the first window stays open half a minute
     RunTo(At(2026, 12, 14, 9, 10));
     std::vector<std::string> days;

@@ -25,8 +25,10 @@ public:
 
     void SetEnabled(bool enabled) override {
         if (enabled == timer_.isActive()) return;
-        if (enabled) timer_.start();
-        else timer_.stop();
+        if (enabled)
+            timer_.start();
+        else
+            timer_.stop();
     }
     bool Enabled() const override { return timer_.isActive(); }
     void SetInterval(int ms) override {
@@ -60,7 +62,6 @@ std::unique_ptr<Timer> NewPlainTimer(QtTimerService& service, std::string name, 
 
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
-
 #include <algorithm>
 #include <vector>
 
@@ -125,9 +126,13 @@ public:
     using Groups = std::map<int, std::unique_ptr<QtTimerService::TickGroup>>;
     using DispatchFn = std::function<void(const std::function<void()>&)>;
 
-    SharedQtTimer(QtTimerService& service, const std::set<int>& shared, Groups& groups, std::string name,
-                  int interval, std::function<void()> fn, DispatchFn dispatch)
-        : service_(service), shared_(shared), groups_(groups), name_(std::move(name)), fn_(std::move(fn)),
+    SharedQtTimer(QtTimerService& service, const std::set<int>& shared, Groups& groups, std::string name, int interval,
+                  std::function<void()> fn, DispatchFn dispatch)
+        : service_(service),
+          shared_(shared),
+          groups_(groups),
+          name_(std::move(name)),
+          fn_(std::move(fn)),
           dispatch_(std::move(dispatch)) {
         Place(interval);
     }

@@ -44,7 +44,9 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
     }
 }
 
-void TForm7::TntBitBtn1Click() { close(); }
+void TForm7::TntBitBtn1Click() {
+    close();
+}
 
 void QtReminderPrompt::ShowReminder(const std::string& taskTimeText, const std::string& content) {
     TForm7 form;
