@@ -25,10 +25,8 @@ public:
 
     void SetEnabled(bool enabled) override {
         if (enabled == timer_.isActive()) return;
-        if (enabled)
-            timer_.start();
-        else
-            timer_.stop();
+        if (enabled) timer_.start();
+        else timer_.stop();
     }
     bool Enabled() const override { return timer_.isActive(); }
     void SetInterval(int ms) override {
