@@ -14,6 +14,9 @@ int EveryXPeriodMs(int minutes) {
     return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
 }
 
+// The minute of the day of a minute count (also for moments before 1899-12-30).
+std::int64_t MinuteOfDay(std::int64_t minute) { return ((minute % 1440) + 1440) % 1440; }
+
 }  // namespace
 
 TaskScheduler::TaskScheduler(TaskPorts ports, std::string taskFilePath, LocaleConventions locale)
@@ -36,6 +39,7 @@ void TaskScheduler::LoadTaskTimers() {
     TTimers.resize(sections.size());
     TRemind.resize(sections.size());
     lastFiredMinute_.assign(sections.size(), kNeverFired);
+    minuteOfDay_.assign(sections.size(), 0);
 
     const DateTime now = ports_.clock.Now();
     for (size_t j = 0; j < sections.size(); ++j) {
@@ -53,7 +57,11 @@ void TaskScheduler::LoadTaskTimers() {
 void TaskScheduler::CreateTaskTimer(int slot, std::uint8_t kind, std::uint8_t recurrence, DateTime time,
                                     const std::string& content, int tag) {
     try {
-        if (slot < 0 || slot >= static_cast<int>(TRemind.size())) return;
+        if (slot < 0 || slot >= static_cast<int>(TRemind.size()) || slot >= static_cast<int>(TTimers.size())) return;
+        if (minuteOfDay_.size() < TRemind.size()) {
+            minuteOfDay_.resize(TRemind.size(), 0);
+            lastFiredMinute_.resize(TRemind.size(), kNeverFired);
+        }
         if (recurrence == rmEveryXMinutes && tag <= 0) {
             // No period to repeat at: the task could never fire, so it costs nothing.
             TTimers[slot].reset();
@@ -67,6 +75,7 @@ void TaskScheduler::CreateTaskTimer(int slot, std::uint8_t kind, std::uint8_t re
         task->Content = content;
         task->Tag = tag;
         TRemind[slot] = std::move(task);
+        minuteOfDay_[slot] = MinuteOfDay(MinuteOf(time));
         if (!TTimers[slot]) {
             TTimers[slot] = ports_.timers.CreateTimer("TaskTimer", kCheckInterval, false, [this, slot] {
                 if (slot < static_cast<int>(TTimers.size()) && TTimers[slot]) TaskTimerTimer(*TTimers[slot]);
@@ -85,13 +94,15 @@ void TaskScheduler::TaskTimerTimer(Timer& sender) {
     try {
         const int i = sender.tag;
         if (i < 0 || i >= static_cast<int>(TRemind.size()) || !TRemind[i]) return;
-        // A copy: the slot may be emptied by a reload while the task's window is open.
-        const TRemindClass task = *TRemind[i];
+        const TRemindClass& task = *TRemind[i];
         const DateTime now = ports_.clock.Now();
+        // Nearly every check ends at the minute of the day: compare that first.
+        const std::int64_t minute = MinuteOf(now);
+        const bool sameMinuteOfDay = MinuteOfDay(minute) == minuteOfDay_[i];
         switch (task.Recurrence) {
             case rmOnce:
                 if (now > task.Time) sender.SetEnabled(false);
-                if (IsTaskDue(task, now)) {
+                if (sameMinuteOfDay && IsTaskDue(task, now)) {
                     sender.SetEnabled(false);
                     Fire(task);
                 }
@@ -111,8 +122,7 @@ void TaskScheduler::TaskTimerTimer(Timer& sender) {
             case rmWeekend:
             case rmMonthly:
             case rmYearly: {
-                const std::int64_t minute = MinuteOf(now);
-                if (!IsTaskDue(task, now) || lastFiredMinute_[i] == minute) break;
+                if (!sameMinuteOfDay || lastFiredMinute_[i] == minute || !IsTaskDue(task, now)) break;
                 // Off while its window is open, so the task is never re-entered;
                 // on again afterwards for its next occurrence.
                 sender.SetEnabled(false);
@@ -167,7 +177,7 @@ int TaskScheduler::CountdownActionCode(std::uint8_t kind) {
     }
 }
 
-void TaskScheduler::Fire(const TRemindClass& task) {
+void TaskScheduler::Fire(TRemindClass task) {
     const std::string heading = TaskTimeText(task, file_.Locale());
     if (task.Kind == tkShowText) {
         ports_.reminder.ShowReminder(heading, task.Content);

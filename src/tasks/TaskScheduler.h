@@ -60,13 +60,16 @@ public:
     const IniFile& File() const { return file_; }
 
 private:
-    void Fire(const TRemindClass& task);
+    // Takes a copy: a reload may empty the slot while the task's window is open.
+    void Fire(TRemindClass task);
 
     TaskPorts ports_;
     IniFile file_;
     // Per slot, the minute a recurring task last fired in, so that re-arming it
     // never fires it twice in one minute.
     std::vector<std::int64_t> lastFiredMinute_;
+    // Per slot, the minute of the day of the task's time.
+    std::vector<std::int64_t> minuteOfDay_;
     std::uint64_t loadGeneration_ = 0;
 };
 
