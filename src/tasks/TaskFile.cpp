@@ -185,7 +185,10 @@ void SaveTaskRow(IniFile& file, const std::string& section, const TaskRow& row) 
     file.WriteString(section, kKeyContent, FirstLine(row.content));
     if (multiLine) {
         // Quoted so that blanks at either end survive the reader's trimming.
-        file.WriteString(section, kKeyContentLines, "\"" + EscapeLines(row.content) + "\"");
+        std::string quoted(1, '"');
+        quoted += EscapeLines(row.content);
+        quoted += '"';
+        file.WriteString(section, kKeyContentLines, quoted);
     } else if (file.ValueExists(section, kKeyContentLines)) {
         file.DeleteKey(section, kKeyContentLines);
     }
@@ -194,8 +197,10 @@ void SaveTaskRow(IniFile& file, const std::string& section, const TaskRow& row) 
 
 std::string ReadTaskContent(const IniFile& file, const std::string& section) {
     const std::string content = file.ReadString(section, kKeyContent, "");
-    if (!file.ValueExists(section, kKeyContentLines)) return content;
-    const std::string whole = UnescapeLines(file.ReadString(section, kKeyContentLines, ""));
+    // A line break never comes out of the file, so it marks the key as missing.
+    const std::string escaped = file.ReadString(section, kKeyContentLines, "\n");
+    if (escaped == "\n") return content;
+    const std::string whole = UnescapeLines(escaped);
     // Another writer may have replaced "content" since; then it wins.
     return AsReadBack(FirstLine(whole)) == content ? whole : content;
 }
