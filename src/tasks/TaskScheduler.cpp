@@ -15,7 +15,9 @@ int EveryXPeriodMs(int minutes) {
 }
 
 // The minute of the day of a minute count (also for moments before 1899-12-30).
-std::int64_t MinuteOfDay(std::int64_t minute) { return ((minute % 1440) + 1440) % 1440; }
+std::int64_t MinuteOfDay(std::int64_t minute) {
+    return ((minute % 1440) + 1440) % 1440;
+}
 
 }  // namespace
 
@@ -38,8 +40,7 @@ void TaskScheduler::LoadTaskTimers() {
     TRemind.clear();
     TTimers.resize(sections.size());
     TRemind.resize(sections.size());
-    lastFiredMinute_.assign(sections.size(), kNeverFired);
-    minuteOfDay_.assign(sections.size(), 0);
+    checks_.assign(sections.size(), SlotCheck{});
 
     const DateTime now = ports_.clock.Now();
     for (size_t j = 0; j < sections.size(); ++j) {
@@ -58,10 +59,7 @@ void TaskScheduler::CreateTaskTimer(int slot, std::uint8_t kind, std::uint8_t re
                                     const std::string& content, int tag) {
     try {
         if (slot < 0 || slot >= static_cast<int>(TRemind.size()) || slot >= static_cast<int>(TTimers.size())) return;
-        if (minuteOfDay_.size() < TRemind.size()) {
-            minuteOfDay_.resize(TRemind.size(), 0);
-            lastFiredMinute_.resize(TRemind.size(), kNeverFired);
-        }
+        if (checks_.size() < TRemind.size()) checks_.resize(TRemind.size());
         if (recurrence == rmEveryXMinutes && tag <= 0) {
             // No period to repeat at: the task could never fire, so it costs nothing.
             TTimers[slot].reset();
@@ -75,7 +73,8 @@ void TaskScheduler::CreateTaskTimer(int slot, std::uint8_t kind, std::uint8_t re
         task->Content = content;
         task->Tag = tag;
         TRemind[slot] = std::move(task);
-        minuteOfDay_[slot] = MinuteOfDay(MinuteOf(time));
+        checks_[slot] =
+            SlotCheck{time, kNeverFired, static_cast<std::int32_t>(MinuteOfDay(MinuteOf(time))), recurrence};
         if (!TTimers[slot]) {
             TTimers[slot] = ports_.timers.CreateTimer("TaskTimer", kCheckInterval, false, [this, slot] {
                 if (slot < static_cast<int>(TTimers.size()) && TTimers[slot]) TaskTimerTimer(*TTimers[slot]);
@@ -93,26 +92,26 @@ void TaskScheduler::CreateTaskTimer(int slot, std::uint8_t kind, std::uint8_t re
 void TaskScheduler::TaskTimerTimer(Timer& sender) {
     try {
         const int i = sender.tag;
-        if (i < 0 || i >= static_cast<int>(TRemind.size()) || !TRemind[i]) return;
-        const TRemindClass& task = *TRemind[i];
+        if (i < 0 || i >= static_cast<int>(checks_.size()) || i >= static_cast<int>(TRemind.size())) return;
+        SlotCheck& check = checks_[i];
         const DateTime now = ports_.clock.Now();
         // Nearly every check ends at the minute of the day: compare that first.
         const std::int64_t minute = MinuteOf(now);
-        const bool sameMinuteOfDay = MinuteOfDay(minute) == minuteOfDay_[i];
-        switch (task.Recurrence) {
+        const bool sameMinuteOfDay = MinuteOfDay(minute) == check.minuteOfDay;
+        switch (check.recurrence) {
             case rmOnce:
-                if (now > task.Time) sender.SetEnabled(false);
-                if (sameMinuteOfDay && IsTaskDue(task, now)) {
+                if (now > check.time) sender.SetEnabled(false);
+                if (sameMinuteOfDay && TRemind[i] && IsTaskDue(*TRemind[i], now)) {
                     sender.SetEnabled(false);
-                    Fire(task);
+                    Fire(*TRemind[i]);
                 }
                 break;
             case rmEveryXMinutes:
-                if (now > task.Time) {
+                if (now > check.time && TRemind[i]) {
                     if (sender.Interval() == kCheckInterval) {
-                        sender.SetInterval(EveryXPeriodMs(task.Tag));
+                        sender.SetInterval(EveryXPeriodMs(TRemind[i]->Tag));
                     } else {
-                        Fire(task);
+                        Fire(*TRemind[i]);
                     }
                 }
                 break;
@@ -122,13 +121,14 @@ void TaskScheduler::TaskTimerTimer(Timer& sender) {
             case rmWeekend:
             case rmMonthly:
             case rmYearly: {
-                if (!sameMinuteOfDay || lastFiredMinute_[i] == minute || !IsTaskDue(task, now)) break;
+                if (!sameMinuteOfDay || check.lastFiredMinute == minute || !TRemind[i] || !IsTaskDue(*TRemind[i], now))
+                    break;
                 // Off while its window is open, so the task is never re-entered;
                 // on again afterwards for its next occurrence.
                 sender.SetEnabled(false);
-                lastFiredMinute_[i] = minute;
+                check.lastFiredMinute = minute;
                 const std::uint64_t generation = loadGeneration_;
-                Fire(task);
+                Fire(*TRemind[i]);
                 if (generation == loadGeneration_ && TTimers[i]) TTimers[i]->SetEnabled(true);
                 break;
             }

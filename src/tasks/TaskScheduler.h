@@ -65,11 +65,17 @@ private:
 
     TaskPorts ports_;
     IniFile file_;
-    // Per slot, the minute a recurring task last fired in, so that re-arming it
-    // never fires it twice in one minute.
-    std::vector<std::int64_t> lastFiredMinute_;
-    // Per slot, the minute of the day of the task's time.
-    std::vector<std::int64_t> minuteOfDay_;
+    // What a check reads, per slot, side by side so that a thousand checks a
+    // second touch little memory: a copy of the task's time and recurrence, the
+    // minute of the day of its time, and the minute a recurring task last fired
+    // in (re-arming never fires it twice in one minute).
+    struct SlotCheck {
+        DateTime time = 0;
+        std::int64_t lastFiredMinute = 0;
+        std::int32_t minuteOfDay = -1;
+        std::uint8_t recurrence = 0;
+    };
+    std::vector<SlotCheck> checks_;
     std::uint64_t loadGeneration_ = 0;
 };
 

@@ -126,12 +126,12 @@ public:
 
     SharedQtTimer(QtTimerService& service, const std::set<int>& shared, Groups& groups, std::string name, int interval,
                   std::function<void()> fn, DispatchFn dispatch)
-        : service_(service),
+        : fn_(std::move(fn)),
+          dispatch_(std::move(dispatch)),
+          service_(service),
           shared_(shared),
           groups_(groups),
-          name_(std::move(name)),
-          fn_(std::move(fn)),
-          dispatch_(std::move(dispatch)) {
+          name_(std::move(name)) {
         Place(interval);
     }
     ~SharedQtTimer() override {
@@ -194,19 +194,20 @@ private:
         }
     }
 
+    // Read at every tick: together at the front.
+    std::uint64_t lastTick_ = 0;
+    qint64 firstDueMs_ = 0;
+    bool enabled_ = false;
+    bool singleShot_ = false;
+    int interval_ = 0;
+    QtTimerService::TickGroup* group_ = nullptr;
+    std::function<void()> fn_;
+    DispatchFn dispatch_;
     QtTimerService& service_;
     const std::set<int>& shared_;
     Groups& groups_;
     std::string name_;
-    int interval_ = 0;
-    bool enabled_ = false;
-    bool singleShot_ = false;
-    std::function<void()> fn_;
-    DispatchFn dispatch_;
-    QtTimerService::TickGroup* group_ = nullptr;
     std::unique_ptr<Timer> own_;
-    qint64 firstDueMs_ = 0;
-    std::uint64_t lastTick_ = 0;
 };
 
 void QtTimerService::TickGroup::Add(SharedQtTimer* member) {
