@@ -4,3 +4,4 @@ volten_add_test(task_scheduler_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/TaskSched
 volten_add_test(shared_ticks_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/SharedTicksTest.cpp LIBS volten_qt LABELS tasks)
 volten_add_test(reminder_form_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/ReminderFormTest.cpp
                 LIBS volten_tasks_forms LABELS tasks gui)
+volten_add_test(system_clock_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/SystemClockTest.cpp LIBS volten_core LABELS tasks)
