@@ -19,7 +19,7 @@ def main():
         created = now - datetime.timedelta(days=1, seconds=i)
         kind_type = i % 8
         if kind_type == 0:
-            typ, when, tag = 0, now + datetime.timedelta(days=365), None
+            typ, when, tag = 0, now + datetime.timedelta(days=365, hours=6), None
         elif kind_type == 1:
             typ, when, tag = 1, now + datetime.timedelta(days=1), "30"
         else:

@@ -49,7 +49,9 @@ for i in "${!COUNTS[@]}"; do
     mkdir -p "$dir"
     cp "$BIN" "$dir/volten"
     /usr/bin/python3 bench/tasks/make_task_file.py "$dir/Task.dat" "${COUNTS[$i]}"
-    "$dir/volten" >"$dir/log" 2>&1 &
+    # A runtime folder each, so the one-copy-per-session lock lets them all run.
+    mkdir -m 700 "$dir/runtime"
+    XDG_RUNTIME_DIR="$dir/runtime" "$dir/volten" >"$dir/log" 2>&1 &
     pids+=($!)
 done
 

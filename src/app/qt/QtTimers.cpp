@@ -103,13 +103,23 @@ private:
             Qt::QueuedConnection);
     }
     void Compact() {
-        if (depth_ == 0) members_.erase(std::remove(members_.begin(), members_.end(), nullptr), members_.end());
+        if (depth_ == 0)
+            members_.erase(std::remove_if(members_.begin(), members_.end(), [](const Member& m) { return !m.timer; }),
+                           members_.end());
     }
+
+    // What a tick reads of each member, side by side (a tick touches a member's
+    // own memory only to run it).
+    struct Member {
+        SharedQtTimer* timer;  // null: removed
+        std::uint64_t lastTick;
+        qint64 firstDueMs;
+    };
 
     int interval_;
     QTimer ticker_;
     QElapsedTimer clock_;
-    std::vector<SharedQtTimer*> members_;  // enabled members in enabling order; null = removed
+    std::vector<Member> members_;  // enabled members in enabling order
     int enabledCount_ = 0;
     int depth_ = 0;
     std::uint64_t tickNo_ = 0;
@@ -119,19 +129,13 @@ private:
 
 // A timer that rides its group's QTimer while its interval is shared and has
 // its own QtTimer otherwise.
-class SharedQtTimer : public Timer {
+class alignas(64) SharedQtTimer : public Timer {
 public:
     using Groups = std::map<int, std::unique_ptr<QtTimerService::TickGroup>>;
-    using DispatchFn = std::function<void(const std::function<void()>&)>;
 
     SharedQtTimer(QtTimerService& service, const std::set<int>& shared, Groups& groups, std::string name, int interval,
-                  std::function<void()> fn, DispatchFn dispatch)
-        : fn_(std::move(fn)),
-          dispatch_(std::move(dispatch)),
-          service_(service),
-          shared_(shared),
-          groups_(groups),
-          name_(std::move(name)) {
+                  std::function<void()> fn)
+        : fn_(std::move(fn)), service_(service), shared_(shared), groups_(groups), name_(std::move(name)) {
         Place(interval);
     }
     ~SharedQtTimer() override {
@@ -146,7 +150,6 @@ public:
         if (enabled == enabled_) return;
         enabled_ = enabled;
         if (enabled) {
-            firstDueMs_ = group_->NowMs() + interval_ / 2;
             group_->Add(this);
         } else {
             group_->Remove(this);
@@ -167,13 +170,11 @@ public:
     }
     const std::string& Name() const override { return name_; }
 
-    // Called by the group at each of its ticks.
-    bool DueAt(qint64 nowMs, std::uint64_t tick) const { return lastTick_ < tick && nowMs >= firstDueMs_; }
-    void Deliver(std::uint64_t tick) {
-        lastTick_ = tick;
+    // Runs the handler for one tick of the group.
+    void Deliver() {
         if (singleShot_) SetEnabled(false);
         const std::function<void()> fn = fn_;  // the timer may be freed by its handler
-        if (fn) dispatch_(fn);
+        if (fn) service_.DispatchHandler(fn);
     }
 
 private:
@@ -187,23 +188,22 @@ private:
             return;
         }
         if (!own_) {
-            own_ = NewPlainTimer(service_, name_, interval, fn_, dispatch_);
+            own_ = NewPlainTimer(service_, name_, interval, fn_,
+                                 [s = &service_](const std::function<void()>& f) { s->DispatchHandler(f); });
             own_->SetSingleShot(singleShot_);
         } else {
             own_->SetInterval(interval);
         }
     }
 
-    // Read at every tick: together at the front.
-    std::uint64_t lastTick_ = 0;
-    qint64 firstDueMs_ = 0;
-    bool enabled_ = false;
-    bool singleShot_ = false;
-    int interval_ = 0;
-    QtTimerService::TickGroup* group_ = nullptr;
+    // What a tick reads, in the first cache line with the vtable pointer and the tag.
     std::function<void()> fn_;
-    DispatchFn dispatch_;
     QtTimerService& service_;
+    bool singleShot_ = false;
+    bool enabled_ = false;
+    int interval_ = 0;
+    // The rest.
+    QtTimerService::TickGroup* group_ = nullptr;
     const std::set<int>& shared_;
     Groups& groups_;
     std::string name_;
@@ -211,14 +211,14 @@ private:
 };
 
 void QtTimerService::TickGroup::Add(SharedQtTimer* member) {
-    members_.push_back(member);
+    members_.push_back(Member{member, 0, NowMs() + interval_ / 2});
     if (enabledCount_++ == 0) ticker_.start();
 }
 
 void QtTimerService::TickGroup::Remove(SharedQtTimer* member) {
-    auto it = std::find(members_.begin(), members_.end(), member);
+    auto it = std::find_if(members_.begin(), members_.end(), [member](const Member& m) { return m.timer == member; });
     if (it == members_.end()) return;
-    *it = nullptr;
+    it->timer = nullptr;
     Compact();
     if (--enabledCount_ == 0) ticker_.stop();
 }
@@ -228,8 +228,10 @@ void QtTimerService::TickGroup::RunTick(std::uint64_t tick) {
     const qint64 now = NowMs();
     // By index: handlers may add (appended, not due yet) and remove (nulled) members.
     for (size_t i = 0; i < members_.size(); ++i) {
-        SharedQtTimer* m = members_[i];
-        if (m && m->DueAt(now, tick)) m->Deliver(tick);
+        Member& m = members_[i];
+        if (!m.timer || m.lastTick >= tick || now < m.firstDueMs) continue;
+        m.lastTick = tick;
+        m.timer->Deliver();  // may add and remove members: m is not used after it
     }
     completedTick_ = std::max(completedTick_, tick);
     --depth_;
@@ -245,13 +247,13 @@ void QtTimerService::ShareTicks(int intervalMs) {
 
 std::unique_ptr<Timer> QtTimerService::CreateTimer(std::string name, int intervalMs, bool enabled,
                                                    std::function<void()> onTimer) {
-    SharedQtTimer::DispatchFn dispatch = [this](const std::function<void()>& fn) { Dispatch(fn); };
     std::unique_ptr<Timer> t;
     if (sharedIntervals_.empty()) {
-        t = NewPlainTimer(*this, std::move(name), intervalMs, std::move(onTimer), std::move(dispatch));
+        t = NewPlainTimer(*this, std::move(name), intervalMs, std::move(onTimer),
+                          [this](const std::function<void()>& fn) { Dispatch(fn); });
     } else {
         t = std::make_unique<SharedQtTimer>(*this, sharedIntervals_, groups_, std::move(name), intervalMs,
-                                            std::move(onTimer), std::move(dispatch));
+                                            std::move(onTimer));
     }
     t->SetEnabled(enabled);
     return t;

@@ -31,6 +31,10 @@ public:
     class TickGroup;
 
 private:
+    friend class SharedQtTimer;
+    // Runs a handler the way every timer's handler runs (errors to the error handler).
+    void DispatchHandler(const std::function<void()>& fn) { Dispatch(fn); }
+
     std::set<int> sharedIntervals_;
     std::map<int, std::unique_ptr<TickGroup>> groups_;
 };
