@@ -12,9 +12,10 @@ DateTime SystemClock::Now() const {
     // The local calendar fields change only with the second; working them out
     // (localtime_r) is the costly part of a call that every armed task makes
     // once a second, so they are kept for the rest of the second.
-    thread_local std::time_t cachedSecond = -1;
-    thread_local double cachedDays = 0;
-    thread_local double cachedSecondMs = 0;
+    // (initial-exec: the program links this code in, so the cheap TLS access is safe)
+    [[gnu::tls_model("initial-exec")]] thread_local std::time_t cachedSecond = -1;
+    [[gnu::tls_model("initial-exec")]] thread_local double cachedDays = 0;
+    [[gnu::tls_model("initial-exec")]] thread_local double cachedSecondMs = 0;
     if (t != cachedSecond) {
         std::tm local{};
         localtime_r(&t, &local);

@@ -55,7 +55,9 @@ std::string TaskKindShortName(int kind) {
 }
 
 std::int64_t MinuteOf(DateTime value) {
-    return static_cast<std::int64_t>(std::floor(std::llround(value * kMsPerDay) / 60000.0));
+    // Whole milliseconds first, as DecodeDateTime counts them; then floor division.
+    const std::int64_t ms = std::llround(value * kMsPerDay);
+    return ms >= 0 ? ms / 60000 : -((-ms + 59999) / 60000);
 }
 
 bool IsTaskDue(const TRemindClass& task, DateTime now) {

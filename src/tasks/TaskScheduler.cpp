@@ -77,7 +77,7 @@ void TaskScheduler::CreateTaskTimer(int slot, std::uint8_t kind, std::uint8_t re
             SlotCheck{time, kNeverFired, static_cast<std::int32_t>(MinuteOfDay(MinuteOf(time))), recurrence};
         if (!TTimers[slot]) {
             TTimers[slot] = ports_.timers.CreateTimer("TaskTimer", kCheckInterval, false, [this, slot] {
-                if (slot < static_cast<int>(TTimers.size()) && TTimers[slot]) TaskTimerTimer(*TTimers[slot]);
+                if (slot < static_cast<int>(TTimers.size()) && TTimers[slot]) CheckSlot(slot, *TTimers[slot]);
             });
         }
         Timer& timer = *TTimers[slot];
@@ -90,8 +90,11 @@ void TaskScheduler::CreateTaskTimer(int slot, std::uint8_t kind, std::uint8_t re
 }
 
 void TaskScheduler::TaskTimerTimer(Timer& sender) {
+    CheckSlot(sender.tag, sender);
+}
+
+void TaskScheduler::CheckSlot(int i, Timer& sender) {
     try {
-        const int i = sender.tag;
         if (i < 0 || i >= static_cast<int>(checks_.size()) || i >= static_cast<int>(TRemind.size())) return;
         SlotCheck& check = checks_[i];
         const DateTime now = ports_.clock.Now();

@@ -60,6 +60,10 @@ public:
     const IniFile& File() const { return file_; }
 
 private:
+    // The check of slot i, whose timer is sender (and sender's tag is i); the
+    // handlers pass the slot they were made for, so a check that finds nothing
+    // to do reads no timer.
+    void CheckSlot(int i, Timer& sender);
     // Takes a copy: a reload may empty the slot while the task's window is open.
     void Fire(TRemindClass task);
 

@@ -69,7 +69,7 @@ class SharedQtTimer;
 
 class QtTimerService::TickGroup {
 public:
-    explicit TickGroup(int interval) : interval_(interval) {
+    TickGroup(QtTimerService& service, int interval) : service_(service), interval_(interval) {
         ticker_.setInterval(interval);
         ticker_.setTimerType(Qt::CoarseTimer);
         clock_.start();
@@ -84,8 +84,12 @@ public:
 
     int Interval() const { return interval_; }
     qint64 NowMs() const { return clock_.elapsed(); }
-    void Add(SharedQtTimer* member);
+    void Add(SharedQtTimer* member, const std::function<void()>& fn, bool singleShot);
     void Remove(SharedQtTimer* member);
+    void SetSingleShot(SharedQtTimer* member, bool singleShot) {
+        for (auto& m : members_)
+            if (m.timer == member) m.singleShot = singleShot;
+    }
 
 private:
     void RunTick(std::uint64_t tick);
@@ -108,14 +112,17 @@ private:
                            members_.end());
     }
 
-    // What a tick reads of each member, side by side (a tick touches a member's
-    // own memory only to run it).
+    // What a tick reads of each member, side by side, so that a tick runs a
+    // thousand handlers without touching a thousand timer objects.
     struct Member {
         SharedQtTimer* timer;  // null: removed
         std::uint64_t lastTick;
         qint64 firstDueMs;
+        bool singleShot;
+        std::function<void()> fn;  // a copy of the timer's handler
     };
 
+    QtTimerService& service_;
     int interval_;
     QTimer ticker_;
     QElapsedTimer clock_;
@@ -129,7 +136,7 @@ private:
 
 // A timer that rides its group's QTimer while its interval is shared and has
 // its own QtTimer otherwise.
-class alignas(64) SharedQtTimer : public Timer {
+class SharedQtTimer : public Timer {
 public:
     using Groups = std::map<int, std::unique_ptr<QtTimerService::TickGroup>>;
 
@@ -150,7 +157,7 @@ public:
         if (enabled == enabled_) return;
         enabled_ = enabled;
         if (enabled) {
-            group_->Add(this);
+            group_->Add(this, fn_, singleShot_);
         } else {
             group_->Remove(this);
         }
@@ -167,15 +174,9 @@ public:
     void SetSingleShot(bool singleShot) override {
         singleShot_ = singleShot;
         if (own_) own_->SetSingleShot(singleShot);
+        if (group_ && enabled_) group_->SetSingleShot(this, singleShot);  // the group keeps a copy
     }
     const std::string& Name() const override { return name_; }
-
-    // Runs the handler for one tick of the group.
-    void Deliver() {
-        if (singleShot_) SetEnabled(false);
-        const std::function<void()> fn = fn_;  // the timer may be freed by its handler
-        if (fn) service_.DispatchHandler(fn);
-    }
 
 private:
     void Place(int interval) {
@@ -183,7 +184,7 @@ private:
         group_ = nullptr;
         if (interval > 0 && shared_.count(interval)) {
             auto& g = groups_[interval];
-            if (!g) g = std::make_unique<QtTimerService::TickGroup>(interval);
+            if (!g) g = std::make_unique<QtTimerService::TickGroup>(service_, interval);
             group_ = g.get();
             return;
         }
@@ -196,13 +197,11 @@ private:
         }
     }
 
-    // What a tick reads, in the first cache line with the vtable pointer and the tag.
     std::function<void()> fn_;
     QtTimerService& service_;
     bool singleShot_ = false;
     bool enabled_ = false;
     int interval_ = 0;
-    // The rest.
     QtTimerService::TickGroup* group_ = nullptr;
     const std::set<int>& shared_;
     Groups& groups_;
@@ -210,8 +209,8 @@ private:
     std::unique_ptr<Timer> own_;
 };
 
-void QtTimerService::TickGroup::Add(SharedQtTimer* member) {
-    members_.push_back(Member{member, 0, NowMs() + interval_ / 2});
+void QtTimerService::TickGroup::Add(SharedQtTimer* member, const std::function<void()>& fn, bool singleShot) {
+    members_.push_back(Member{member, 0, NowMs() + interval_ / 2, singleShot, fn});
     if (enabledCount_++ == 0) ticker_.start();
 }
 
@@ -231,7 +230,10 @@ void QtTimerService::TickGroup::RunTick(std::uint64_t tick) {
         Member& m = members_[i];
         if (!m.timer || m.lastTick >= tick || now < m.firstDueMs) continue;
         m.lastTick = tick;
-        m.timer->Deliver();  // may add and remove members: m is not used after it
+        // A copy: the handler may add and remove members, and free its timer.
+        const std::function<void()> fn = m.fn;
+        if (m.singleShot) m.timer->SetEnabled(false);
+        if (fn) service_.DispatchHandler(fn);
     }
     completedTick_ = std::max(completedTick_, tick);
     --depth_;
