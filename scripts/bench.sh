@@ -6,7 +6,7 @@ BUILD_DIR=build-bench scripts/setup.sh -DVOLTEN_BUILD_BENCH=ON -DVOLTEN_BUILD_TE
 for b in build-bench/bench/*_bench; do
     [ -x "$b" ] && "$b"
 done
-for s in bench/*.sh; do
+for s in bench/*.sh bench/*/*.sh; do
     [ -x "$s" ] && "$s"
 done
 exit 0

@@ -3,6 +3,20 @@
 #include "config/DataDir.h"
 
 namespace volten {
+namespace {
+
+// Where no reminder window is given, text tasks fire without showing one.
+class NoReminder : public ReminderPrompt {
+public:
+    void ShowReminder(const std::string&, const std::string&) override {}
+};
+
+ReminderPrompt& ReminderOrNone(ReminderPrompt* reminder) {
+    static NoReminder none;
+    return reminder ? *reminder : none;
+}
+
+}  // namespace
 
 MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
     : settings(dir + "/" + kSettingsFileName, std::move(locale)),
@@ -10,7 +24,9 @@ MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
       savings(settings, p.clock, p.balloons, view),
       plans(leave, view, settings, [this] { UpdateOptimizedPower(); }),
       devices(p.timers, p.platform.devices, savings),
-      ports(p) {
+      ports(p),
+      tasks(TaskPorts{p.clock, p.timers, p.countdown, ReminderOrNone(p.reminder), p.platform.shell, p.platform.power},
+            dataDir + "/" + kTaskFileName, settings.Locale()) {
     ports.timers.SetErrorHandler([this](const std::exception& e) { ports.prompts.ErrorBox(e.what()); });
     CreateTimers();
     leaveMachine =
@@ -47,6 +63,8 @@ void MainState::FormCreate() {
     devices.ScanDevices();
     view.lblPower = std::to_string(savings.TotalWatts());
     view.Changed();
+    tasks.TaskCount = -1;
+    tasks.LoadTaskTimers();
 }
 
 void MainState::LoadSettings() {

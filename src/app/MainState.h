@@ -16,6 +16,8 @@
 #include "leave/LeaveMachine.h"
 #include "leave/LeaveSettings.h"
 #include "power/Savings.h"
+#include "tasks/ReminderPrompt.h"
+#include "tasks/TaskScheduler.h"
 
 namespace volten {
 
@@ -26,6 +28,7 @@ struct MainPorts {
     Balloons& balloons;
     CountdownPrompt& countdown;
     Platform platform;
+    ReminderPrompt* reminder = nullptr;  // the reminder window of text tasks; none: not shown
 };
 
 class MainState {
@@ -85,6 +88,8 @@ public:
     MainPorts ports;
     // Driven by TimerLeaveTask; its device kinds are set by their owner (ports.devices).
     std::unique_ptr<LeaveMachine> leaveMachine;
+    // The scheduled tasks: TRemind, TTimers, TaskCount and their check timers.
+    TaskScheduler tasks;
 
 private:
     void CreateTimers();

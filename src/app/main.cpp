@@ -20,6 +20,7 @@
 #include "hardware/linux/LinuxPlatform.h"
 #include "hardware/linux/UdevDevices.h"
 #include "tasks/forms/CountdownForm.h"
+#include "tasks/forms/ReminderForm.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
 
     volten::SystemClock clock;
     volten::QtTimerService timers;
+    // Every once-a-second timer (one per armed task among them) shares one wakeup.
+    timers.ShareTicks(1000);
     volten::TrayIcon tray;
     // The platform backends are chosen first: the countdown's input watch reads
     // the same idle time as the leave state.
@@ -60,7 +63,9 @@ int main(int argc, char** argv) {
     volten::Platform platform = linuxPlatform.Get();
     platform.devices = &devices;
     volten::QtCountdownPrompt countdown(timers, platform.idle);
+    volten::QtReminderPrompt reminder;
     volten::MainPorts ports{clock, timers, prompts, tray, countdown, platform};
+    ports.reminder = &reminder;
     volten::MainState state(ports, dataDir);
     volten::TForm1 form(state, tray);
     form.onQuit = [] { QApplication::quit(); };

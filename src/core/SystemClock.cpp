@@ -9,17 +9,23 @@ DateTime SystemClock::Now() const {
     using namespace std::chrono;
     const auto now = system_clock::now();
     const std::time_t t = system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    CivilDateTime c;
-    c.year = local.tm_year + 1900;
-    c.month = local.tm_mon + 1;
-    c.day = local.tm_mday;
-    c.hour = local.tm_hour;
-    c.minute = local.tm_min;
-    c.second = local.tm_sec;
-    c.millisecond = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-    return EncodeDateTime(c);
+    // The local calendar fields change only with the second; working them out
+    // (localtime_r) is the costly part of a call that every armed task makes
+    // once a second, so they are kept for the rest of the second.
+    // (initial-exec: the program links this code in, so the cheap TLS access is safe)
+    [[gnu::tls_model("initial-exec")]] thread_local std::time_t cachedSecond = -1;
+    [[gnu::tls_model("initial-exec")]] thread_local double cachedDays = 0;
+    [[gnu::tls_model("initial-exec")]] thread_local double cachedSecondMs = 0;
+    if (t != cachedSecond) {
+        std::tm local{};
+        localtime_r(&t, &local);
+        cachedDays = static_cast<double>(DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
+        cachedSecondMs = ((local.tm_hour * 60.0 + local.tm_min) * 60.0 + local.tm_sec) * 1000.0;
+        cachedSecond = t;
+    }
+    const auto millisecond = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+    // The same arithmetic as EncodeDateTime, so the value is the same to the bit.
+    return cachedDays + (cachedSecondMs + millisecond) / kMsPerDay;
 }
 
 }  // namespace volten

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/TrayRules.h"
+#include "config/IniFile.h"
 #include "app/forms/MainForm.h"
 #include "core/VirtualTime.h"
 #include "support/TempDir.h"
@@ -254,8 +255,10 @@ TEST(MainForm, SettingsEntriesRefreshAfterTheirDialogs) {
         f.state->leave.CloseWindowsTime = 60;
         f.state->plans.PlanIndex = epLess;
     };
-    f.dialogs.TForm5 = [&](QWidget*) { calls.push_back("TForm5"); };
-    f.dialogs.LoadTaskTimers = [&] { calls.push_back("LoadTaskTimers"); };
+    f.dialogs.TForm5 = [&](QWidget*) {
+        calls.push_back("TForm5");
+        IniFile(f.dir.File("Task.dat")).WriteString("20261212091500", "Enabled", "1");  // the editor adds a task
+    };
     f.Create();
     TForm1& w = *f.form;
     w.show();
@@ -270,8 +273,9 @@ TEST(MainForm, SettingsEntriesRefreshAfterTheirDialogs) {
     EXPECT_EQ(w.lblCloseMonitor->text(), "15");
     EXPECT_EQ(w.lblCloseWindows->text(), "60");
     Click(w.TntLabel19);
-    const std::vector<std::string> expected = {"TForm2", "TForm3", "TForm4", "TForm5", "LoadTaskTimers"};
+    const std::vector<std::string> expected = {"TForm2", "TForm3", "TForm4", "TForm5"};
     EXPECT_EQ(calls, expected);
+    EXPECT_EQ(f.state->tasks.TaskCount, 1);  // the tasks were loaded again after the editor
     // Entries without a dialog yet open nothing and still refresh.
     Fixture bare;
     bare.Create();

@@ -383,9 +383,7 @@ void TForm1::TntLabel9Click() {
 }
 
 void TForm1::TntLabel10Click() {
-    OpenDialog(dialogs_.TForm5, [this] {
-        if (dialogs_.LoadTaskTimers) dialogs_.LoadTaskTimers();
-    });
+    OpenDialog(dialogs_.TForm5, [this] { state_.tasks.LoadTaskTimers(); });
 }
 
 void TForm1::ShowAndRaise() {

@@ -42,7 +42,6 @@ public:
         std::function<void(QWidget*)> TForm3;  // screen brightness
         std::function<void(QWidget*)> TForm4;  // energy plan dialog
         std::function<void(QWidget*)> TForm5;  // task list editor
-        std::function<void()> LoadTaskTimers;  // re-arms the tasks after the task list editor
         std::function<void()> about;           // the about box
         std::function<void()> updateCheck;     // the manual update check
         std::function<void()> lblADClick;      // a click on the notice line

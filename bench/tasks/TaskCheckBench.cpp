@@ -1,0 +1,63 @@
+// The cost of one task check that finds its task not due: what every armed
+// task spends once a second.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "core/Clock.h"
+#include "tasks/TaskScheduler.h"
+
+namespace volten {
+namespace {
+
+class IdleTimers : public TimerService {
+public:
+    class IdleTimer : public Timer {
+    public:
+        void SetEnabled(bool e) override { enabled_ = e; }
+        bool Enabled() const override { return enabled_; }
+        void SetInterval(int ms) override { interval_ = ms; }
+        int Interval() const override { return interval_; }
+        void SetSingleShot(bool) override {}
+        const std::string& Name() const override { return name_; }
+
+    private:
+        bool enabled_ = false;
+        int interval_ = 0;
+        std::string name_ = "TaskTimer";
+    };
+    std::unique_ptr<Timer> CreateTimer(std::string, int, bool, std::function<void()>) override {
+        return std::make_unique<IdleTimer>();
+    }
+};
+
+class Silent : public CountdownPrompt, public ReminderPrompt {
+public:
+    int RunCountdown(const CountdownRequest&) override { return kCancelled; }
+    void ShowReminder(const std::string&, const std::string&) override {}
+};
+
+void CheckNotDue(benchmark::State& state) {
+    SystemClock clock;
+    IdleTimers timers;
+    Silent silent;
+    const auto path = std::filesystem::temp_directory_path() / "volten-bench-none.dat";
+    TaskScheduler s(TaskPorts{clock, timers, silent, silent, nullptr, nullptr}, path.string());
+    s.LoadTaskTimers();  // no file: no slots
+    s.TRemind.resize(1);
+    s.TTimers.resize(1);
+    // Due twelve hours from now, with a reminder too long for the small-string buffer.
+    s.CreateTaskTimer(0, tkShowText, static_cast<std::uint8_t>(state.range(0)), clock.Now() + 0.5,
+                      std::string(200, 'x'), 3);
+    for (auto _ : state) s.TaskTimerTimer(*s.TTimers[0]);
+}
+BENCHMARK(CheckNotDue)->Arg(rmDaily)->Arg(rmWeekly)->Arg(rmOnce)->Arg(rmEveryXMinutes);
+
+void ClockNow(benchmark::State& state) {
+    SystemClock clock;
+    for (auto _ : state) benchmark::DoNotOptimize(clock.Now());
+}
+BENCHMARK(ClockNow);
+
+}  // namespace
+}  // namespace volten

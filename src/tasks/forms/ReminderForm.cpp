@@ -1,0 +1,58 @@
+#include "tasks/forms/ReminderForm.h"
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace volten {
+
+TForm7::TForm7(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QString::fromUtf8("定时任务"));
+    // Fixed single border with the system menu only, above other windows.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFixedSize(372, 236);
+
+    TntLabel1 = new QLabel(QString::fromUtf8("定时时间："), this);
+    TntLabel1->setGeometry(16, 12, 340, 20);
+    TntLabel5 = new QLabel(QString::fromUtf8("任务类型：显示文字信息"), this);
+    TntLabel5->setGeometry(16, 36, 340, 20);
+
+    TntGroupBox1 = new QGroupBox(QString::fromUtf8("信息内容："), this);
+    TntGroupBox1->setGeometry(12, 62, 348, 126);
+    TntMemo1 = new QPlainTextEdit(TntGroupBox1);
+    TntMemo1->setReadOnly(true);
+    // Button-face background, as a read-only memo shows it.
+    QPalette pal = TntMemo1->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Button));
+    TntMemo1->setPalette(pal);
+    auto* layout = new QVBoxLayout(TntGroupBox1);
+    layout->setContentsMargins(8, 4, 8, 8);
+    layout->addWidget(TntMemo1);
+
+    TntBitBtn1 = new QPushButton(QString::fromUtf8("确定"), this);
+    TntBitBtn1->setGeometry(146, 198, 80, 28);
+    TntBitBtn1->setDefault(true);
+    connect(TntBitBtn1, &QPushButton::clicked, this, [this] { TntBitBtn1Click(); });
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->geometry().center() - rect().center());
+    }
+}
+
+void TForm7::TntBitBtn1Click() {
+    close();
+}
+
+void QtReminderPrompt::ShowReminder(const std::string& taskTimeText, const std::string& content) {
+    TForm7 form;
+    form.TntLabel1->setText(QString::fromStdString(taskTimeText));
+    form.TntMemo1->setPlainText(QString::fromStdString(content));
+    form.exec();
+}
+
+}  // namespace volten

@@ -1,0 +1,35 @@
+#pragma once
+// TForm7, the reminder window of a text task: the task-time text, the task
+// type and the reminder in a read-only memo, closed with "确定".
+#include <QDialog>
+
+#include "tasks/ReminderPrompt.h"
+
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace volten {
+
+class TForm7 : public QDialog {
+public:
+    explicit TForm7(QWidget* parent = nullptr);
+
+    QLabel* TntLabel1;
+    QLabel* TntLabel5;
+    QGroupBox* TntGroupBox1;
+    QPlainTextEdit* TntMemo1;
+    QPushButton* TntBitBtn1;
+
+private:
+    void TntBitBtn1Click();
+};
+
+// One TForm7 per reminder, shown modally and freed when it returns.
+class QtReminderPrompt : public ReminderPrompt {
+public:
+    void ShowReminder(const std::string& taskTimeText, const std::string& content) override;
+};
+
+}  // namespace volten

@@ -1,0 +1,114 @@
+// The reminder window on a real X server (Xvfb, started and stopped here).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdlib>
+#include <string>
+
+#include "tasks/forms/ReminderForm.h"
+
+namespace volten {
+namespace {
+
+// Xvfb on a display number of its own choosing, for the whole test program.
+class XvfbEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_ = fork();
+        ASSERT_GE(pid_, 0);
+        if (pid_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+const auto* const kXvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+
+TEST(ReminderForm, ShowsTheTaskModallyUntilConfirmed) {
+    int argc = 1;
+    char name[] = "reminder_form_tests";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+
+    struct Seen {
+        bool found = false;
+        QString title, label1, label5, group, memo, button;
+        QSize client;
+        bool onTop = false, readOnly = false, modal = false;
+    } seen;
+    QTimer probe;
+    probe.setInterval(20);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        auto* form = dynamic_cast<TForm7*>(QApplication::activeModalWidget());
+        if (!form || !form->isVisible() || seen.found) return;
+        seen.found = true;
+        seen.title = form->windowTitle();
+        seen.client = form->size();
+        seen.onTop = form->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        seen.modal = form->isModal();
+        seen.label1 = form->TntLabel1->text();
+        seen.label5 = form->TntLabel5->text();
+        seen.group = form->TntGroupBox1->title();
+        seen.memo = form->TntMemo1->toPlainText();
+        seen.readOnly = form->TntMemo1->isReadOnly();
+        seen.button = form->TntBitBtn1->text();
+        if (const char* shot = std::getenv("VOLTEN_SCREENSHOT")) form->grab().save(QString::fromLocal8Bit(shot));
+        form->TntBitBtn1->click();
+    });
+    probe.start();
+    QTimer::singleShot(20000, [] {
+        if (auto* w = QApplication::activeModalWidget()) w->close();  // never hang the suite
+    });
+
+    QtReminderPrompt prompt;
+    prompt.ShowReminder("任务时间：每天9时05分", "该休息了\n喝杯茶");
+
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.title, QString::fromUtf8("定时任务"));
+    EXPECT_EQ(seen.client, QSize(372, 236));
+    EXPECT_TRUE(seen.onTop);
+    EXPECT_TRUE(seen.modal);
+    EXPECT_EQ(seen.label1, QString::fromUtf8("任务时间：每天9时05分"));
+    EXPECT_EQ(seen.label5, QString::fromUtf8("任务类型：显示文字信息"));
+    EXPECT_EQ(seen.group, QString::fromUtf8("信息内容："));
+    EXPECT_EQ(seen.memo, QString::fromUtf8("该休息了\n喝杯茶"));
+    EXPECT_TRUE(seen.readOnly);
+    EXPECT_EQ(seen.button, QString::fromUtf8("确定"));
+    // Closed by its button; the window is gone with the call.
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+}  // namespace
+}  // namespace volten
