@@ -121,19 +121,26 @@ bool TryParseIniInteger(std::string_view text, int& value) {
 
 IniFile::IniFile(std::string path, LocaleConventions locale) : path_(std::move(path)), locale_(std::move(locale)) {}
 
-std::vector<std::string> IniFile::LoadLines() const {
-    std::vector<std::string> lines;
+std::shared_ptr<const IniFile::Lines> IniFile::LoadLines() const {
+    if (held_) return held_;
+    auto lines = std::make_shared<Lines>();
     std::ifstream in(path_, std::ios::binary);
     if (!in) return lines;
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+        lines->push_back(line);
     }
     return lines;
 }
 
-void IniFile::StoreLines(const std::vector<std::string>& lines) {
+IniFile IniFile::Snapshot() const {
+    IniFile copy(path_, locale_);
+    copy.held_ = LoadLines();
+    return copy;
+}
+
+void IniFile::StoreLines(const Lines& lines) {
     std::string data;
     for (const auto& l : lines) {
         data += l;
@@ -175,10 +182,12 @@ void IniFile::StoreLines(const std::vector<std::string>& lines) {
         ::fsync(dfd);
         ::close(dfd);
     }
+    if (held_) held_ = std::make_shared<const Lines>(lines);
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
-    const auto lines = LoadLines();
+    const auto held = LoadLines();
+    const Lines& lines = *held;
     size_t header = 0, end = 0, at = 0;
     if (!FindSection(lines, Utf8ToGbk(section), header, end) || !FindKey(lines, header, end, Utf8ToGbk(key), at))
         return std::string(def);
@@ -213,7 +222,7 @@ DateTime IniFile::ReadDateTime(std::string_view section, std::string_view key, D
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    auto lines = LoadLines();
+    Lines lines = *LoadLines();
     const std::string gSection = Utf8ToGbk(section), gKey = Utf8ToGbk(key);
     std::string line = gKey + "=" + Utf8ToGbk(value);
     size_t header = 0, end = 0, at = 0;
@@ -249,17 +258,18 @@ void IniFile::WriteDateTime(std::string_view section, std::string_view key, Date
 
 bool IniFile::SectionExists(std::string_view section) const {
     size_t header = 0, end = 0;
-    return FindSection(LoadLines(), Utf8ToGbk(section), header, end);
+    return FindSection(*LoadLines(), Utf8ToGbk(section), header, end);
 }
 
 bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
-    const auto lines = LoadLines();
+    const auto held = LoadLines();
+    const Lines& lines = *held;
     size_t header = 0, end = 0, at = 0;
     return FindSection(lines, Utf8ToGbk(section), header, end) && FindKey(lines, header, end, Utf8ToGbk(key), at);
 }
 
 void IniFile::EraseSection(std::string_view section) {
-    auto lines = LoadLines();
+    Lines lines = *LoadLines();
     size_t header = 0, end = 0;
     if (!FindSection(lines, Utf8ToGbk(section), header, end)) return;
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(header), lines.begin() + static_cast<std::ptrdiff_t>(end));
@@ -267,7 +277,7 @@ void IniFile::EraseSection(std::string_view section) {
 }
 
 void IniFile::DeleteKey(std::string_view section, std::string_view key) {
-    auto lines = LoadLines();
+    Lines lines = *LoadLines();
     size_t header = 0, end = 0, at = 0;
     if (!FindSection(lines, Utf8ToGbk(section), header, end) || !FindKey(lines, header, end, Utf8ToGbk(key), at)) return;
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
@@ -276,7 +286,8 @@ void IniFile::DeleteKey(std::string_view section, std::string_view key) {
 
 std::vector<std::string> IniFile::ReadSections() const {
     std::vector<std::string> out;
-    for (const auto& l : LoadLines()) {
+    const auto held = LoadLines();
+    for (const auto& l : *held) {
         std::string_view name;
         if (SectionName(l, name)) out.push_back(GbkToUtf8(name));
     }
@@ -285,7 +296,8 @@ std::vector<std::string> IniFile::ReadSections() const {
 
 std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
     std::vector<std::string> out;
-    const auto lines = LoadLines();
+    const auto held = LoadLines();
+    const Lines& lines = *held;
     size_t header = 0, end = 0;
     if (!FindSection(lines, Utf8ToGbk(section), header, end)) return out;
     for (size_t i = header + 1; i < end; ++i) {

@@ -6,6 +6,7 @@
 // first write. Text is GBK on disk and UTF-8 here. Nothing is cached: every
 // call reads the file, and every write is complete on disk when it returns (a
 // temporary file beside it, flushed, then renamed over it).
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -57,12 +58,19 @@ public:
     // Key names of a section in file order.
     std::vector<std::string> ReadSection(std::string_view section) const;
 
+    // The same file read once and held: its reads answer from that one reading
+    // (for reading many keys at once, such as every task of a long task list);
+    // its writes still go to the file at once and update what it holds.
+    IniFile Snapshot() const;
+
 private:
-    std::vector<std::string> LoadLines() const;  // raw GBK lines, no line ends
-    void StoreLines(const std::vector<std::string>& lines);
+    using Lines = std::vector<std::string>;       // raw GBK lines, no line ends
+    std::shared_ptr<const Lines> LoadLines() const;  // the held lines, or the file's
+    void StoreLines(const Lines& lines);
 
     std::string path_;
     LocaleConventions locale_;
+    std::shared_ptr<const Lines> held_;
 };
 
 // Integer text as the settings file reads it; false when it is not one.

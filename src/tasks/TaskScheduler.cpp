@@ -28,7 +28,9 @@ TaskScheduler::~TaskScheduler() = default;
 
 void TaskScheduler::LoadTaskTimers() {
     ++loadGeneration_;
-    const std::vector<std::string> sections = file_.ReadSections();
+    // One reading of the file serves every key of every task.
+    const IniFile file = file_.Snapshot();
+    const std::vector<std::string> sections = file.ReadSections();
     for (int i = 0; i < TaskCount && i < static_cast<int>(TTimers.size()); ++i) {
         if (TTimers[i]) {
             TTimers[i].reset();
@@ -45,7 +47,7 @@ void TaskScheduler::LoadTaskTimers() {
     const DateTime now = ports_.clock.Now();
     for (size_t j = 0; j < sections.size(); ++j) {
         try {
-            const SchedulerTask t = ReadSchedulerTask(file_, sections[j], now);
+            const SchedulerTask t = ReadSchedulerTask(file, sections[j], now);
             if (!t.enabled) continue;
             CreateTaskTimer(static_cast<int>(j), static_cast<std::uint8_t>(t.mode & 0xFF),
                             static_cast<std::uint8_t>(t.type & 0xFF), t.time, t.content, t.tag);

@@ -158,6 +158,22 @@ TEST(IniFile, ARefusedWriteRaisesAndKeepsTheOldFile) {
               1);
 }
 
+TEST(IniFile, ASnapshotAnswersFromOneReadingAndWritesThrough) {
+    TempDir dir;
+    IniFile ini(dir.File("Task.dat"));
+    ini.WriteString("A", "content", "one");
+    const IniFile held = ini.Snapshot();
+    ini.WriteString("A", "content", "two");  // another writer changes the file
+    ini.WriteString("B", "content", "three");
+    EXPECT_EQ(held.ReadString("a", "CONTENT", ""), "one");
+    EXPECT_EQ(held.ReadSections(), (std::vector<std::string>{"A"}));
+    IniFile writer = ini.Snapshot();
+    writer.WriteInteger("B", "Tag", 5);  // written to disk at once, and seen by the snapshot
+    EXPECT_EQ(writer.ReadInteger("B", "Tag", 0), 5);
+    EXPECT_EQ(ini.ReadInteger("B", "Tag", 0), 5);
+    EXPECT_EQ(ini.ReadString("A", "content", ""), "two");
+}
+
 TEST(DataDir, BesideTheExecutableWhenWritableElseXdgConfig) {
     TempDir dir;
     EXPECT_EQ(ResolveDataDir(dir.Path(), "", "/home/u"), dir.Path());
