@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/Clock.h"
 #include "tasks/TaskScheduler.h"
@@ -52,6 +53,25 @@ void CheckNotDue(benchmark::State& state) {
     for (auto _ : state) s.TaskTimerTimer(*s.TTimers[0]);
 }
 BENCHMARK(CheckNotDue)->Arg(rmDaily)->Arg(rmWeekly)->Arg(rmOnce)->Arg(rmEveryXMinutes);
+
+// Loading a task list of N daily tasks, as the start-up and the task editor's close do.
+void LoadTaskList(benchmark::State& state) {
+    SystemClock clock;
+    IdleTimers timers;
+    Silent silent;
+    const auto path = std::filesystem::temp_directory_path() / "volten-bench-load.dat";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        for (int i = 0; i < state.range(0); ++i) {
+            out << "[2026-12-11 8:" << (i / 60 % 60) << ":" << (i % 60) << " #" << i << "]\r\nEnabled=1\r\nmode=0\r\n"
+                << "type=2\r\ntime=2026-12-12 23:30:00\r\ncontent=task " << i << "\r\n";
+        }
+    }
+    TaskScheduler s(TaskPorts{clock, timers, silent, silent, nullptr, nullptr}, path.string());
+    for (auto _ : state) s.LoadTaskTimers();
+    std::filesystem::remove(path);
+}
+BENCHMARK(LoadTaskList)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void ClockNow(benchmark::State& state) {
     SystemClock clock;
