@@ -60,9 +60,13 @@ TEST(Locale, RealsParseOnlyInTheirOwnNotation) {
     for (const auto& c : cases) {
         double v = -99;
         EXPECT_EQ(TryStrToFloat(c.text, v, zh), c.zhOk) << c.text;
-        if (c.zhOk) EXPECT_DOUBLE_EQ(v, c.zhValue) << c.text;
+        if (c.zhOk) {
+            EXPECT_DOUBLE_EQ(v, c.zhValue) << c.text;
+        }
         EXPECT_EQ(TryStrToFloat(c.text, v, comma), c.commaOk) << c.text;
-        if (c.commaOk) EXPECT_DOUBLE_EQ(v, c.commaValue) << c.text;
+        if (c.commaOk) {
+            EXPECT_DOUBLE_EQ(v, c.commaValue) << c.text;
+        }
     }
 }
 
