@@ -12,6 +12,9 @@
 # lane A's cancelled countdown would have gone ahead. Takes about two minutes.
 # Usage: leave_e2e.sh /path/to/volten
 set -euo pipefail
+# The window is found by its Chinese title: search in a UTF-8 locale whatever
+# the caller's locale is (a bare CI shell may have none).
+export LC_ALL=C.UTF-8
 
 VOLTEN=${1:?usage: leave_e2e.sh /path/to/volten}
 PY=/usr/bin/python3
