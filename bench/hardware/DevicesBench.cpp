@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Umockdev.h"
 #include "core/VirtualTime.h"
 #include "hardware/DeviceKinds.h"
 #include "hardware/linux/UdevDevices.h"
@@ -82,16 +83,7 @@ BENCHMARK(BM_ScanDevices_Testbed200)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* preload = std::getenv("LD_PRELOAD");
-    if (!preload || !std::strstr(preload, "libumockdev-preload")) {
-        std::string self = std::filesystem::read_symlink("/proc/self/exe");
-        std::vector<char*> args{const_cast<char*>("umockdev-wrapper"), self.data()};
-        args.insert(args.end(), argv + 1, argv + argc);
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        std::perror("umockdev-wrapper");
-        return 1;
-    }
+    if (!volten::test::RunUnderUmockdev(argc, argv)) return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

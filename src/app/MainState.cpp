@@ -58,7 +58,7 @@ void MainState::CreateTimers() {
 }
 
 void MainState::FormCreate() {
-    InLeave = false;
+    leaveFlags.InLeave = false;
     LoadSettings();
     devices.ScanDevices();
     view.lblPower = std::to_string(savings.TotalWatts());

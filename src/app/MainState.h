@@ -65,7 +65,6 @@ public:
     int Brightness = 128;
     // Leave-state flags.
     LeaveFlags leaveFlags;
-    bool& InLeave = leaveFlags.InLeave;
 
     IniFile settings;
     std::string dataDir;

@@ -46,10 +46,6 @@ int main(int argc, char** argv) {
     }
 
     const std::string dataDir = volten::DataDir();
-    // Read on its own, before the main window: whether the splash is shown.
-    const bool noSplash =
-        volten::IniFile(dataDir + "/" + volten::kSettingsFileName).ReadBool("Options", "NoSplash", false);
-    (void)noSplash;  // the splash window is not part of the program yet: nothing to show
 
     volten::SystemClock clock;
     volten::QtTimerService timers;

@@ -49,7 +49,7 @@ TEST(MainStateLeave, TickFollowsTheSettingsFileAndBooksTheSleep) {
 
     loop.Advance(61000);
     EXPECT_EQ(d.lockedAt, std::vector<std::int64_t>{61000});
-    EXPECT_TRUE(state.InLeave);
+    EXPECT_TRUE(state.leaveFlags.InLeave);
     loop.Advance(60000);  // countdown at 106000, standby at 121000
     ASSERT_EQ(countdown.History().size(), 1u);
     EXPECT_EQ(countdown.History()[0].shownAtMs, 106000);
@@ -59,7 +59,7 @@ TEST(MainStateLeave, TickFollowsTheSettingsFileAndBooksTheSleep) {
     loop.Jump(600000);
     d.lastInput = loop.ElapsedMs();
     loop.Advance(6000);
-    EXPECT_FALSE(state.InLeave);
+    EXPECT_FALSE(state.leaveFlags.InLeave);
     EXPECT_FALSE(state.settings.SectionExists("Calculate"));
     ASSERT_EQ(d.balloons.size(), 1u);
     EXPECT_NE(d.balloons[0].find("待机(或休眠)"), std::string::npos);

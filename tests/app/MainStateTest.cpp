@@ -4,19 +4,11 @@
 
 #include "app/MainState.h"
 #include "core/VirtualTime.h"
+#include "support/RecordingUi.h"
 #include "support/TempDir.h"
 
 namespace volten {
 namespace {
-
-struct ScriptedPrompts : Prompts, Balloons, CountdownPrompt {
-    std::vector<std::string> errors;
-    std::vector<std::pair<std::string, std::string>> balloons;
-    int MessageBox(const std::string&, const std::string&, unsigned) override { return mb::kIdOk; }
-    void ErrorBox(const std::string& text) override { errors.push_back(text); }
-    void ShowBalloon(const std::string& title, const std::string& text) override { balloons.emplace_back(title, text); }
-    int RunCountdown(const CountdownRequest&) override { return kCancelled; }
-};
 
 struct FixedPowerStatus : PowerStatus {
     bool battery = false;
@@ -26,7 +18,7 @@ struct FixedPowerStatus : PowerStatus {
 struct MainFixture : ::testing::Test {
     test::TempDir dir;
     VirtualTime loop{EncodeDateTime({2026, 12, 12, 8, 0, 0, 0})};
-    ScriptedPrompts ui;
+    test::RecordingUi ui;
     FixedPowerStatus powerStatus;
 
     std::unique_ptr<MainState> Start() {

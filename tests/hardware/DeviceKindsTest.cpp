@@ -9,6 +9,7 @@
 #include "hardware/DeviceBackend.h"
 #include "hardware/DeviceKinds.h"
 #include "power/Savings.h"
+#include "support/RecordingUi.h"
 #include "support/TempDir.h"
 
 namespace volten {
@@ -272,15 +273,6 @@ TEST_F(DeviceKindsTest, ScanTakesTheNamesAndKeepsThemWhenUnreadable) {
 
 // The main window scans after loading the settings and credits with the
 // battery answer it kept.
-class NoPrompts : public Prompts {
-public:
-    int MessageBox(const std::string&, const std::string&, unsigned) override { return 0; }
-    void ErrorBox(const std::string& text) override { ADD_FAILURE() << text; }
-};
-class NoCountdown : public CountdownPrompt {
-public:
-    int RunCountdown(const CountdownRequest&) override { return kCancelled; }
-};
 class OnBattery : public PowerStatus {
 public:
     bool IsBatteryPowered() override { return true; }
@@ -289,13 +281,11 @@ public:
 TEST(MainStateDevices, FormCreateScansAndTheKindTimersCreditOnBattery) {
     test::TempDir dir;
     VirtualTime vt(46000.5);
-    NoPrompts prompts;
-    NoBalloons balloons;
-    NoCountdown countdown;
+    test::RecordingUi ui;
     OnBattery battery;
     ScriptedDevices backend;
     backend.Add(CDROM, "sr0", true);
-    MainPorts ports{vt, vt, prompts, balloons, countdown, {}};
+    MainPorts ports{vt, vt, ui, ui, ui, {}};
     ports.platform.powerStatus = &battery;
     ports.platform.devices = &backend;
     MainState state(ports, dir.Path());
@@ -304,6 +294,7 @@ TEST(MainStateDevices, FormCreateScansAndTheKindTimersCreditOnBattery) {
     EXPECT_TRUE(state.devices.State(CDROM).UserDisabled);
     vt.Advance(300000);
     EXPECT_NEAR(state.savings.totalPower, 300.0 * 8 / 3600000, 1e-12);
+    EXPECT_TRUE(ui.errors.empty());
 }
 
 }  // namespace

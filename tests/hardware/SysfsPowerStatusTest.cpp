@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Umockdev.h"
 #include "hardware/linux/SysfsPowerStatus.h"
 
 namespace volten {
@@ -79,15 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Supplies, SysfsPowerStatusTest, ::testing::ValuesIn(kCa
 }  // namespace volten
 
 int main(int argc, char** argv) {
-    const char* preload = std::getenv("LD_PRELOAD");
-    if (!preload || !std::strstr(preload, "libumockdev-preload")) {
-        std::vector<char*> args{const_cast<char*>("umockdev-wrapper")};
-        for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        perror("umockdev-wrapper");
-        return 1;
-    }
+    // libudev and /sys see a testbed only through umockdev's preloaded library.
+    if (!volten::test::RunUnderUmockdev(argc, argv)) return 1;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

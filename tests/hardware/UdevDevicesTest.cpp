@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/Umockdev.h"
 #include "core/VirtualTime.h"
 #include "hardware/linux/UdevDevices.h"
 #include "power/Savings.h"
@@ -309,17 +310,8 @@ TEST_F(UdevDevicesTest, MonitorNameFromEdidAndAdapterFromTheHardwareDatabase) {
 }  // namespace volten
 
 int main(int argc, char** argv) {
-    // libudev sees a testbed only through umockdev's preloaded library.
-    const char* preload = std::getenv("LD_PRELOAD");
-    if (!preload || !std::strstr(preload, "libumockdev-preload")) {
-        std::string self = std::filesystem::read_symlink("/proc/self/exe");
-        std::vector<char*> args{const_cast<char*>("umockdev-wrapper"), self.data()};
-        args.insert(args.end(), argv + 1, argv + argc);
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        std::perror("umockdev-wrapper");
-        return 1;
-    }
+    // libudev and /sys see a testbed only through umockdev's preloaded library.
+    if (!volten::test::RunUnderUmockdev(argc, argv)) return 1;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,17 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "config/Gbk.h"
+#include "support/Dates.h"
 #include "support/TempDir.h"
 #include "tasks/TaskFile.h"
 
 namespace volten {
 namespace {
 
-DateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-    CivilDateTime c;
-    c.year = y, c.month = mo, c.day = d, c.hour = h, c.minute = mi, c.second = s;
-    return EncodeDateTime(c);
-}
+using test::At;
 
 TRemindClass Task(int recurrence, DateTime time, int tag = 0, int kind = tkShowText) {
     TRemindClass t;

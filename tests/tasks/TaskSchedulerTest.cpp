@@ -9,17 +9,15 @@
 #include "app/MainState.h"
 #include "config/DataDir.h"
 #include "core/VirtualTime.h"
+#include "support/Dates.h"
+#include "support/RecordingUi.h"
 #include "support/TempDir.h"
 #include "tasks/TaskScheduler.h"
 
 namespace volten {
 namespace {
 
-DateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-    CivilDateTime c;
-    c.year = y, c.month = mo, c.day = d, c.hour = h, c.minute = mi, c.second = s;
-    return EncodeDateTime(c);
-}
+using test::At;
 
 // A modal window: records what it showed and how many windows were open,
 // and keeps the virtual loop running while it is "open".
@@ -317,20 +315,12 @@ TEST_F(SchedulerTest, ErrorsAreSwallowedAndOtherTasksGoOn) {
     EXPECT_TRUE(countdown->requests.empty());
 }
 
-// Nothing to show while the program starts.
-class NoPrompts : public Prompts, public Balloons {
-public:
-    int MessageBox(const std::string&, const std::string&, unsigned) override { return mb::kIdOk; }
-    void ErrorBox(const std::string&) override {}
-    void ShowBalloon(const std::string&, const std::string&) override {}
-};
-
 TEST_F(SchedulerTest, MainWindowArmsTheTasksOfItsDataFolderWhenCreated) {
     AddTask("a", tkShowText, rmDaily, At(2008, 1, 1, 9, 5), "from the main window");
     AddTask("b", tkStandby, rmOnce, At(2026, 12, 12, 9, 5), "计算机进入待机状态");
     Start(At(2026, 12, 12, 9, 4, 58));
-    NoPrompts prompts;
-    MainPorts ports{*vt, *vt, prompts, prompts, *countdown, {}};
+    test::RecordingUi ui;
+    MainPorts ports{*vt, *vt, ui, ui, *countdown, {}};
     ports.platform.power = &power;
     ports.reminder = reminder.get();
     scheduler.reset();
