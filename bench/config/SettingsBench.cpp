@@ -10,6 +10,7 @@
 #include "app/MainState.h"
 #include "config/IniFile.h"
 #include "core/VirtualTime.h"
+#include "support/RecordingUi.h"
 
 namespace volten {
 namespace {
@@ -48,17 +49,10 @@ void BM_WriteOneKey(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteOneKey)->Unit(benchmark::kMicrosecond);
 
-struct Silent : Prompts, Balloons, CountdownPrompt {
-    int MessageBox(const std::string&, const std::string&, unsigned) override { return mb::kIdOk; }
-    void ErrorBox(const std::string&) override {}
-    void ShowBalloon(const std::string&, const std::string&) override {}
-    int RunCountdown(const CountdownRequest&) override { return kCancelled; }
-};
-
 void BM_LoadSettings(benchmark::State& state) {
     BenchDir dir;
     VirtualTime loop(46000);
-    Silent ui;
+    test::RecordingUi ui;
     MainState main(MainPorts{loop, loop, ui, ui, ui, {}}, dir.path);
     for (auto _ : state) main.LoadSettings();
 }
