@@ -64,13 +64,19 @@ public:
     IniFile Snapshot() const;
 
 private:
-    using Lines = std::vector<std::string>;       // raw GBK lines, no line ends
+    using Lines = std::vector<std::string>;          // raw GBK lines, no line ends
     std::shared_ptr<const Lines> LoadLines() const;  // the held lines, or the file's
     void StoreLines(const Lines& lines);
+    // The section's line range in lines; from the held index when lines are the held ones.
+    bool LocateSection(const Lines& lines, std::string_view section, size_t& header, size_t& end) const;
+
+    // Where each section of the held lines starts and ends, by its name in lower case.
+    struct SectionIndex;
 
     std::string path_;
     LocaleConventions locale_;
     std::shared_ptr<const Lines> held_;
+    std::shared_ptr<const SectionIndex> index_;
 };
 
 // Integer text as the settings file reads it; false when it is not one.
