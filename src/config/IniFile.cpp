@@ -11,8 +11,6 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <unordered_map>
-#include <utility>
 
 #include "config/Gbk.h"
 
@@ -79,12 +77,6 @@ bool FindKey(const std::vector<std::string>& lines, size_t header, size_t end, s
     return false;
 }
 
-std::string LowerCase(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -127,36 +119,7 @@ bool TryParseIniInteger(std::string_view text, int& value) {
     return true;
 }
 
-struct IniFile::SectionIndex {
-    // The first section of each name, as a search from the top finds it.
-    std::unordered_map<std::string, std::pair<size_t, size_t>> ranges;
-
-    explicit SectionIndex(const Lines& lines) {
-        std::string current;
-        size_t header = 0;
-        bool open = false;
-        for (size_t i = 0; i <= lines.size(); ++i) {
-            std::string_view name;
-            if (i < lines.size() && !SectionName(lines[i], name)) continue;
-            if (open) ranges.try_emplace(current, header, i);
-            if (i == lines.size()) break;
-            current = LowerCase(name);
-            header = i;
-            open = true;
-        }
-    }
-};
-
 IniFile::IniFile(std::string path, LocaleConventions locale) : path_(std::move(path)), locale_(std::move(locale)) {}
-
-bool IniFile::LocateSection(const Lines& lines, std::string_view section, size_t& header, size_t& end) const {
-    if (!index_ || !held_ || &lines != held_.get()) return FindSection(lines, section, header, end);
-    const auto it = index_->ranges.find(LowerCase(section));
-    if (it == index_->ranges.end()) return false;
-    header = it->second.first;
-    end = it->second.second;
-    return true;
-}
 
 std::shared_ptr<const IniFile::Lines> IniFile::LoadLines() const {
     if (held_) return held_;
@@ -174,7 +137,6 @@ std::shared_ptr<const IniFile::Lines> IniFile::LoadLines() const {
 IniFile IniFile::Snapshot() const {
     IniFile copy(path_, locale_);
     copy.held_ = LoadLines();
-    copy.index_ = std::make_shared<const SectionIndex>(*copy.held_);
     return copy;
 }
 
@@ -220,10 +182,7 @@ void IniFile::StoreLines(const Lines& lines) {
         ::fsync(dfd);
         ::close(dfd);
     }
-    if (held_) {
-        held_ = std::make_shared<const Lines>(lines);
-        index_ = std::make_shared<const SectionIndex>(*held_);
-    }
+    if (held_) held_ = std::make_shared<const Lines>(lines);
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
@@ -234,8 +193,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
         return std::string(def);
     std::string_view k, v;
     KeyValue(lines[at], k, v);
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-        v = v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
     return GbkToUtf8(GbkPrefix(v, kMaxValueLength));
 }
 
@@ -321,8 +279,7 @@ void IniFile::EraseSection(std::string_view section) {
 void IniFile::DeleteKey(std::string_view section, std::string_view key) {
     Lines lines = *LoadLines();
     size_t header = 0, end = 0, at = 0;
-    if (!FindSection(lines, Utf8ToGbk(section), header, end) || !FindKey(lines, header, end, Utf8ToGbk(key), at))
-        return;
+    if (!FindSection(lines, Utf8ToGbk(section), header, end) || !FindKey(lines, header, end, Utf8ToGbk(key), at)) return;
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
     StoreLines(lines);
 }
@@ -348,6 +305,48 @@ std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
         if (KeyValue(lines[i], k, v)) out.push_back(GbkToUtf8(k));
     }
     return out;
+}
+
+struct IniFile::SectionIndex {
+    // The first section of each name, as a search from the top finds it.
+    std::unordered_map<std::string, std::pair<size_t, size_t>> ranges;
+
+    static std::string Key(std::string_view name) {
+        std::string key(name);
+        for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return key;
+    }
+
+    explicit SectionIndex(const std::vector<std::string>& lines) {
+        std::string current;
+        size_t header = 0;
+        bool open = false;
+        for (size_t i = 0; i <= lines.size(); ++i) {
+            std::string_view name;
+            if (i < lines.size() && !SectionName(lines[i], name)) continue;
+            if (open) ranges.try_emplace(current, header, i);
+            if (i == lines.size()) break;
+            current = Key(name);
+            header = i;
+            open = true;
+        }
+    }
+};
+
+// The file's lines are searched from the top; a snapshot's held lines through
+// their index.
+bool IniFile::LocateSection(const std::vector<std::string>& lines, std::string_view section, size_t& header,
+                            size_t& end) const {
+    if (!held_ || &lines != held_.get()) return FindSection(lines, section, header, end);
+    if (indexedLines_ != held_) {
+        index_ = std::make_shared<const SectionIndex>(lines);
+        indexedLines_ = held_;
+    }
+    const auto it = index_->ranges.find(SectionIndex::Key(section));
+    if (it == index_->ranges.end()) return false;
+    header = it->second.first;
+    end = it->second.second;
+    return true;
 }
 
 }  // namespace volten

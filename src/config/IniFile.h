@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "config/Locale.h"
@@ -64,19 +65,22 @@ public:
     IniFile Snapshot() const;
 
 private:
-    using Lines = std::vector<std::string>;          // raw GBK lines, no line ends
+    // Where each section of a snapshot's lines starts and ends, built at its
+    // first lookup, so that reading every key of every section stays linear.
+    struct SectionIndex;
+    bool LocateSection(const std::vector<std::string>& lines, std::string_view section, size_t& header,
+                       size_t& end) const;
+    mutable std::shared_ptr<const std::vector<std::string>> indexedLines_;
+    mutable std::shared_ptr<const SectionIndex> index_;
+
+private:
+    using Lines = std::vector<std::string>;       // raw GBK lines, no line ends
     std::shared_ptr<const Lines> LoadLines() const;  // the held lines, or the file's
     void StoreLines(const Lines& lines);
-    // The section's line range in lines; from the held index when lines are the held ones.
-    bool LocateSection(const Lines& lines, std::string_view section, size_t& header, size_t& end) const;
-
-    // Where each section of the held lines starts and ends, by its name in lower case.
-    struct SectionIndex;
 
     std::string path_;
     LocaleConventions locale_;
     std::shared_ptr<const Lines> held_;
-    std::shared_ptr<const SectionIndex> index_;
 };
 
 // Integer text as the settings file reads it; false when it is not one.
