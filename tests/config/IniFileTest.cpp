@@ -157,22 +157,6 @@ TEST(IniFile, ARefusedWriteRaisesAndKeepsTheOldFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
 }
 
-TEST(IniFile, ASnapshotAnswersFromOneReadingAndWritesThrough) {
-    TempDir dir;
-    IniFile ini(dir.File("Task.dat"));
-    ini.WriteString("A", "content", "one");
-    const IniFile held = ini.Snapshot();
-    ini.WriteString("A", "content", "two");  // another writer changes the file
-    ini.WriteString("B", "content", "three");
-    EXPECT_EQ(held.ReadString("a", "CONTENT", ""), "one");
-    EXPECT_EQ(held.ReadSections(), (std::vector<std::string>{"A"}));
-    IniFile writer = ini.Snapshot();
-    writer.WriteInteger("B", "Tag", 5);  // written to disk at once, and seen by the snapshot
-    EXPECT_EQ(writer.ReadInteger("B", "Tag", 0), 5);
-    EXPECT_EQ(ini.ReadInteger("B", "Tag", 0), 5);
-    EXPECT_EQ(ini.ReadString("A", "content", ""), "two");
-}
-
 // A snapshot finds each section without searching the file from the top; it
 // must answer as the search does: names without case, the first of two equal
 // names, keys before any section in none, and line ranges that follow its writes.
@@ -201,6 +185,22 @@ TEST(IniFile, ASnapshotFindsSectionsAsTheFileDoes) {
     EXPECT_EQ(held.ReadSection("Mid"), (std::vector<std::string>{"k", "added"}));
     EXPECT_EQ(held.ReadString("Last", "k", ""), "last");
     EXPECT_EQ(file.ReadString("Last", "k", ""), "last");
+}
+
+TEST(IniFile, ASnapshotAnswersFromOneReadingAndWritesThrough) {
+    TempDir dir;
+    IniFile ini(dir.File("Task.dat"));
+    ini.WriteString("A", "content", "one");
+    const IniFile held = ini.Snapshot();
+    ini.WriteString("A", "content", "two");  // another writer changes the file
+    ini.WriteString("B", "content", "three");
+    EXPECT_EQ(held.ReadString("a", "CONTENT", ""), "one");
+    EXPECT_EQ(held.ReadSections(), (std::vector<std::string>{"A"}));
+    IniFile writer = ini.Snapshot();
+    writer.WriteInteger("B", "Tag", 5);  // written to disk at once, and seen by the snapshot
+    EXPECT_EQ(writer.ReadInteger("B", "Tag", 0), 5);
+    EXPECT_EQ(ini.ReadInteger("B", "Tag", 0), 5);
+    EXPECT_EQ(ini.ReadString("A", "content", ""), "two");
 }
 
 TEST(DataDir, BesideTheExecutableWhenWritableElseXdgConfig) {
