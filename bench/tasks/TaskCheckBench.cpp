@@ -69,9 +69,11 @@ void LoadTaskList(benchmark::State& state) {
     }
     TaskScheduler s(TaskPorts{clock, timers, silent, silent, nullptr, nullptr}, path.string());
     for (auto _ : state) s.LoadTaskTimers();
+    state.SetComplexityN(state.range(0));
     std::filesystem::remove(path);
 }
-BENCHMARK(LoadTaskList)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+// Linear in the number of tasks: a long list must not hold up the start.
+BENCHMARK(LoadTaskList)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 void ClockNow(benchmark::State& state) {
     SystemClock clock;

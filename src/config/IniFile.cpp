@@ -189,7 +189,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
     const auto held = LoadLines();
     const Lines& lines = *held;
     size_t header = 0, end = 0, at = 0;
-    if (!FindSection(lines, Utf8ToGbk(section), header, end) || !FindKey(lines, header, end, Utf8ToGbk(key), at))
+    if (!LocateSection(lines, Utf8ToGbk(section), header, end) || !FindKey(lines, header, end, Utf8ToGbk(key), at))
         return std::string(def);
     std::string_view k, v;
     KeyValue(lines[at], k, v);
@@ -258,14 +258,14 @@ void IniFile::WriteDateTime(std::string_view section, std::string_view key, Date
 
 bool IniFile::SectionExists(std::string_view section) const {
     size_t header = 0, end = 0;
-    return FindSection(*LoadLines(), Utf8ToGbk(section), header, end);
+    return LocateSection(*LoadLines(), Utf8ToGbk(section), header, end);
 }
 
 bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
     const auto held = LoadLines();
     const Lines& lines = *held;
     size_t header = 0, end = 0, at = 0;
-    return FindSection(lines, Utf8ToGbk(section), header, end) && FindKey(lines, header, end, Utf8ToGbk(key), at);
+    return LocateSection(lines, Utf8ToGbk(section), header, end) && FindKey(lines, header, end, Utf8ToGbk(key), at);
 }
 
 void IniFile::EraseSection(std::string_view section) {
@@ -299,12 +299,54 @@ std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
     const auto held = LoadLines();
     const Lines& lines = *held;
     size_t header = 0, end = 0;
-    if (!FindSection(lines, Utf8ToGbk(section), header, end)) return out;
+    if (!LocateSection(lines, Utf8ToGbk(section), header, end)) return out;
     for (size_t i = header + 1; i < end; ++i) {
         std::string_view k, v;
         if (KeyValue(lines[i], k, v)) out.push_back(GbkToUtf8(k));
     }
     return out;
+}
+
+struct IniFile::SectionIndex {
+    // The first section of each name, as a search from the top finds it.
+    std::unordered_map<std::string, std::pair<size_t, size_t>> ranges;
+
+    static std::string Key(std::string_view name) {
+        std::string key(name);
+        for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return key;
+    }
+
+    explicit SectionIndex(const std::vector<std::string>& lines) {
+        std::string current;
+        size_t header = 0;
+        bool open = false;
+        for (size_t i = 0; i <= lines.size(); ++i) {
+            std::string_view name;
+            if (i < lines.size() && !SectionName(lines[i], name)) continue;
+            if (open) ranges.try_emplace(current, header, i);
+            if (i == lines.size()) break;
+            current = Key(name);
+            header = i;
+            open = true;
+        }
+    }
+};
+
+// The file's lines are searched from the top; a snapshot's held lines through
+// their index.
+bool IniFile::LocateSection(const std::vector<std::string>& lines, std::string_view section, size_t& header,
+                            size_t& end) const {
+    if (!held_ || &lines != held_.get()) return FindSection(lines, section, header, end);
+    if (indexedLines_ != held_) {
+        index_ = std::make_shared<const SectionIndex>(lines);
+        indexedLines_ = held_;
+    }
+    const auto it = index_->ranges.find(SectionIndex::Key(section));
+    if (it == index_->ranges.end()) return false;
+    header = it->second.first;
+    end = it->second.second;
+    return true;
 }
 
 }  // namespace volten

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "config/Locale.h"
@@ -62,6 +63,15 @@ public:
     // (for reading many keys at once, such as every task of a long task list);
     // its writes still go to the file at once and update what it holds.
     IniFile Snapshot() const;
+
+private:
+    // Where each section of a snapshot's lines starts and ends, built at its
+    // first lookup, so that reading every key of every section stays linear.
+    struct SectionIndex;
+    bool LocateSection(const std::vector<std::string>& lines, std::string_view section, size_t& header,
+                       size_t& end) const;
+    mutable std::shared_ptr<const std::vector<std::string>> indexedLines_;
+    mutable std::shared_ptr<const SectionIndex> index_;
 
 private:
     using Lines = std::vector<std::string>;       // raw GBK lines, no line ends

@@ -2,8 +2,28 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <limits>
 
 namespace volten {
+namespace {
+
+// A whole number cut to the range of an int (NaN gives 0).
+template <typename T>
+int ClampToInt(T v) {
+    if (!(v == v)) return 0;
+    if (v >= static_cast<T>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (v <= static_cast<T>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+int PowerRatings::Total() const {
+    const std::int64_t sum =
+        static_cast<std::int64_t>(wCPU) + wMainBoard + wMonitor + wVedioAdapter + wHardDisk + wSoundAdapter + wOthers;
+    return ClampToInt(sum);
+}
 
 long double CloseFactor(unsigned ct) {
     if (ct == 0) return 0.965L;
@@ -26,7 +46,7 @@ long double LeaveFactor(unsigned lt) {
 int OptimizedPower(int totalWatts, int leaveTime, int closeWindowsTime) {
     const long double c = CloseFactor(static_cast<unsigned>(closeWindowsTime));
     const long double h = LeaveFactor(static_cast<unsigned>(leaveTime));
-    return static_cast<int>(std::trunc(totalWatts * (c * 0.7L + h * 0.3L)));
+    return ClampToInt(std::trunc(totalWatts * (c * 0.7L + h * 0.3L)));
 }
 
 std::string ProlongLifePercent(int totalWatts, int leaveTime, int closeWindowsTime) {
@@ -42,8 +62,8 @@ std::string ProlongLifePercent(int totalWatts, int leaveTime, int closeWindowsTi
 
 std::string EnergyReportText(const std::string& reason, double kwh, double rate, const LocaleConventions& loc) {
     if (kwh < Savings::kReportThreshold) return {};
-    return "通过" + reason + "，沃腾星软件为您：\r\n节省电能:" + FormatFixed(kwh, 4, loc) + "度," + "节省电费:" +
-           FormatFixed(kwh * rate, 4, loc) + "元";
+    return "通过" + reason + "，沃腾星软件为您：\r\n节省电能:" + FormatFixed(kwh, 4, loc) + "度," +
+           "节省电费:" + FormatFixed(kwh * rate, 4, loc) + "元";
 }
 
 Savings::Savings(IniFile& settings, const Clock& clock, Balloons& balloons, MainView& view)
@@ -61,7 +81,8 @@ void Savings::ShowSavings() {
 }
 
 void Savings::CreditSaving(double kwh) {
-    totalPower += kwh;
+    const double total = totalPower + kwh;
+    if (kwh > 0 && std::isfinite(total)) totalPower = total;
     ShowSavings();
     savingsDirty = true;
 }
@@ -74,7 +95,10 @@ double Savings::BookEnergySaving(int watts, bool showReport, const std::string& 
     // Whole seconds of the span, measured to the millisecond first: two
     // date-times a whole number of seconds apart rarely differ by exactly that
     // many seconds in binary, and truncating at once would drop one of them.
-    const auto ms = static_cast<std::int64_t>(std::llround(std::fabs(a - b) * 86400000.0));
+    // Spans beyond what 64 bits of milliseconds hold are cut to that.
+    double span = std::fabs(a - b) * 86400000.0;
+    if (!(span < 9.0e18)) span = std::isnan(span) ? 0 : 9.0e18;
+    const auto ms = static_cast<std::int64_t>(std::llround(span));
     const std::int64_t s = ms / 1000;
     const double e = static_cast<double>(s) * (watts * kKwhPerWattSecond);
     CreditSaving(e);
@@ -103,17 +127,22 @@ void Savings::TimerCloseWindowCalculateTimer() {
 
 void Savings::TimerStandByWindowCalculateTimer() {
     const DateTime t = TakeStandbyTime();
-    BookEnergySaving(TotalWatts() - standbyPower, true, "待机(或休眠)", clock_.Now(), t);
+    BookEnergySaving(ClampToInt(static_cast<std::int64_t>(TotalWatts()) - standbyPower), true, "待机(或休眠)",
+                     clock_.Now(), t);
 }
 
 void Savings::MarkShutdownTime(bool set) {
-    if (set) settings_.WriteDateTime("Calculate", "CloseWindowTime", clock_.Now());
-    else settings_.EraseSection("Calculate");
+    if (set)
+        settings_.WriteDateTime("Calculate", "CloseWindowTime", clock_.Now());
+    else
+        settings_.EraseSection("Calculate");
 }
 
 void Savings::MarkStandbyTime(bool set) {
-    if (set) settings_.WriteDateTime("Calculate", "StandbyWindowTime", clock_.Now());
-    else settings_.EraseSection("Calculate");
+    if (set)
+        settings_.WriteDateTime("Calculate", "StandbyWindowTime", clock_.Now());
+    else
+        settings_.EraseSection("Calculate");
 }
 
 DateTime Savings::TakeStandbyTime() {

@@ -10,17 +10,17 @@
 namespace volten {
 
 struct PowerRatings {
-    int wCPU = 60, wMainBoard = 20, wMonitor = 45, wVedioAdapter = 20, wHardDisk = 15, wSoundAdapter = 10,
-        wOthers = 80;
+    int wCPU = 60, wMainBoard = 20, wMonitor = 45, wVedioAdapter = 20, wHardDisk = 15, wSoundAdapter = 10, wOthers = 80;
     static PowerRatings Desktop() { return {}; }
     static PowerRatings Battery() { return {15, 5, 12, 5, 4, 4, 20}; }
-    int Total() const { return wCPU + wMainBoard + wMonitor + wVedioAdapter + wHardDisk + wSoundAdapter + wOthers; }
+    // The sum, held within the range of an int (ratings come from an editable file).
+    int Total() const;
 };
 
 // Factors of the optimized power, by minutes (taken as unsigned 32-bit).
 long double CloseFactor(unsigned closeWindowsTime);
 long double LeaveFactor(unsigned leaveTime);
-// Integer part of P x (0.7 c + 0.3 h).
+// Integer part of P x (0.7 c + 0.3 h), held within the range of an int.
 int OptimizedPower(int totalWatts, int leaveTime, int closeWindowsTime);
 // "%.2f" of the life extension; "0.00" when the total rating is 0 (nothing to divide).
 std::string ProlongLifePercent(int totalWatts, int leaveTime, int closeWindowsTime);
@@ -46,6 +46,8 @@ public:
     int TotalWatts() const { return ratings.Total(); }
     // Fills lblWatt, lblMoney, lblOil and lblCO2.
     void ShowSavings();
+    // Adds kwh to the total; a credit that is not a positive finite amount
+    // (from hostile ratings) leaves it as it is: the total never goes down.
     void CreditSaving(double kwh);
     // Books watts over the whole seconds between a and b; answers the kWh booked.
     double BookEnergySaving(int watts, bool showReport, const std::string& reason, DateTime a, DateTime b);

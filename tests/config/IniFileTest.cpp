@@ -154,8 +154,37 @@ TEST(IniFile, ARefusedWriteRaisesAndKeepsTheOldFile) {
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(threw);
     EXPECT_EQ(ReadFile(path), old);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+}
+
+// A snapshot finds each section without searching the file from the top; it
+// must answer as the search does: names without case, the first of two equal
+// names, keys before any section in none, and line ranges that follow its writes.
+TEST(IniFile, ASnapshotFindsSectionsAsTheFileDoes) {
+    TempDir dir;
+    WriteFile(dir.File("Task.dat"),
+              "stray=0\r\n[Dup]\r\nk=first\r\n[Mid]\r\nk=mid\r\n[dup]\r\nk=second\r\n"
+              "[ Last ]\r\nk=last\r\n[]\r\nk=empty\r\n");
+    const IniFile file(dir.File("Task.dat"));
+    IniFile held = file.Snapshot();
+    const IniFile& reader = held;
+    for (const IniFile* ini : {&file, &reader}) {
+        EXPECT_EQ(ini->ReadString("DUP", "k", ""), "first");
+        EXPECT_EQ(ini->ReadString("mid", "K", ""), "mid");
+        EXPECT_EQ(ini->ReadString("last", "k", ""), "last");
+        EXPECT_EQ(ini->ReadString("", "k", ""), "empty");
+        EXPECT_EQ(ini->ReadString("", "stray", "none"), "none");
+        EXPECT_FALSE(ini->SectionExists("Missing"));
+        EXPECT_TRUE(ini->ValueExists("Mid", "k"));
+        EXPECT_EQ(ini->ReadSection("dup"), (std::vector<std::string>{"k"}));
+    }
+    held.EraseSection("Dup");  // the lines after it move up
+    EXPECT_EQ(held.ReadString("dup", "k", ""), "second");
+    EXPECT_EQ(held.ReadString("Last", "k", ""), "last");
+    held.WriteString("Mid", "added", "1");
+    EXPECT_EQ(held.ReadSection("Mid"), (std::vector<std::string>{"k", "added"}));
+    EXPECT_EQ(held.ReadString("Last", "k", ""), "last");
+    EXPECT_EQ(file.ReadString("Last", "k", ""), "last");
 }
 
 TEST(IniFile, ASnapshotAnswersFromOneReadingAndWritesThrough) {

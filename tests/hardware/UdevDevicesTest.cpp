@@ -5,6 +5,7 @@
 #include <umockdev.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "support/Umockdev.h"
 #include "core/VirtualTime.h"
 #include "hardware/linux/UdevDevices.h"
 #include "power/Savings.h"
 #include "support/TempDir.h"
+#include "support/Umockdev.h"
 
 namespace volten {
 namespace {
@@ -247,12 +248,14 @@ TEST_F(UdevDevicesTest, InfraredReceiverThatVanishesWithItsDriverIsStillSwitched
     EXPECT_EQ(Read("/sys/bus/usb/drivers_probe"), "1-1:1.0");
 }
 
-TEST_F(UdevDevicesTest, ModemsAreWwanRadiosAndModemManagerCandidates) {
+TEST_F(UdevDevicesTest, ModemsAreWwanRadiosAndUsbModems) {
     const std::string rf = Add("rfkill", "rfkill2", "", {{"type", "wwan"}, {"soft", "0"}, {"hard", "0"}});
     const std::string usb = Add("usb", "2-1", "", {}, {{"DEVTYPE", "usb_device"}});
-    const std::string intf = Add("usb", "2-1:1.0", usb, {}, {{"DEVTYPE", "usb_interface"}});
+    const std::string intf = Add(
+        "usb", "2-1:1.0", usb, {{"bInterfaceClass", "02"}, {"bInterfaceSubClass", "02"}, {"bInterfaceProtocol", "01"}},
+        {{"DEVTYPE", "usb_interface"}});
+    // ModemManager's rules mark every tty as a candidate.
     Add("tty", "ttyACM0", intf, {}, {{"ID_MM_CANDIDATE", "1"}});
-    Add("tty", "ttyS0", "", {}, {});
     BindDriver(intf, "usb", "cdc_acm");
 
     const auto list = backend_.ListDevices(Modem);
@@ -263,6 +266,73 @@ TEST_F(UdevDevicesTest, ModemsAreWwanRadiosAndModemManagerCandidates) {
     EXPECT_TRUE(scan.kinds.SetDeviceKindState(Modem, DICS_DISABLE));
     EXPECT_EQ(Read(rf + "/soft"), "1");
     EXPECT_EQ(Read("/sys/bus/usb/drivers/cdc_acm/unbind"), "2-1:1.0");
+    // Unbound, its class still names it a modem at the next start.
+    DropDriver(intf);
+    UdevDevices fresh(tmp_.File("rfkill"));
+    const auto again = fresh.ListDevices(Modem);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[1].id, intf);
+    EXPECT_TRUE(again[1].disabled);
+}
+
+// What ModemManager's udev rules mark as candidates on a desktop without a
+// modem: the Ethernet and Wi-Fi interfaces and the built-in serial port.
+TEST_F(UdevDevicesTest, NetworkCardsAndSerialPortsMarkedByModemManagerAreNoModems) {
+    const std::string eth = Add("pci", "0000:00:1f.6", "", {{"class", "0x020000"}}, {{"PCI_CLASS", "20000"}});
+    Add("net", "enp0s31f6", eth, {{"type", "1"}}, {{"ID_MM_CANDIDATE", "1"}, {"ID_NET_DRIVER", "e1000e"}});
+    BindDriver(eth, "pci", "e1000e");
+    const std::string wifi = Add("pci", "0000:00:14.3", "", {{"class", "0x028000"}}, {{"PCI_CLASS", "28000"}});
+    Add("net", "wlp0s20f3", wifi, {{"type", "1"}}, {{"ID_MM_CANDIDATE", "1"}, {"DEVTYPE", "wlan"}});
+    BindDriver(wifi, "pci", "iwlwifi");
+    Add("rfkill", "rfkill0", wifi, {{"type", "wlan"}, {"soft", "0"}, {"hard", "0"}});
+    const std::string serial = Add("platform", "serial8250", "");
+    BindDriver(serial, "platform", "serial8250");
+    Add("tty", "ttyS0", serial, {{"type", "4"}}, {{"ID_MM_CANDIDATE", "1"}});
+    // A USB Ethernet adapter: a communications interface, but of the Ethernet model.
+    const std::string usb = Add("usb", "3-1", "", {}, {{"DEVTYPE", "usb_device"}});
+    const std::string ecm = Add("usb", "3-1:1.0", usb,
+                                {{"bInterfaceClass", "02"}, {"bInterfaceSubClass", "06"}, {"bInterfaceProtocol", "00"}},
+                                {{"DEVTYPE", "usb_interface"}});
+    Add("net", "enx001122334455", ecm, {{"type", "1"}}, {{"ID_MM_CANDIDATE", "1"}});
+    BindDriver(ecm, "usb", "cdc_ether");
+
+    EXPECT_TRUE(backend_.ListDevices(Modem).empty());
+    Scan scan(backend_);
+    EXPECT_FALSE(scan.kinds.State(Modem).Present);
+    EXPECT_FALSE(scan.kinds.SetDeviceKindState(Modem, DICS_DISABLE));
+    for (const char* bus :
+         {"pci/drivers/e1000e", "pci/drivers/iwlwifi", "platform/drivers/serial8250", "usb/drivers/cdc_ether"}) {
+        EXPECT_EQ(Read(std::string("/sys/bus/") + bus + "/unbind"), "") << bus;
+    }
+}
+
+// Modems found by their bus class, their driver or the WWAN subsystem.
+TEST_F(UdevDevicesTest, ModemFunctionsOfEveryKindAreFound) {
+    const std::string pciModem = Add("pci", "0000:03:00.0", "", {{"class", "0x070300"}});
+    Add("tty", "ttyS4", pciModem, {}, {{"ID_MM_CANDIDATE", "1"}});
+    const std::string mhi = Add("pci", "0000:05:00.0", "", {{"class", "0x0d4000"}});
+    BindDriver(mhi, "pci", "mhi-pci-generic");
+    const std::string wwan = Add("wwan", "wwan0", mhi, {}, {{"DEVTYPE", "wwan_dev"}});
+    Add("wwan", "wwan0at0", wwan, {{"type", "AT"}}, {{"DEVTYPE", "wwan_port"}, {"ID_MM_CANDIDATE", "1"}});
+    const std::string usb = Add("usb", "2-2", "", {}, {{"DEVTYPE", "usb_device"}});
+    std::vector<std::string> interfaces;
+    for (const char* driver : {"option", "qcserial", "qmi_wwan", "cdc_mbim"}) {
+        const std::string name = "2-2:1." + std::to_string(interfaces.size());
+        interfaces.push_back(
+            Add("usb", name.c_str(), usb, {{"bInterfaceClass", "ff"}}, {{"DEVTYPE", "usb_interface"}}));
+        BindDriver(interfaces.back(), "usb", driver);
+    }
+    // Unbound, a mobile broadband interface is known by its class alone.
+    const std::string mbim = Add("usb", "2-2:1.9", usb, {{"bInterfaceClass", "02"}, {"bInterfaceSubClass", "0e"}},
+                                 {{"DEVTYPE", "usb_interface"}});
+
+    std::vector<std::string> found;
+    for (const auto& d : backend_.ListDevices(Modem)) found.push_back(d.id);
+    std::vector<std::string> expected{mhi, pciModem, mbim};
+    expected.insert(expected.end(), interfaces.begin(), interfaces.end());
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
 }
 
 TEST_F(UdevDevicesTest, PcmciaSocketEjectsAndInsertsItsCard) {

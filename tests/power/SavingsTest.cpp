@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
 #include <vector>
 
 #include "core/VirtualTime.h"
@@ -30,10 +32,18 @@ TEST(PowerModel, OptimizedPowerAndLifeExtensionTable) {
         int optimized;
         const char* life;
     } cases[] = {
-        {PowerRatings::Desktop(), 10, 15, 204, "19.20"}, {PowerRatings::Desktop(), 5, 15, 200, "20.20"},
-        {PowerRatings::Desktop(), 10, 30, 216, "13.60"}, {PowerRatings::Desktop(), 15, 60, 228, "8.80"},
-        {PowerRatings::Desktop(), 0, 0, 241, "3.50"},    {PowerRatings::Desktop(), 999, 999, 241, "3.40"},
-        {PowerRatings::Desktop(), 1, 1, 167, "33.80"},   {PowerRatings::Battery(), 10, 15, 53, "19.20"},
+        {PowerRatings::Desktop(), 10, 15, 204, "19.20"},
+        {PowerRatings::Desktop(), 5, 15, 200, "20.20"},
+        {PowerRatings::Desktop(), 10, 30, 216, "13.60"},
+        {PowerRatings::Desktop(), 15, 60, 228, "8.80"},
+        {PowerRatings::Desktop(), 0, 0, 241, "3.50"},
+        {PowerRatings::Desktop(), 999, 999, 241, "3.40"},
+        {PowerRatings::Desktop(), 1, 1, 167, "33.80"},
+        {PowerRatings::Battery(), 10, 15, 53, "19.20"},
+        // Ratings edited in the file: the sum and the figure stay within an int.
+        {{60, 20, 45, 20, 15, 10, INT_MAX}, 10, 15, 1754494139, "19.20"},
+        {{60, 20, 45, 20, 15, 10, 2147483000}, 10, -1, INT_MAX, "-15635822.44"},
+        {{-60, -20, -45, -20, -15, -10, INT_MIN}, 10, -1, INT_MIN, "-15635822.44"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(OptimizedPower(c.ratings.Total(), c.leaveTime, c.closeWindowsTime), c.optimized)
@@ -43,6 +53,8 @@ TEST(PowerModel, OptimizedPowerAndLifeExtensionTable) {
     }
     EXPECT_EQ(PowerRatings::Desktop().Total(), 250);
     EXPECT_EQ(PowerRatings::Battery().Total(), 65);
+    EXPECT_EQ((PowerRatings{60, 20, 45, 20, 15, 10, INT_MAX}.Total()), INT_MAX);
+    EXPECT_EQ((PowerRatings{-60, -20, -45, -20, -15, -10, INT_MIN}.Total()), INT_MIN);
     // A total rating of 0 (only by editing the file) shows 0 and 0.00.
     EXPECT_EQ(OptimizedPower(0, 10, 15), 0);
     EXPECT_EQ(ProlongLifePercent(0, 10, 15), "0.00");
@@ -70,7 +82,8 @@ TEST_F(SavingsFixture, BookingsReportOnlyFromTheThreshold) {
         double seconds;
         bool reported;
         double kwh;
-    } cases[] = {{40, 4, false, 40 * 4 / 3600000.0}, {40, 5, true, 40 * 5 / 3600000.0}, {40, 5.999, true, 40 * 5 / 3600000.0}};
+    } cases[] = {
+        {40, 4, false, 40 * 4 / 3600000.0}, {40, 5, true, 40 * 5 / 3600000.0}, {40, 5.999, true, 40 * 5 / 3600000.0}};
     for (const auto& c : cases) {
         balloons.shown.clear();
         const double before = savings.totalPower;
@@ -119,8 +132,10 @@ TEST_F(SavingsFixture, StandbyCatchUpBooksTheSleepAtTheReducedRating) {
         PowerRatings ratings;
         double factor;
         int bookedWatts;
-    } cases[] = {{PowerRatings::Desktop(), 0.05, 238}, {PowerRatings::Desktop(), 0.01, 248},
-                 {PowerRatings::Battery(), 0.05, 62}, {PowerRatings::Battery(), 0.01, 65}};
+    } cases[] = {{PowerRatings::Desktop(), 0.05, 238},
+                 {PowerRatings::Desktop(), 0.01, 248},
+                 {PowerRatings::Battery(), 0.05, 62},
+                 {PowerRatings::Battery(), 0.01, 65}};
     for (const auto& c : cases) {
         savings.ratings = c.ratings;
         savings.standbyPower = static_cast<int>(savings.TotalWatts() * c.factor);
@@ -140,6 +155,42 @@ TEST_F(SavingsFixture, StandbyCatchUpBooksTheSleepAtTheReducedRating) {
     savings.TimerStandByWindowCalculateTimer();
     EXPECT_EQ(savings.totalPower, before);
     EXPECT_TRUE(balloons.shown.empty());
+}
+
+// Ratings edited in the file: a booking never wraps and never lowers the total.
+TEST_F(SavingsFixture, HostileRatingsNeitherWrapNorLowerTheTotal) {
+    const DateTime hour = 1.0 / 24;
+    struct Case {
+        PowerRatings ratings;
+        double booked;  // kWh of an 8-hour shutdown
+    } cases[] = {
+        {PowerRatings::Desktop(), 2.0},
+        {{60, 20, 45, 20, 15, 10, INT_MAX}, 8 * 3600.0 * INT_MAX / 3600000},
+        {{60, 20, 45, 20, 15, 10, 2147483000}, 8 * 3600.0 * 2147483170 / 3600000},
+        {{0, 0, 0, 0, 0, 0, -1000}, 0},
+        {{-60, -20, -45, -20, -15, -10, INT_MIN}, 0},
+    };
+    for (const auto& c : cases) {
+        savings.ratings = c.ratings;
+        savings.totalPower = 100;
+        savings.shutdownTime = clock.Now() - 8 * hour;
+        savings.startupTime = clock.Now();
+        savings.TimerCloseWindowCalculateTimer();
+        EXPECT_NEAR(savings.totalPower, 100 + c.booked, 1e-6) << c.ratings.wOthers;
+        // The sleep catch-up with the leave state's reduced rating too.
+        savings.standbyPower = static_cast<int>(savings.TotalWatts() * 0.05);
+        savings.MarkStandbyTime(true);
+        clock.Jump(3600 * 1000);
+        const double before = savings.totalPower;
+        savings.TimerStandByWindowCalculateTimer();
+        EXPECT_GE(savings.totalPower, before) << c.ratings.wOthers;
+    }
+    // A credit below zero or beyond any number changes nothing.
+    savings.totalPower = 100;
+    for (double kwh : {-5.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        savings.CreditSaving(kwh);
+        EXPECT_EQ(savings.totalPower, 100) << kwh;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -72,15 +73,12 @@ std::string LastComponent(const std::string& path) {
     return path.substr(path.rfind('/') + 1);
 }
 
-// Runs f on every device of the subsystems, in libudev's order; with a
-// property, only on devices where it is "1".
-void ForEachDevice(udev* u, std::initializer_list<const char*> subsystems, const std::function<void(udev_device*)>& f,
-                   const char* property = nullptr) {
+// Runs f on every device of the subsystems, in libudev's order.
+void ForEachDevice(udev* u, std::initializer_list<const char*> subsystems, const std::function<void(udev_device*)>& f) {
     if (!u) return;
     udev_enumerate* e = udev_enumerate_new(u);
     if (!e) return;
     for (const char* s : subsystems) udev_enumerate_add_match_subsystem(e, s);
-    if (property) udev_enumerate_add_match_property(e, property, "1");
     if (udev_enumerate_scan_devices(e) >= 0) {
         udev_list_entry* entry;
         udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(e)) {
@@ -114,6 +112,54 @@ std::string EdidMonitorName(const std::string& edid) {
         return name;
     }
     return {};
+}
+
+bool SubsystemIs(udev_device* dev, const char* subsystem) {
+    const char* s = udev_device_get_subsystem(dev);
+    return s && std::strcmp(s, subsystem) == 0;
+}
+
+// The name of the driver bound to a device, or empty.
+std::string DriverName(const std::string& syspath) {
+    char link[4096];
+    const ssize_t n = ::readlink((syspath + "/driver").c_str(), link, sizeof link);
+    if (n <= 0 || n == static_cast<ssize_t>(sizeof link)) return {};
+    return LastComponent(std::string(link, static_cast<std::size_t>(n)));
+}
+
+// A hexadecimal sysfs attribute ("02", "0x070300"), or -1.
+long HexAttr(const std::string& syspath, const char* name) {
+    const auto text = ReadAttr(syspath, name);
+    if (!text || text->empty() || text->size() > 10) return -1;
+    char* end = nullptr;
+    const long v = std::strtol(text->c_str(), &end, 16);
+    return end && *end == '\0' ? v : -1;
+}
+
+// Drivers that serve only mobile broadband modems (and the ACM driver, whose
+// devices speak AT commands).
+constexpr const char* kModemDrivers[] = {"cdc_acm", "option", "qcserial", "cdc_mbim", "qmi_wwan"};
+
+// A USB interface or PCI function that is a modem: one of the modem drivers
+// bound to it, a USB communications interface (class 02) of the abstract
+// control model with an AT-command protocol (1 ... 6) or of the mobile
+// broadband model, or a PCI modem (class 07, subclass 03). Network cards and
+// built-in serial ports have other classes and drivers.
+bool IsModemFunction(udev_device* dev, const std::string& syspath) {
+    const char* devtype = udev_device_get_devtype(dev);
+    const bool usbInterface = SubsystemIs(dev, "usb") && devtype && std::strcmp(devtype, "usb_interface") == 0;
+    const bool pci = SubsystemIs(dev, "pci");
+    if (!usbInterface && !pci) return false;
+    const std::string driver = DriverName(syspath);
+    for (const char* d : kModemDrivers) {
+        if (driver == d) return true;
+    }
+    if (pci) return (HexAttr(syspath, "class") >> 8) == 0x0703;
+    if (HexAttr(syspath, "bInterfaceClass") != 0x02) return false;
+    const long subclass = HexAttr(syspath, "bInterfaceSubClass");
+    const long protocol = HexAttr(syspath, "bInterfaceProtocol");
+    constexpr long kAbstractControl = 0x02, kMobileBroadband = 0x0E;
+    return (subclass == kAbstractControl && protocol >= 0x01 && protocol <= 0x06) || subclass == kMobileBroadband;
 }
 
 }  // namespace
@@ -181,10 +227,19 @@ std::vector<DeviceEntry> UdevDevices::ListDevices(DeviceKind kind) {
             break;
         case Modem:
             AddRfkill(list, "wwan");
-            // ModemManager marks its candidates among these.
-            ForEachDevice(
-                udev_, {"tty", "net", "usbmisc", "wwan"}, [&](udev_device* dev) { AddDriverBound(list, dev); },
-                "ID_MM_CANDIDATE");
+            // A WWAN device and its ports are switched through the bus device
+            // that carries them.
+            ForEachDevice(udev_, {"wwan"}, [&](udev_device* dev) {
+                udev_device* carrier = udev_device_get_parent(dev);
+                while (carrier && SubsystemIs(carrier, "wwan")) carrier = udev_device_get_parent(carrier);
+                if (!carrier) return;
+                const std::string path = udev_device_get_syspath(carrier);
+                if (!Contains(list, path)) list.push_back({path, !HasDriver(path)});
+            });
+            ForEachDevice(udev_, {"usb", "pci"}, [&](udev_device* dev) {
+                const std::string path = udev_device_get_syspath(dev);
+                if (IsModemFunction(dev, path) && !Contains(list, path)) list.push_back({path, !HasDriver(path)});
+            });
             break;
         case PCMCIA:
             ForEachDevice(udev_, {"pcmcia_socket"}, [&](udev_device* dev) {

@@ -7,7 +7,7 @@
 namespace volten {
 
 bool XdgShellOpen::OpenWithDefaultProgram(const std::string& target) {
-    if (target.empty()) return false;
+    if (target.empty() || target.find_first_of("\r\n") != std::string::npos) return false;
     QString arg = QString::fromStdString(target);
     static const QRegularExpression kScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
     if (!kScheme.match(arg).hasMatch()) arg = QDir::current().absoluteFilePath(arg);
