@@ -29,21 +29,19 @@ int OptimizedPower(int totalWatts, int leaveTime, int closeWindowsTime) {
     return static_cast<int>(std::trunc(totalWatts * (c * 0.7L + h * 0.3L)));
 }
 
-std::string ProlongLifePercent(int totalWatts, int leaveTime, int closeWindowsTime) {
-    if (totalWatts == 0) return "0.00";
+std::string ProlongLifePercent(int totalWatts, int leaveTime, int closeWindowsTime, const LocaleConventions& loc) {
+    if (totalWatts == 0) return FormatFixed(0, 2, loc);
     const long double c = CloseFactor(static_cast<unsigned>(closeWindowsTime));
     const long double h = LeaveFactor(static_cast<unsigned>(leaveTime));
     const long double p = totalWatts;
     const long double v = ((p - p * (c * 0.8L + h * 0.2L)) * 100) / p;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2Lf", v);
-    return buf;
+    return FormatFixed(static_cast<double>(v), 2, loc);
 }
 
 std::string EnergyReportText(const std::string& reason, double kwh, double rate, const LocaleConventions& loc) {
     if (kwh < Savings::kReportThreshold) return {};
-    return "通过" + reason + "，沃腾星软件为您：\r\n节省电能:" + FormatFixed(kwh, 4, loc) + "度," + "节省电费:" +
-           FormatFixed(kwh * rate, 4, loc) + "元";
+    return "通过" + reason + "，沃腾星软件为您：\r\n节省电能:" + FormatFixed(kwh, 4, loc) + "度," +
+           "节省电费:" + FormatFixed(kwh * rate, 4, loc) + "元";
 }
 
 Savings::Savings(IniFile& settings, const Clock& clock, Balloons& balloons, MainView& view)
@@ -87,7 +85,7 @@ double Savings::BookEnergySaving(int watts, bool showReport, const std::string& 
 
 void Savings::UpdateOptimizedPower(int leaveTime, int closeWindowsTime) {
     view_.lblOptimizePower = std::to_string(OptimizedPower(TotalWatts(), leaveTime, closeWindowsTime));
-    view_.lblProlongLifePercent = ProlongLifePercent(TotalWatts(), leaveTime, closeWindowsTime);
+    view_.lblProlongLifePercent = ProlongLifePercent(TotalWatts(), leaveTime, closeWindowsTime, settings_.Locale());
     view_.Changed();
 }
 
@@ -107,13 +105,17 @@ void Savings::TimerStandByWindowCalculateTimer() {
 }
 
 void Savings::MarkShutdownTime(bool set) {
-    if (set) settings_.WriteDateTime("Calculate", "CloseWindowTime", clock_.Now());
-    else settings_.EraseSection("Calculate");
+    if (set)
+        settings_.WriteDateTime("Calculate", "CloseWindowTime", clock_.Now());
+    else
+        settings_.EraseSection("Calculate");
 }
 
 void Savings::MarkStandbyTime(bool set) {
-    if (set) settings_.WriteDateTime("Calculate", "StandbyWindowTime", clock_.Now());
-    else settings_.EraseSection("Calculate");
+    if (set)
+        settings_.WriteDateTime("Calculate", "StandbyWindowTime", clock_.Now());
+    else
+        settings_.EraseSection("Calculate");
 }
 
 DateTime Savings::TakeStandbyTime() {

@@ -10,8 +10,7 @@
 namespace volten {
 
 struct PowerRatings {
-    int wCPU = 60, wMainBoard = 20, wMonitor = 45, wVedioAdapter = 20, wHardDisk = 15, wSoundAdapter = 10,
-        wOthers = 80;
+    int wCPU = 60, wMainBoard = 20, wMonitor = 45, wVedioAdapter = 20, wHardDisk = 15, wSoundAdapter = 10, wOthers = 80;
     static PowerRatings Desktop() { return {}; }
     static PowerRatings Battery() { return {15, 5, 12, 5, 4, 4, 20}; }
     int Total() const { return wCPU + wMainBoard + wMonitor + wVedioAdapter + wHardDisk + wSoundAdapter + wOthers; }
@@ -23,7 +22,8 @@ long double LeaveFactor(unsigned leaveTime);
 // Integer part of P x (0.7 c + 0.3 h).
 int OptimizedPower(int totalWatts, int leaveTime, int closeWindowsTime);
 // "%.2f" of the life extension; "0.00" when the total rating is 0 (nothing to divide).
-std::string ProlongLifePercent(int totalWatts, int leaveTime, int closeWindowsTime);
+std::string ProlongLifePercent(int totalWatts, int leaveTime, int closeWindowsTime,
+                               const LocaleConventions& loc = LocaleConventions::ZhCn());
 
 // The energy report's text for a booking, or empty when it is too small to report.
 std::string EnergyReportText(const std::string& reason, double kwh, double rate, const LocaleConventions& loc);
