@@ -33,6 +33,27 @@ pid_t StartProgram(const std::string& exe, const std::string& runtimeDir, const 
     return pid;
 }
 
+TEST(Program, RemovesWhatWritesCutOffLeftAtStart) {
+    test::TempDir dir;
+    const std::string exe = dir.File("volten");
+    std::filesystem::copy_file(VOLTEN_EXE, exe);
+    std::filesystem::create_directory(dir.File("run"));
+    ::chmod(dir.File("run").c_str(), 0700);
+    for (const char* name : {"config.dll.k3Jx9Q", "Task.dat.Q0w9Ez", "Task.dat.bak"})
+        test::WriteFile(dir.File(name), "[Options]\r\n");
+
+    const pid_t pid = StartProgram(exe, dir.File("run"));
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(test::WaitFor([&] {
+        return !std::filesystem::exists(dir.File("config.dll.k3Jx9Q")) &&
+               !std::filesystem::exists(dir.File("Task.dat.Q0w9Ez"));
+    }));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("Task.dat.bak")));
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+}
+
 // Under a decimal-comma locale and under the Chinese one: the toolkit sets the
 // process locale from the environment, and the stored total must not follow it.
 class ProgramUnderLocale : public ::testing::TestWithParam<const char*> {};
