@@ -156,10 +156,11 @@ std::string FormatFloat(const std::string& pattern, double value, const LocaleCo
     int minInt = 0, minDec = 0, maxDec = 0;
     for (char ch : intPart) minInt += ch == '0';
     for (char ch : fracPart) {
-        if (ch == '0')
+        if (ch == '0') {
             minDec = ++maxDec;
-        else if (ch == '#')
+        } else if (ch == '#') {
             ++maxDec;
+        }
     }
     if (!std::isfinite(value)) return NonFinite(value);
     const std::string num = FixedHalfAway(std::fabs(value), maxDec);
