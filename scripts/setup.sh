@@ -11,13 +11,26 @@ while read -r pkg; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
 done < scripts/debian-packages.txt
 
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
-    SUDO=""
-    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
     export DEBIAN_FRONTEND=noninteractive
     $SUDO apt-get update -qq
     $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Tests run the program under a decimal-comma locale and under the Chinese one.
+locales=()
+for loc in de_DE.UTF-8 zh_CN.UTF-8; do
+    locale -a 2>/dev/null | grep -qix "${loc%%.*}.utf8" || locales+=("$loc")
+done
+if [ ${#locales[@]} -gt 0 ]; then
+    echo "Generating locales: ${locales[*]}"
+    for loc in "${locales[@]}"; do
+        grep -qx "$loc UTF-8" /etc/locale.gen 2>/dev/null || echo "$loc UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+    done
+    $SUDO locale-gen >/dev/null
 fi
 
 BUILD_DIR=${BUILD_DIR:-build}

@@ -16,6 +16,7 @@
 #include "app/qt/QtPrompts.h"
 #include "app/qt/QtTimers.h"
 #include "config/DataDir.h"
+#include "config/IniFile.h"
 #include "core/Clock.h"
 #include "hardware/linux/LinuxPlatform.h"
 #include "hardware/linux/UdevDevices.h"
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
     }
 
     const std::string dataDir = volten::DataDir();
+    // This copy holds the lock, so no other writer runs: temporary files beside
+    // the settings and the task file are what writes cut off earlier left.
+    volten::RemoveStaleWriteTemporaries(dataDir + "/" + volten::kSettingsFileName);
+    volten::RemoveStaleWriteTemporaries(dataDir + "/" + volten::kTaskFileName);
 
     volten::SystemClock clock;
     volten::QtTimerService timers;

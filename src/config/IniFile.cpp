@@ -1,5 +1,6 @@
 #include "config/IniFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,8 +10,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "config/Gbk.h"
 
@@ -121,22 +120,119 @@ bool TryParseIniInteger(std::string_view text, int& value) {
 
 IniFile::IniFile(std::string path, LocaleConventions locale) : path_(std::move(path)), locale_(std::move(locale)) {}
 
-std::shared_ptr<const IniFile::Lines> IniFile::LoadLines() const {
-    if (held_) return held_;
-    auto lines = std::make_shared<Lines>();
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines->push_back(line);
+namespace {
+
+std::string DirName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string BaseName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The whole file, split into lines. Missing: no lines. Unreadable: false.
+bool ReadWholeFile(const std::string& path, std::vector<std::string>& lines) {
+    lines.clear();
+    // Non-blocking, so that a FIFO in the file's place cannot hold the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              static_cast<unsigned long long>(st.st_size) <= IniFile::kMaxFileSize;
+    std::string data;
+    if (ok) {
+        // Bounded whatever the size says (files under /proc say 0).
+        data.resize(IniFile::kMaxFileSize + 1);
+        size_t done = 0;
+        while (done < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            done += static_cast<size_t>(n);
+        }
+        ok = ok && done <= IniFile::kMaxFileSize;
+        data.resize(done);
     }
+    ::close(fd);
+    if (!ok) return false;
+    size_t pos = 0;
+    while (pos < data.size()) {
+        size_t nl = data.find('\n', pos);
+        if (nl == std::string::npos) nl = data.size();
+        std::string line = data.substr(pos, nl - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        pos = nl + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string WriteTarget(const std::string& path) {
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlink(p.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<size_t>(n) >= target.size()) return p;
+        target.resize(static_cast<size_t>(n));
+        p = !target.empty() && target[0] == '/' ? target : DirName(p) + "/" + target;
+    }
+    return p;
+}
+
+void RemoveStaleWriteTemporaries(const std::string& path) {
+    const std::string target = WriteTarget(path);
+    const std::string dir = DirName(target);
+    const std::string prefix = BaseName(target) + ".";
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    std::vector<std::string> stale;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+        bool tempName = true;
+        for (char c : name.substr(prefix.size())) tempName = tempName && std::isalnum(static_cast<unsigned char>(c));
+        if (tempName) stale.emplace_back(name);
+    }
+    ::closedir(d);
+    for (const auto& name : stale) {
+        const std::string p = dir + "/" + name;
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(p.c_str());
+    }
+}
+
+std::shared_ptr<const IniFile::Lines> IniFile::LoadLines() const {
+    if (held_ || heldUnreadable_) return held_;
+    auto lines = std::make_shared<Lines>();
+    if (!ReadWholeFile(path_, *lines)) return nullptr;
     return lines;
+}
+
+std::shared_ptr<const IniFile::Lines> IniFile::ReadLines() const {
+    auto lines = LoadLines();
+    return lines ? lines : std::make_shared<const Lines>();
+}
+
+IniFile::Lines IniFile::LinesForWrite() const {
+    const auto lines = LoadLines();
+    if (!lines) throw WriteError(path_);
+    return *lines;
 }
 
 IniFile IniFile::Snapshot() const {
     IniFile copy(path_, locale_);
     copy.held_ = LoadLines();
+    copy.heldUnreadable_ = !copy.held_;
     return copy;
 }
 
@@ -146,9 +242,16 @@ void IniFile::StoreLines(const Lines& lines) {
         data += l;
         data += "\r\n";
     }
-    const size_t slash = path_.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : path_.substr(0, slash == 0 ? 1 : slash);
-    std::string tmp = path_ + ".XXXXXX";
+    // Through a symbolic link to its target, in the target's own folder, so
+    // the rename replaces the target and leaves the link.
+    const std::string target = WriteTarget(path_);
+    const std::string dir = DirName(target);
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    // The rename needs only the folder's permission: a file the user may not
+    // write must not be replaced all the same.
+    if (exists && ::access(target.c_str(), W_OK) != 0) throw WriteError(path_);
+    std::string tmp = target + ".XXXXXX";
     const int fd = mkstemp(tmp.data());
     if (fd < 0) throw WriteError(path_);
     bool ok = true;
@@ -160,9 +263,8 @@ void IniFile::StoreLines(const Lines& lines) {
         if (ok) done += static_cast<size_t>(n);
     }
     // Keep the old file's permissions; a new file gets the user's usual ones.
-    struct stat st {};
     if (ok) {
-        if (::stat(path_.c_str(), &st) == 0) {
+        if (exists) {
             ::fchmod(fd, st.st_mode & 07777);
         } else {
             const mode_t mask = ::umask(0);
@@ -172,7 +274,7 @@ void IniFile::StoreLines(const Lines& lines) {
     }
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tmp.c_str(), path_.c_str()) == 0;
+    ok = ok && ::rename(tmp.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(tmp.c_str());
         throw WriteError(path_);
@@ -182,18 +284,22 @@ void IniFile::StoreLines(const Lines& lines) {
         ::fsync(dfd);
         ::close(dfd);
     }
-    if (held_) held_ = std::make_shared<const Lines>(lines);
+    if (held_ || heldUnreadable_) {
+        held_ = std::make_shared<const Lines>(lines);
+        heldUnreadable_ = false;
+    }
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
-    const auto held = LoadLines();
+    const auto held = ReadLines();
     const Lines& lines = *held;
     size_t header = 0, end = 0, at = 0;
     if (!LocateSection(lines, Utf8ToGbk(section), header, end) || !FindKey(lines, header, end, Utf8ToGbk(key), at))
         return std::string(def);
     std::string_view k, v;
     KeyValue(lines[at], k, v);
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
     return GbkToUtf8(GbkPrefix(v, kMaxValueLength));
 }
 
@@ -222,7 +328,7 @@ DateTime IniFile::ReadDateTime(std::string_view section, std::string_view key, D
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    Lines lines = *LoadLines();
+    Lines lines = LinesForWrite();
     const std::string gSection = Utf8ToGbk(section), gKey = Utf8ToGbk(key);
     std::string line = gKey + "=" + Utf8ToGbk(value);
     size_t header = 0, end = 0, at = 0;
@@ -258,18 +364,18 @@ void IniFile::WriteDateTime(std::string_view section, std::string_view key, Date
 
 bool IniFile::SectionExists(std::string_view section) const {
     size_t header = 0, end = 0;
-    return LocateSection(*LoadLines(), Utf8ToGbk(section), header, end);
+    return LocateSection(*ReadLines(), Utf8ToGbk(section), header, end);
 }
 
 bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
-    const auto held = LoadLines();
+    const auto held = ReadLines();
     const Lines& lines = *held;
     size_t header = 0, end = 0, at = 0;
     return LocateSection(lines, Utf8ToGbk(section), header, end) && FindKey(lines, header, end, Utf8ToGbk(key), at);
 }
 
 void IniFile::EraseSection(std::string_view section) {
-    Lines lines = *LoadLines();
+    Lines lines = LinesForWrite();
     size_t header = 0, end = 0;
     if (!FindSection(lines, Utf8ToGbk(section), header, end)) return;
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(header), lines.begin() + static_cast<std::ptrdiff_t>(end));
@@ -277,16 +383,17 @@ void IniFile::EraseSection(std::string_view section) {
 }
 
 void IniFile::DeleteKey(std::string_view section, std::string_view key) {
-    Lines lines = *LoadLines();
+    Lines lines = LinesForWrite();
     size_t header = 0, end = 0, at = 0;
-    if (!FindSection(lines, Utf8ToGbk(section), header, end) || !FindKey(lines, header, end, Utf8ToGbk(key), at)) return;
+    if (!FindSection(lines, Utf8ToGbk(section), header, end) || !FindKey(lines, header, end, Utf8ToGbk(key), at))
+        return;
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
     StoreLines(lines);
 }
 
 std::vector<std::string> IniFile::ReadSections() const {
     std::vector<std::string> out;
-    const auto held = LoadLines();
+    const auto held = ReadLines();
     for (const auto& l : *held) {
         std::string_view name;
         if (SectionName(l, name)) out.push_back(GbkToUtf8(name));
@@ -296,7 +403,7 @@ std::vector<std::string> IniFile::ReadSections() const {
 
 std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
     std::vector<std::string> out;
-    const auto held = LoadLines();
+    const auto held = ReadLines();
     const Lines& lines = *held;
     size_t header = 0, end = 0;
     if (!LocateSection(lines, Utf8ToGbk(section), header, end)) return out;

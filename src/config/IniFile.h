@@ -6,6 +6,13 @@
 // first write. Text is GBK on disk and UTF-8 here. Nothing is cached: every
 // call reads the file, and every write is complete on disk when it returns (a
 // temporary file beside it, flushed, then renamed over it).
+//
+// A file that exists but cannot be read whole (no permission, a folder or a
+// device in its place, a read error, more than kMaxFileSize bytes) is not
+// taken for a missing one: reads give the defaults and writes raise WriteError
+// without touching it. A file the user may not write is never replaced. A
+// symbolic link is written through: its target is replaced, in the target's
+// folder, keeping the target's permissions.
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -27,6 +34,7 @@ public:
 class IniFile {
 public:
     static constexpr std::size_t kMaxValueLength = 2047;
+    static constexpr std::size_t kMaxFileSize = 4 * 1024 * 1024;
 
     explicit IniFile(std::string path, LocaleConventions locale = LocaleConventions::ZhCn());
 
@@ -73,15 +81,29 @@ private:
     mutable std::shared_ptr<const std::vector<std::string>> indexedLines_;
     mutable std::shared_ptr<const SectionIndex> index_;
 
-private:
-    using Lines = std::vector<std::string>;       // raw GBK lines, no line ends
-    std::shared_ptr<const Lines> LoadLines() const;  // the held lines, or the file's
+    using Lines = std::vector<std::string>;  // raw GBK lines, no line ends
+    // The held lines, or the file's; null when the file exists but cannot be read.
+    std::shared_ptr<const Lines> LoadLines() const;
+    // What reads answer from: the lines, or none when the file cannot be read.
+    std::shared_ptr<const Lines> ReadLines() const;
+    // What a write starts from; WriteError when the file cannot be read.
+    Lines LinesForWrite() const;
     void StoreLines(const Lines& lines);
 
     std::string path_;
     LocaleConventions locale_;
     std::shared_ptr<const Lines> held_;
+    bool heldUnreadable_ = false;
 };
+
+// The file a write to path replaces: path itself, or the end of its chain of
+// symbolic links (a relative link is taken from the link's own folder).
+std::string WriteTarget(const std::string& path);
+
+// Removes the temporary files that writes to path leave when they are cut off
+// (path's name, a dot and six letters or digits, beside the file a write
+// replaces). Only for when no other copy of the program can be writing.
+void RemoveStaleWriteTemporaries(const std::string& path);
 
 // Integer text as the settings file reads it; false when it is not one.
 bool TryParseIniInteger(std::string_view text, int& value);

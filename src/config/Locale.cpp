@@ -1,9 +1,9 @@
 #include "config/Locale.h"
 
+#include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace volten {
@@ -17,12 +17,48 @@ std::string Trim(const std::string& s) {
 }
 
 std::string Pad(int value, int width) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%0*d", width, value);
-    return buf;
+    std::string s = std::to_string(value);
+    if (value >= 0 && static_cast<int>(s.size()) < width) s.insert(0, static_cast<size_t>(width) - s.size(), '0');
+    return s;
 }
 
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+// A finite, non-negative value with exactly `decimals` digits after a "."
+// (no grouping), an exact tie rounded away from zero: 0.03125 to 4 decimals
+// is 0.0313. Every double's exact decimal expansion has at most 1074 digits
+// after the point, so the digits read here are exact, not rounded already.
+std::string FixedHalfAway(double value, int decimals) {
+    constexpr int kExactDecimals = 1074;
+    if (decimals < 0) decimals = 0;
+    if (decimals > kExactDecimals - 1) decimals = kExactDecimals - 1;
+    static thread_local std::array<char, 310 + 2 + kExactDecimals> buf;
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, kExactDecimals);
+    const std::string_view all(buf.data(), static_cast<size_t>(r.ptr - buf.data()));
+    const size_t point = all.find('.');
+    std::string ip(all.substr(0, point));
+    std::string fp(all.substr(point + 1, static_cast<size_t>(decimals)));
+    if (all[point + 1 + static_cast<size_t>(decimals)] >= '5') {
+        std::string digits = ip + fp;
+        size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+        if (i == 0) {
+            digits.insert(0, "1");
+        } else {
+            ++digits[i - 1];
+        }
+        ip = digits.substr(0, digits.size() - fp.size());
+        fp = digits.substr(digits.size() - fp.size());
+    }
+    return fp.empty() ? ip : ip + "." + fp;
+}
+
+std::string NonFinite(double value) {
+    if (std::isnan(value)) return "NAN";
+    return value > 0 ? "INF" : "-INF";
+}
+
+char Lower(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 bool StartsWithNoCase(const std::string& s, size_t pos, const char* word) {
     for (size_t i = 0; word[i]; ++i) {
@@ -34,19 +70,21 @@ bool StartsWithNoCase(const std::string& s, size_t pos, const char* word) {
 }  // namespace
 
 std::string FloatToStr(double value, const LocaleConventions& loc) {
-    if (std::isnan(value)) return "NAN";
-    if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+    if (!std::isfinite(value)) return NonFinite(value);
     if (value == 0) return "0";
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", value);  // 15 significant digits
-    std::string s = buf;
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);  // 15 digits
+    std::string s(buf, r.ptr);
     std::string sign;
     if (s[0] == '-') {
         sign = "-";
         s.erase(0, 1);
     }
     const size_t ePos = s.find('e');
-    const int exp10 = std::atoi(s.c_str() + ePos + 1);
+    int exp10 = 0;
+    const char* expText = s.c_str() + ePos + 1;
+    if (*expText == '+') ++expText;
+    std::from_chars(expText, s.c_str() + s.size(), exp10);
     std::string digits = s.substr(0, 1) + s.substr(2, ePos - 2);
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
@@ -72,7 +110,10 @@ bool TryStrToFloat(const std::string& text, double& value, const LocaleConventio
     const std::string s = Trim(text);
     std::string c;  // the same number in the C locale's notation
     size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) c += s[i++];
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        if (s[i] == '-') c += '-';
+        ++i;
+    }
     bool digits = false, point = false;
     for (; i < s.size(); ++i) {
         const char ch = s[i];
@@ -99,9 +140,9 @@ bool TryStrToFloat(const std::string& text, double& value, const LocaleConventio
         if (!expDigits) return false;
     }
     if (i != s.size()) return false;
-    char* end = nullptr;
-    const double v = std::strtod(c.c_str(), &end);
-    if (end != c.c_str() + c.size() || std::isinf(v)) return false;
+    double v = 0;
+    const auto r = std::from_chars(c.data(), c.data() + c.size(), v);
+    if (r.ec != std::errc() || r.ptr != c.data() + c.size() || std::isinf(v)) return false;
     value = v;
     return true;
 }
@@ -115,12 +156,14 @@ std::string FormatFloat(const std::string& pattern, double value, const LocaleCo
     int minInt = 0, minDec = 0, maxDec = 0;
     for (char ch : intPart) minInt += ch == '0';
     for (char ch : fracPart) {
-        if (ch == '0') minDec = ++maxDec;
-        else if (ch == '#') ++maxDec;
+        if (ch == '0') {
+            minDec = ++maxDec;
+        } else if (ch == '#') {
+            ++maxDec;
+        }
     }
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", maxDec, std::fabs(value));
-    std::string num = buf;
+    if (!std::isfinite(value)) return NonFinite(value);
+    const std::string num = FixedHalfAway(std::fabs(value), maxDec);
     std::string ip = num.substr(0, num.find('.'));
     std::string fp = num.find('.') == std::string::npos ? "" : num.substr(num.find('.') + 1);
     while (static_cast<int>(fp.size()) > minDec && !fp.empty() && fp.back() == '0') fp.pop_back();
@@ -137,16 +180,16 @@ std::string FormatFloat(const std::string& pattern, double value, const LocaleCo
     }
     std::string out = ip;
     if (!fp.empty()) out += loc.decimalSeparator + fp;
-    const bool allZero = out.find_first_not_of(std::string("0") + loc.decimalSeparator + loc.thousandSeparator) ==
-                         std::string::npos;
+    const bool allZero =
+        out.find_first_not_of(std::string("0") + loc.decimalSeparator + loc.thousandSeparator) == std::string::npos;
     if (value < 0 && !allZero) out.insert(0, "-");
     return out;
 }
 
 std::string FormatFixed(double value, int decimals, const LocaleConventions& loc) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    std::string s = buf;
+    if (!std::isfinite(value)) return NonFinite(value);
+    std::string s = FixedHalfAway(std::fabs(value), decimals);
+    if (std::signbit(value)) s.insert(0, "-");
     const size_t p = s.find('.');
     if (p != std::string::npos) s[p] = loc.decimalSeparator;
     return s;
@@ -211,11 +254,16 @@ void AppendDateTime(std::string& out, const std::string& pattern, DateTime value
                 }
                 break;
             case 'd':
-                if (n == 1) out += std::to_string(c.day);
-                else if (n == 2) out += Pad(c.day, 2);
-                else if (n == 3) out += loc.shortDayNames[DayOfWeek(value) - 1];
-                else if (n == 4) out += loc.longDayNames[DayOfWeek(value) - 1];
-                else if (depth < 2) AppendDateTime(out, n == 5 ? loc.shortDateFormat : loc.longDateFormat, value, loc, depth + 1);
+                if (n == 1)
+                    out += std::to_string(c.day);
+                else if (n == 2)
+                    out += Pad(c.day, 2);
+                else if (n == 3)
+                    out += loc.shortDayNames[DayOfWeek(value) - 1];
+                else if (n == 4)
+                    out += loc.longDayNames[DayOfWeek(value) - 1];
+                else if (depth < 2)
+                    AppendDateTime(out, n == 5 ? loc.shortDateFormat : loc.longDateFormat, value, loc, depth + 1);
                 n = std::min<size_t>(n, 6);
                 break;
             case 'h': {
@@ -243,7 +291,8 @@ void AppendDateTime(std::string& out, const std::string& pattern, DateTime value
                 break;
             case 't':
                 n = std::min<size_t>(n, 2);
-                if (depth < 2) AppendDateTime(out, n == 1 ? loc.shortTimeFormat : loc.longTimeFormat, value, loc, depth + 1);
+                if (depth < 2)
+                    AppendDateTime(out, n == 1 ? loc.shortTimeFormat : loc.longTimeFormat, value, loc, depth + 1);
                 break;
             case 'c':
                 n = 1;
@@ -284,7 +333,8 @@ void AppendDateTime(std::string& out, const std::string& pattern, DateTime value
                 out += pattern.substr(i, n);
                 break;
         }
-        if (hourToken) lastWasHour = true;
+        if (hourToken)
+            lastWasHour = true;
         else if (lc != ' ' && lc != ':' && lc != '/' && std::isalpha(static_cast<unsigned char>(lc)))
             lastWasHour = false;
         i += n;
@@ -334,13 +384,31 @@ bool ScanDate(const std::string& s, size_t& pos, const LocaleConventions& loc, D
     int y = 0, m = 0, d = 0, yDigits = 4;
     const int thisYear = 2000;  // a two-field date needs a year; the caller's clock is not known here
     if (count == 3) {
-        if (first == 'y') { y = n[0]; yDigits = digits[0]; m = n[1]; d = n[2]; }
-        else if (first == 'd') { d = n[0]; m = n[1]; y = n[2]; yDigits = digits[2]; }
-        else { m = n[0]; d = n[1]; y = n[2]; yDigits = digits[2]; }
+        if (first == 'y') {
+            y = n[0];
+            yDigits = digits[0];
+            m = n[1];
+            d = n[2];
+        } else if (first == 'd') {
+            d = n[0];
+            m = n[1];
+            y = n[2];
+            yDigits = digits[2];
+        } else {
+            m = n[0];
+            d = n[1];
+            y = n[2];
+            yDigits = digits[2];
+        }
     } else {
         y = thisYear;
-        if (first == 'd') { d = n[0]; m = n[1]; }
-        else { m = n[0]; d = n[1]; }
+        if (first == 'd') {
+            d = n[0];
+            m = n[1];
+        } else {
+            m = n[0];
+            d = n[1];
+        }
     }
     if (yDigits <= 2 && y < 100) y += y < 50 ? 2000 : 1900;
     if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return false;
@@ -366,8 +434,14 @@ bool ScanTime(const std::string& s, size_t& pos, const LocaleConventions& loc, d
             q += loc.timePMString.size();
             return 2;
         }
-        if (StartsWithNoCase(s, q, "am")) { q += 2; return 1; }
-        if (StartsWithNoCase(s, q, "pm")) { q += 2; return 2; }
+        if (StartsWithNoCase(s, q, "am")) {
+            q += 2;
+            return 1;
+        }
+        if (StartsWithNoCase(s, q, "pm")) {
+            q += 2;
+            return 2;
+        }
         return 0;
     };
     ampm = scanAmPm(p);
@@ -408,7 +482,9 @@ std::string FormatDateTime(const std::string& pattern, DateTime value, const Loc
     return out;
 }
 
-std::string DateTimeToStr(DateTime value, const LocaleConventions& loc) { return FormatDateTime("c", value, loc); }
+std::string DateTimeToStr(DateTime value, const LocaleConventions& loc) {
+    return FormatDateTime("c", value, loc);
+}
 
 bool TryStrToDateTime(const std::string& text, DateTime& value, const LocaleConventions& loc) {
     const std::string s = Trim(text);

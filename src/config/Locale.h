@@ -22,9 +22,9 @@ struct LocaleConventions {
     std::string timePMString = "下午";
     std::array<std::string, 7> shortDayNames{"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
     std::array<std::string, 7> longDayNames{"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
-    std::array<std::string, 12> shortMonthNames{"一月", "二月", "三月", "四月", "五月", "六月",
+    std::array<std::string, 12> shortMonthNames{"一月", "二月", "三月", "四月", "五月",   "六月",
                                                 "七月", "八月", "九月", "十月", "十一月", "十二月"};
-    std::array<std::string, 12> longMonthNames{"一月", "二月", "三月", "四月", "五月", "六月",
+    std::array<std::string, 12> longMonthNames{"一月", "二月", "三月", "四月", "五月",   "六月",
                                                "七月", "八月", "九月", "十月", "十一月", "十二月"};
 
     // The Chinese (PRC) conventions, the program's default on Linux.
@@ -37,9 +37,11 @@ std::string FloatToStr(double value, const LocaleConventions& loc);
 // around it are allowed. False for anything else.
 bool TryStrToFloat(const std::string& text, double& value, const LocaleConventions& loc);
 // Patterns of the "#,##0.0000" family: grouping when the integer part has a
-// comma, as many decimals as the pattern has after its point.
+// comma, as many decimals as the pattern has after its point; an exact tie is
+// rounded away from zero.
 std::string FormatFloat(const std::string& pattern, double value, const LocaleConventions& loc);
-// printf's "%.Nf" with the locale's decimal separator and no grouping.
+// "%.Nf" with the locale's decimal separator and no grouping; an exact tie is
+// rounded away from zero.
 std::string FormatFixed(double value, int decimals, const LocaleConventions& loc);
 
 // Date-time patterns: y, m/M, d, h/H, n, s, z, t, tt, c, ddddd, dddddd, am/pm,

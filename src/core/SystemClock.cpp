@@ -17,6 +17,10 @@ DateTime SystemClock::Now() const {
     [[gnu::tls_model("initial-exec")]] thread_local double cachedDays = 0;
     [[gnu::tls_model("initial-exec")]] thread_local double cachedSecondMs = 0;
     if (t != cachedSecond) {
+        // localtime_r does not look at the time zone again by itself: tzset
+        // takes up a change of TZ or of /etc/localtime (a string compare or one
+        // stat when nothing changed), once a second at most.
+        tzset();
         std::tm local{};
         localtime_r(&t, &local);
         cachedDays = static_cast<double>(DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));

@@ -49,15 +49,13 @@ int OptimizedPower(int totalWatts, int leaveTime, int closeWindowsTime) {
     return ClampToInt(std::trunc(totalWatts * (c * 0.7L + h * 0.3L)));
 }
 
-std::string ProlongLifePercent(int totalWatts, int leaveTime, int closeWindowsTime) {
-    if (totalWatts == 0) return "0.00";
+std::string ProlongLifePercent(int totalWatts, int leaveTime, int closeWindowsTime, const LocaleConventions& loc) {
+    if (totalWatts == 0) return FormatFixed(0, 2, loc);
     const long double c = CloseFactor(static_cast<unsigned>(closeWindowsTime));
     const long double h = LeaveFactor(static_cast<unsigned>(leaveTime));
     const long double p = totalWatts;
     const long double v = ((p - p * (c * 0.8L + h * 0.2L)) * 100) / p;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2Lf", v);
-    return buf;
+    return FormatFixed(static_cast<double>(v), 2, loc);
 }
 
 std::string EnergyReportText(const std::string& reason, double kwh, double rate, const LocaleConventions& loc) {
@@ -111,7 +109,7 @@ double Savings::BookEnergySaving(int watts, bool showReport, const std::string& 
 
 void Savings::UpdateOptimizedPower(int leaveTime, int closeWindowsTime) {
     view_.lblOptimizePower = std::to_string(OptimizedPower(TotalWatts(), leaveTime, closeWindowsTime));
-    view_.lblProlongLifePercent = ProlongLifePercent(TotalWatts(), leaveTime, closeWindowsTime);
+    view_.lblProlongLifePercent = ProlongLifePercent(TotalWatts(), leaveTime, closeWindowsTime, settings_.Locale());
     view_.Changed();
 }
 

@@ -23,7 +23,8 @@ long double LeaveFactor(unsigned leaveTime);
 // Integer part of P x (0.7 c + 0.3 h), held within the range of an int.
 int OptimizedPower(int totalWatts, int leaveTime, int closeWindowsTime);
 // "%.2f" of the life extension; "0.00" when the total rating is 0 (nothing to divide).
-std::string ProlongLifePercent(int totalWatts, int leaveTime, int closeWindowsTime);
+std::string ProlongLifePercent(int totalWatts, int leaveTime, int closeWindowsTime,
+                               const LocaleConventions& loc = LocaleConventions::ZhCn());
 
 // The energy report's text for a booking, or empty when it is too small to report.
 std::string EnergyReportText(const std::string& reason, double kwh, double rate, const LocaleConventions& loc);

@@ -6,12 +6,14 @@
 #include <QDesktopServices>
 #include <QTest>
 #include <QUrl>
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include "app/TrayRules.h"
-#include "config/IniFile.h"
 #include "app/forms/MainForm.h"
+#include "config/IniFile.h"
 #include "core/VirtualTime.h"
 #include "support/TempDir.h"
 
@@ -88,12 +90,23 @@ struct Fixture {
     int quits = 0;
 };
 
+// CTest runs the figures tests once more under a decimal-comma locale and once
+// under the Chinese one (LC_ALL, and VOLTEN_TEST_LOCALE naming it): the toolkit
+// sets the process locale from there, and no figure may follow it.
+void ExpectTheRequestedProcessLocale() {
+    const char* want = std::getenv("VOLTEN_TEST_LOCALE");
+    if (!want) return;
+    const char* have = std::setlocale(LC_NUMERIC, nullptr);
+    ASSERT_STREQ(have, want) << want << " is not generated (scripts/setup.sh generates it)";
+}
+
 void Click(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
 
 TEST(MainForm, FirstStartInAnEmptyFolderShowsTheDefaultFigures) {
     Fixture f;
+    ASSERT_NO_FATAL_FAILURE(ExpectTheRequestedProcessLocale());
     f.Create();
     TForm1& w = *f.form;
     EXPECT_EQ(w.size(), QSize(231, 474));
@@ -116,6 +129,21 @@ TEST(MainForm, FirstStartInAnEmptyFolderShowsTheDefaultFigures) {
     // The tray icon carries the title as its tip.
     EXPECT_TRUE(f.tray.Added());
     EXPECT_EQ(f.tray.Icon().toolTip(), QString::fromUtf8(kTrayTip));
+}
+
+TEST(MainForm, StoredFiguresAreReadShownAndStoredInTheProgramsNotation) {
+    Fixture f("[Options]\r\nTotalPower=1234.5\r\nrate=0.6\r\n");
+    ASSERT_NO_FATAL_FAILURE(ExpectTheRequestedProcessLocale());
+    f.Create();
+    TForm1& w = *f.form;
+    EXPECT_EQ(w.lblWatt->text(), "1,234.5000");
+    EXPECT_EQ(w.lblMoney->text(), "740.7000");
+    EXPECT_EQ(w.lblProlongLifePercent->text(), "19.20");
+    f.state->savings.CreditSaving(0.25);
+    f.state->savings.TimerSaveOptimizePowerTimer();
+    EXPECT_NE(test::ReadFile(f.dir.File("config.dll")).find("TotalPower=1234.75\r\n"), std::string::npos)
+        << test::ReadFile(f.dir.File("config.dll"));
+    EXPECT_EQ(w.lblWatt->text(), "1,234.7500");
 }
 
 TEST(MainForm, NoTraySettingLeavesTheIconOut) {

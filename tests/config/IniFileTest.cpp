@@ -1,8 +1,13 @@
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "config/DataDir.h"
 #include "config/Gbk.h"
@@ -185,6 +190,195 @@ TEST(IniFile, ASnapshotFindsSectionsAsTheFileDoes) {
     EXPECT_EQ(held.ReadSection("Mid"), (std::vector<std::string>{"k", "added"}));
     EXPECT_EQ(held.ReadString("Last", "k", ""), "last");
     EXPECT_EQ(file.ReadString("Last", "k", ""), "last");
+}
+
+size_t EntriesIn(const std::string& dir) {
+    return static_cast<size_t>(
+        std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()));
+}
+
+// Reads give the defaults, writes raise and leave the file as it is: the
+// file is not taken for a missing one.
+std::string RefusesLikeAnUnreadableFile(const std::string& path) {
+    std::string faults;
+    IniFile ini(path);
+    if (ini.ReadFloat("Options", "TotalPower", -1) != -1) faults += "a value was read; ";
+    if (!ini.ReadSections().empty()) faults += "sections were read; ";
+    for (const IniFile& view : {ini, ini.Snapshot()}) {
+        IniFile writer = view;
+        try {
+            writer.WriteFloat("Options", "TotalPower", 0.25);
+            faults += "a write went through; ";
+        } catch (const WriteError& e) {
+            if (std::string(e.what()) != "Unable to write to " + path) faults += std::string("message: ") + e.what();
+        }
+        try {
+            writer.EraseSection("Options");
+            faults += "an erase went through; ";
+        } catch (const WriteError&) {
+        }
+    }
+    return faults;
+}
+
+TEST(IniFile, AFileThatCannotBeReadWholeIsAnErrorAndIsKept) {
+    TempDir dir;
+    const std::string held = "[Options]\r\nTotalPower=1234.5\r\n";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a folder in its place", [](const std::string& p) { std::filesystem::create_directory(p); }},
+        {"a link to a device that never ends",
+         [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+        // Reading the process's own memory from offset 0 fails with EIO.
+        {"a read error", [](const std::string& p) { std::filesystem::create_symlink("/proc/self/mem", p); }},
+        {"over 4 MiB",
+         [&](const std::string& p) {
+             WriteFile(p, held);
+             std::filesystem::resize_file(p, IniFile::kMaxFileSize + 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = dir.File(std::to_string(&c - cases));
+        std::filesystem::create_directory(folder);
+        const std::string path = folder + "/config.dll";
+        c.make(path);
+        const auto before = std::filesystem::symlink_status(path).type();
+        EXPECT_EQ(RefusesLikeAnUnreadableFile(path), "") << c.what;
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), before) << c.what;
+        EXPECT_EQ(EntriesIn(folder), 1u) << c.what;
+    }
+    const std::string big = dir.File("3/config.dll");
+    EXPECT_EQ(std::filesystem::file_size(big), IniFile::kMaxFileSize + 1);
+    EXPECT_EQ(ReadFile(big).substr(0, held.size()), held);
+
+    // Exactly at the bound is still a settings file.
+    const std::string edge = dir.File("edge.dll");
+    WriteFile(edge, std::string(IniFile::kMaxFileSize - held.size() - 2, 'x') + "\r\n" + held);
+    EXPECT_DOUBLE_EQ(IniFile(edge).ReadFloat("Options", "TotalPower", 0), 1234.5);
+}
+
+// Runs checks in a child process as the unprivileged user nobody when the
+// tests run as root (as they do in CI): permissions mean nothing to root.
+std::string AsAnUnprivilegedUser(const std::function<std::string()>& checks) {
+    int out[2];
+    if (pipe(out) != 0) return "no pipe";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(out[0]);
+        std::string report;
+        if (getuid() == 0) {
+            const passwd* nobody = getpwnam("nobody");
+            if (!nobody || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
+                report = "could not become nobody";
+        }
+        if (report.empty()) report = checks();
+        if (report.empty()) report = "ok";
+        [[maybe_unused]] ssize_t n = write(out[1], report.data(), report.size());
+        _exit(0);
+    }
+    close(out[1]);
+    std::string report;
+    char buf[512];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0) report.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return report;
+}
+
+TEST(IniFile, AsAnUnprivilegedUserUnreadableAndReadOnlyFilesAreNotReplaced) {
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 0755);
+    const std::string home = dir.File("home");  // the user's own folder
+    std::filesystem::create_directory(home);
+    if (getuid() == 0) {
+        const passwd* nobody = getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        ASSERT_EQ(::chown(home.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    const std::string held = "[Options]\r\nTotalPower=1234.5\r\n";
+    const std::string secret = home + "/config.dll", readOnly = home + "/Task.dat";
+    WriteFile(secret, held);
+    ::chmod(secret.c_str(), 0600);  // root's own file (when run as root), or one without read permission
+    if (getuid() != 0) ::chmod(secret.c_str(), 0200);
+    WriteFile(readOnly, held);
+    ::chmod(readOnly.c_str(), 0444);
+    if (getuid() == 0) {
+        const passwd* nobody = getpwnam("nobody");
+        ASSERT_EQ(::chown(readOnly.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+
+    EXPECT_EQ(AsAnUnprivilegedUser([&] {
+                  std::string faults = RefusesLikeAnUnreadableFile(secret);
+                  IniFile ini(readOnly);
+                  if (ini.ReadFloat("Options", "TotalPower", 0) != 1234.5) faults += "read-only file not read; ";
+                  try {
+                      ini.WriteInteger("Leave", "LeaveTime", 5);
+                      faults += "read-only file written; ";
+                  } catch (const WriteError&) {
+                  }
+                  // A file the user can read and write is still written as usual.
+                  IniFile own(home + "/own.dll");
+                  own.WriteFloat("Options", "TotalPower", 2.5);
+                  if (own.ReadFloat("Options", "TotalPower", 0) != 2.5) faults += "own file not written; ";
+                  return faults;
+              }),
+              "ok");
+    EXPECT_EQ(ReadFile(secret), held);
+    EXPECT_EQ(ReadFile(readOnly), held);
+    EXPECT_EQ(EntriesIn(home), 3u);
+}
+
+TEST(IniFile, WritesGoThroughLinksToTheirTargets) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("data"));
+    std::filesystem::create_directory(dir.File("real"));
+    const std::string target = dir.File("real/config.dll");
+    WriteFile(target, "[Options]\r\nTotalPower=1234.5\r\n");
+    ::chmod(target.c_str(), 0640);
+    // A relative link, and an absolute link to that link.
+    std::filesystem::create_symlink("../real/config.dll", dir.File("data/config.dll"));
+    std::filesystem::create_symlink(dir.File("data/config.dll"), dir.File("data/chain.dll"));
+    // A link whose target does not exist yet.
+    std::filesystem::create_symlink("../real/Task.dat", dir.File("data/Task.dat"));
+
+    IniFile(dir.File("data/config.dll")).WriteInteger("Leave", "LeaveTime", 5);
+    IniFile(dir.File("data/chain.dll")).WriteInteger("Leave", "CloseWindowsTime", 30);
+    IniFile(dir.File("data/Task.dat")).WriteString("提醒", "content", "喝水");
+
+    EXPECT_EQ(ReadFile(target), "[Options]\r\nTotalPower=1234.5\r\n[Leave]\r\nLeaveTime=5\r\nCloseWindowsTime=30\r\n");
+    EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms::owner_read |
+                                                                 std::filesystem::perms::owner_write |
+                                                                 std::filesystem::perms::group_read);
+    EXPECT_EQ(std::filesystem::read_symlink(dir.File("data/config.dll")), "../real/config.dll");
+    EXPECT_EQ(std::filesystem::read_symlink(dir.File("data/chain.dll")), dir.File("data/config.dll"));
+    EXPECT_EQ(std::filesystem::read_symlink(dir.File("data/Task.dat")), "../real/Task.dat");
+    EXPECT_EQ(IniFile(dir.File("real/Task.dat")).ReadString("提醒", "content", ""), "喝水");
+    EXPECT_EQ(EntriesIn(dir.File("data")), 3u);
+    EXPECT_EQ(EntriesIn(dir.File("real")), 2u);
+}
+
+TEST(IniFile, StaleWriteTemporariesAreRemovedAndNothingElse) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("real"));
+    const std::vector<std::string> stale = {"config.dll.Ab12Cd", "config.dll.zzzzzz", "Task.dat.X1y2Z3",
+                                            "real/config.dll.q9W8e7"};
+    const std::vector<std::string> kept = {"config.dll", "config.dll.bak",   "config.dll.Ab12Cde", "config.dll.Ab-2Cd",
+                                           "Task.dat",   "other.dll.Ab12Cd", "real/config.dll",    "real/Task.dat.1"};
+    for (const auto& name : stale) WriteFile(dir.File(name), "[Options]\r\n");
+    for (const auto& name : kept) WriteFile(dir.File(name), "[Options]\r\n");
+    std::filesystem::create_directory(dir.File("config.dll.Folder"));
+    std::filesystem::create_symlink("real/config.dll", dir.File("real.dll"));
+
+    RemoveStaleWriteTemporaries(dir.File("config.dll"));
+    RemoveStaleWriteTemporaries(dir.File("Task.dat"));
+    RemoveStaleWriteTemporaries(dir.File("real.dll"));  // beside the link's target
+    for (const auto& name : stale) EXPECT_FALSE(std::filesystem::exists(dir.File(name))) << name;
+    for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(dir.File(name))) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("config.dll.Folder")));
 }
 
 TEST(IniFile, ASnapshotAnswersFromOneReadingAndWritesThrough) {

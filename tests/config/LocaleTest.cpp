@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "config/Locale.h"
 
 namespace volten {
@@ -52,9 +54,9 @@ TEST(Locale, RealsParseOnlyInTheirOwnNotation) {
         bool commaOk;
         double commaValue;
     } cases[] = {
-        {"1.5", true, 1.5, false, 0},     {"1,5", false, 0, true, 1.5},   {" 0.6 ", true, 0.6, false, 0},
-        {"1E-6", true, 1e-6, true, 1e-6}, {"-3", true, -3, true, -3},     {"", false, 0, false, 0},
-        {"abc", false, 0, false, 0},      {"1.2.3", false, 0, false, 0},  {"1e", false, 0, false, 0},
+        {"1.5", true, 1.5, false, 0},     {"1,5", false, 0, true, 1.5},  {" 0.6 ", true, 0.6, false, 0},
+        {"1E-6", true, 1e-6, true, 1e-6}, {"-3", true, -3, true, -3},    {"", false, 0, false, 0},
+        {"abc", false, 0, false, 0},      {"1.2.3", false, 0, false, 0}, {"1e", false, 0, false, 0},
         {".5", true, 0.5, false, 0},
     };
     for (const auto& c : cases) {
@@ -81,6 +83,50 @@ TEST(Locale, FigurePatternsGroupAndRound) {
     EXPECT_EQ(FormatFloat("#,##0.0000", 1234.5, CommaLocale()), "1.234,5000");
     EXPECT_EQ(FormatFixed(0.012, 4, CommaLocale()), "0,0120");
     EXPECT_EQ(FormatFixed(2.0, 4, zh), "2.0000");
+
+    // Exact ties go away from zero; values just under a tie (2.675 is
+    // 2.67499999...) go down.
+    struct Case {
+        const char* pattern;
+        double value;
+        const char* text;
+    } ties[] = {
+        {"#,##0.0000", 0.03125, "0.0313"},
+        {"#,##0.0000", -0.03125, "-0.0313"},
+        {"#,##0.0000", 1234.03125, "1,234.0313"},
+        {"#,##0", 0.5, "1"},
+        {"#,##0", 2.5, "3"},
+        {"#,##0", 9999.5, "10,000"},
+        {"#,##0.00", 2.675, "2.67"},
+        {"#,##0.00", 1.005, "1.00"},
+        {"#,##0.0000", 0.00004999, "0.0000"},
+    };
+    for (const auto& c : ties) EXPECT_EQ(FormatFloat(c.pattern, c.value, zh), c.text) << c.pattern << " " << c.value;
+    EXPECT_EQ(FormatFixed(0.03125, 4, zh), "0.0313");
+    EXPECT_EQ(FormatFixed(-0.125, 2, CommaLocale()), "-0,13");
+    EXPECT_EQ(FormatFixed(19.205, 2, zh), "19.20");  // 19.2049999...
+    EXPECT_EQ(FormatFixed(0.5, 0, zh), "1");
+}
+
+// The process locale (set from the environment by the toolkit) plays no part:
+// under a decimal-comma locale the text is the injected conventions' only.
+TEST(Locale, NumberTextIgnoresTheProcessLocale) {
+    const LocaleConventions zh;
+    for (const char* name : {"de_DE.UTF-8", "zh_CN.UTF-8"}) {
+        ASSERT_NE(std::setlocale(LC_ALL, name), nullptr) << name << " is not generated (scripts/setup.sh does it)";
+        EXPECT_EQ(FloatToStr(1234.5, zh), "1234.5") << name;
+        EXPECT_EQ(FloatToStr(1.5e-7, zh), "1.5E-7") << name;
+        EXPECT_EQ(FloatToStr(1234.5, CommaLocale()), "1234,5") << name;
+        double v = 0;
+        EXPECT_TRUE(TryStrToFloat("1234.5", v, zh)) << name;
+        EXPECT_DOUBLE_EQ(v, 1234.5) << name;
+        EXPECT_FALSE(TryStrToFloat("1234,5", v, zh)) << name;
+        EXPECT_TRUE(TryStrToFloat("0,25", v, CommaLocale())) << name;
+        EXPECT_DOUBLE_EQ(v, 0.25) << name;
+        EXPECT_EQ(FormatFloat("#,##0.0000", 1234.5, zh), "1,234.5000") << name;
+        EXPECT_EQ(FormatFixed(0.012, 4, zh), "0.0120") << name;
+    }
+    std::setlocale(LC_ALL, "C");
 }
 
 TEST(Locale, DateTimesAreShortDateBlankLongTimeAndRoundTrip) {

@@ -1,0 +1,67 @@
+// The wall clock takes up a change of time zone while the program runs.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "core/Clock.h"
+#include "support/Wait.h"
+
+namespace volten {
+namespace {
+
+// Restores the caller's TZ at the end of scope.
+class SavedTz {
+public:
+    SavedTz() {
+        if (const char* tz = std::getenv("TZ")) saved_ = tz;
+    }
+    ~SavedTz() {
+        if (saved_) {
+            setenv("TZ", saved_->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST(SystemClock, FollowsAChangeOfTimeZone) {
+    SavedTz restore;
+    SystemClock clock;
+    struct Case {
+        const char* tz;
+        int eastOfUtcHours;
+    } zones[] = {{"UTC0", 0}, {"XST-14", 14}, {"YST+11", -11}, {"UTC0", 0}};
+    for (const auto& z : zones) {
+        setenv("TZ", z.tz, 1);
+        clock.Now();
+        // The clock keeps a second's calendar fields: the zone shows from the next second on.
+        const std::time_t set = std::time(nullptr);
+        ASSERT_TRUE(test::WaitFor([&] { return std::time(nullptr) > set; }, std::chrono::seconds(5),
+                                  std::chrono::milliseconds(5)));
+        std::time_t before = 0, after = 1;
+        DateTime value = 0;
+        while (before != after) {  // no second boundary during the call
+            before = std::time(nullptr);
+            value = clock.Now();
+            after = std::time(nullptr);
+        }
+        const std::time_t shifted = before + z.eastOfUtcHours * 3600;
+        std::tm expected{};
+        gmtime_r(&shifted, &expected);
+        const CivilDateTime c = DecodeDateTime(value);
+        EXPECT_EQ(c.day, expected.tm_mday) << z.tz;
+        EXPECT_EQ(c.hour, expected.tm_hour) << z.tz;
+        EXPECT_EQ(c.minute, expected.tm_min) << z.tz;
+    }
+}
+
+}  // namespace
+}  // namespace volten
