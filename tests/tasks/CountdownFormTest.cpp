@@ -395,8 +395,11 @@ TEST_F(CountdownFormTest, FirstStepComesAFullSecondAfterOpeningWhateverTheShared
     int answer = -1;
     QElapsedTimer sinceOpening;
     std::unique_ptr<Timer> task;
+    bool opened = false;
+    // Stays enabled, as an armed task's timer does: the shared tick keeps its phase.
     task = shared.CreateTimer("TaskTimer", 1000, true, [&] {
-        task->SetEnabled(false);
+        if (opened) return;
+        opened = true;
         QThread::msleep(400);
         Failsafe();
         WhenShown([&](TForm9& f) {
