@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/TrayRules.h"
-#include "config/IniFile.h"
 #include "app/forms/MainForm.h"
+#include "config/IniFile.h"
 #include "core/VirtualTime.h"
 #include "support/TempDir.h"
 
