@@ -39,12 +39,13 @@ public:
 
 // The countdown window's protocol: fill, show modally, read the action code.
 struct CountdownRequest {
-    std::string caption;     // window caption
-    std::string heading;     // group box heading
-    std::string panelText;   // centred text of the panel
-    bool watchInput = false; // any keyboard or mouse input cancels (leave state)
-    int actionCode = 0;      // returned unchanged when the countdown runs out
-    int outerHeight = 0;     // the window's outer height in pixels; 0 keeps the designed size
+    std::string caption;          // window caption
+    std::string heading;          // group box heading
+    std::string panelText;        // centred text of the panel
+    bool watchInput = false;      // any keyboard or mouse input cancels (leave state)
+    int actionCode = 0;           // returned unchanged when the countdown runs out
+    int outerHeight = 0;          // the window's outer height in pixels; 0 keeps the designed size
+    const void* owner = nullptr;  // who asks: CancelCountdowns(owner) ends its windows
 };
 
 class CountdownPrompt {
@@ -52,7 +53,11 @@ public:
     static constexpr int kCancelled = 255;
     virtual ~CountdownPrompt() = default;
     // Shows the window modally; answers request.actionCode to go ahead or kCancelled.
+    // A window that ends without an answer of its own (the program quitting) is cancelled.
     virtual int RunCountdown(const CountdownRequest& request) = 0;
+    // Ends the open windows whose request named this owner as cancelled: their
+    // RunCountdown returns kCancelled. A prompt that answers at once has none open.
+    virtual void CancelCountdowns(const void* owner) { (void)owner; }
 };
 
 }  // namespace volten

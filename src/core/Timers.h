@@ -34,6 +34,12 @@ public:
     // inside its own handler.
     virtual std::unique_ptr<Timer> CreateTimer(std::string name, int intervalMs, bool enabled,
                                                std::function<void()> onTimer) = 0;
+    // A timer whose every period is measured from its own start and kept to the
+    // millisecond, never merged with other timers' wakeups (a visible countdown).
+    virtual std::unique_ptr<Timer> CreateExactTimer(std::string name, int intervalMs, bool enabled,
+                                                    std::function<void()> onTimer) {
+        return CreateTimer(std::move(name), intervalMs, enabled, std::move(onTimer));
+    }
     // An exception that escapes a handler goes here (the application's error box);
     // without a handler it propagates to the loop's caller.
     void SetErrorHandler(ErrorHandler handler) { errorHandler_ = std::move(handler); }

@@ -85,7 +85,12 @@ void LeaveMachine::StepB(std::uint32_t idle) {
         flags_.FinalStarted = true;
         FinalAction(s.ColseSystemMode);
     } else {
-        flags_.FinalStarted = false;
+        if (flags_.FinalStarted) {
+            // The user is back: a countdown of this idle period still on screen
+            // announces an action that is no longer wanted.
+            flags_.FinalStarted = false;
+            ports.countdown.CancelCountdowns(this);
+        }
         if (flags_.StandbyPending) {
             flags_.StandbyPending = false;
             standbyCalculate_.SetEnabled(true);
@@ -110,8 +115,12 @@ void LeaveMachine::FinalAction(std::uint8_t mode) {
     request.watchInput = true;
     request.outerHeight = kCountdownOuterHeight;
     request.actionCode = code;
+    request.owner = this;
     // Runs a nested loop: this very handler may tick again before it returns.
     if (ports.countdown.RunCountdown(request) != code) return;
+    // A tick in that loop may have seen the user back, restored the devices and
+    // ended this idle period: the answer then belongs to a period that is over.
+    if (!flags_.FinalStarted) return;
 
     const bool sleep = mode <= 1;
     BookMonitorQuietly();

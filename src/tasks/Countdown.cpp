@@ -3,8 +3,10 @@
 namespace volten {
 
 Countdown::Countdown(TimerService& timers, IdleTime* idle) : idle_(idle) {
-    Timer1 = timers.CreateTimer("Timer1", kTickMs, true, [this] { Timer1Timer(); });
-    Timer2 = timers.CreateTimer("Timer2", kTickMs, false, [this] { Timer2Timer(); });
+    // Exact periods of their own: the first step comes a full second after the
+    // window opens, the fifteenth 15 s after it, whatever other timers do.
+    Timer1 = timers.CreateExactTimer("Timer1", kTickMs, true, [this] { Timer1Timer(); });
+    Timer2 = timers.CreateExactTimer("Timer2", kTickMs, false, [this] { Timer2Timer(); });
 }
 
 Countdown::~Countdown() = default;

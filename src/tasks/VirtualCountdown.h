@@ -4,6 +4,7 @@
 // timer keeps firing meanwhile (a handler may even open a second window), as
 // the modal window's nested loop does in the program.
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "core/VirtualTime.h"
@@ -16,6 +17,7 @@ public:
     VirtualCountdownPrompt(VirtualTime& loop, IdleTime* idle) : loop_(loop), idle_(idle) {}
 
     int RunCountdown(const CountdownRequest& request) override;
+    void CancelCountdowns(const void* owner) override;
 
     // Called once the window is filled and "shown", before the nested loop runs:
     // a test may press a button here or arm a virtual timer that does.
@@ -39,6 +41,7 @@ private:
     std::vector<Shown> history_;
     int open_ = 0;
     Countdown* current_ = nullptr;
+    std::vector<std::pair<const void*, Countdown*>> owners_;  // open windows, outermost first
 };
 
 }  // namespace volten

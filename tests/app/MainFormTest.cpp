@@ -123,6 +123,9 @@ TEST(MainForm, FirstStartInAnEmptyFolderShowsTheDefaultFigures) {
     EXPECT_EQ(w.lblColseSystemMode->text(), QString::fromUtf8("待机"));
     EXPECT_TRUE(w.rbUseDefined->isChecked());
     EXPECT_FALSE(w.rbBest->isChecked());
+    // The notice line shows a notice's text as it is, never as markup.
+    EXPECT_EQ(w.lblAD->text(), QString::fromUtf8("欢迎使用沃腾星"));
+    EXPECT_EQ(w.lblAD->textFormat(), Qt::PlainText);
     const std::string ini = test::ReadFile(f.dir.File("config.dll"));
     for (const char* key : {"LeaveTime=10", "CloseWindowsTime=15", "ColseSystemMode=0", "CloseMonitor=", "CloseCDROM="})
         EXPECT_NE(ini.find(key), std::string::npos) << key << " in\n" << ini;

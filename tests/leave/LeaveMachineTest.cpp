@@ -292,31 +292,44 @@ TEST(LeaveMachine, TheRoadToStandby) {
 
 TEST(LeaveMachine, InputDuringTheCountdownEndsEverythingInTheNestedTick) {
     // The tick at 891000 runs inside the countdown's loop before the window's own
-    // input watch: it ends the leave state (no booking, FinalStarted is set) and
-    // clears FinalStarted; the waiting run then finds the window cancelled.
-    Rig rig;
-    rig.UserInputAt(890300);
-    rig.RunTo(895000);
-    ASSERT_EQ(rig.countdown.History().size(), 1u);
-    EXPECT_EQ(rig.countdown.History()[0].result, CountdownPrompt::kCancelled);
-    EXPECT_EQ(rig.countdown.History()[0].closedAtMs, 891000);
-    const auto restored = rig.First("unmute");
-    ASSERT_TRUE(restored);
-    EXPECT_EQ(restored->ms, 891000);
-    EXPECT_EQ(restored->countdowns, 1);  // nested
-    EXPECT_EQ(rig.Whats(891000, 891000), kRestoreEvents);
-    EXPECT_EQ(rig.Count("power"), 0);
-    EXPECT_EQ(rig.Count("balloon"), 0);
-    EXPECT_EQ(rig.savings.totalPower, 0);
-    EXPECT_FALSE(rig.settings.SectionExists("Calculate"));
-    EXPECT_FALSE(rig.flags.InLeave || rig.flags.FinalStarted || rig.flags.MonitorOff);
+    // input watch: it ends the leave state (no booking, FinalStarted is set),
+    // clears FinalStarted and ends the window; the waiting run then finds the
+    // window cancelled. Input at 890000 is 1000 ms old at 891000: the leave tick
+    // sees the user back, the watch (which wants less than 1000 ms) does not, and
+    // would let the countdown run out at 901000.
+    for (const std::int64_t input : {890000, 890300}) {
+        SCOPED_TRACE(input);
+        Rig rig;
+        // Arranged once the window is open, so that at 890000 the input comes
+        // after the watch's reading of that instant.
+        rig.onCountdown = [&](Countdown&) {
+            if (rig.countdown.History().size() == 1) rig.UserInputAt(input);
+        };
+        rig.RunTo(905000);
+        ASSERT_EQ(rig.countdown.History().size(), 1u);
+        EXPECT_EQ(rig.countdown.History()[0].result, CountdownPrompt::kCancelled);
+        EXPECT_EQ(rig.countdown.History()[0].closedAtMs, 891000);
+        const auto restored = rig.First("unmute");
+        ASSERT_TRUE(restored);
+        EXPECT_EQ(restored->ms, 891000);
+        EXPECT_EQ(restored->countdowns, 1);  // nested
+        EXPECT_EQ(rig.Whats(891000, 891000), kRestoreEvents);
+        EXPECT_EQ(rig.Count("power"), 0);
+        EXPECT_EQ(rig.Count("balloon"), 0);
+        EXPECT_EQ(rig.savings.totalPower, 0);
+        EXPECT_FALSE(rig.settings.SectionExists("Calculate"));
+        EXPECT_FALSE(rig.flags.InLeave || rig.flags.FinalStarted || rig.flags.MonitorOff);
 
-    // A new idle period runs its whole course again.
-    rig.RunTo(891000 + 905000);
-    EXPECT_EQ(rig.Count("lock"), 2);
-    EXPECT_EQ(rig.countdown.History().size(), 2u);
-    EXPECT_EQ(rig.countdown.History()[1].shownAtMs, 890300 + 885700);  // first tick beyond 885000 ms
-    EXPECT_EQ(rig.Count("power 5"), 1);
+        // A new idle period runs its whole course again: its countdown at the
+        // first tick beyond 885000 ms of idleness, its standby 15 s later.
+        rig.RunTo(891000 + 905000);
+        EXPECT_EQ(rig.Count("lock"), 2);
+        ASSERT_EQ(rig.countdown.History().size(), 2u);
+        const std::int64_t shown = (input + 885000) / 1000 * 1000 + 1000;
+        EXPECT_EQ(rig.countdown.History()[1].shownAtMs, shown);
+        EXPECT_EQ(rig.Count("power 5"), 1);
+        EXPECT_EQ(rig.First("power")->ms, shown + 15000);
+    }
 }
 
 TEST(LeaveMachine, CancelledCountdownWaitsForTheUserAndRestoresWithoutBooking) {

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <chrono>
 #include <functional>
@@ -167,7 +169,8 @@ protected:
     static CountdownRequest TaskRequest() {
         CountdownRequest r;
         r.heading = "2024-05-01 08:00:00";
-        r.panelText = "打开 report.txt";
+        // A file name that looks like markup is shown as it is.
+        r.panelText = "打开 <u>big<i>report.txt";
         r.actionCode = 7;
         return r;
     }
@@ -186,6 +189,7 @@ QApplication* CountdownFormTest::app_ = nullptr;
 TEST_F(CountdownFormTest, DesignOfBothVariants) {
     struct Seen {
         QString title, heading, panel, label;
+        Qt::TextFormat panelFormat = Qt::AutoText;
         QSize client;
         bool onTop = false, cancelFocused = false, buttonsVisible = false, modal = false;
         int barMax = 0, barValue = -1;
@@ -198,6 +202,7 @@ TEST_F(CountdownFormTest, DesignOfBothVariants) {
             seen.title = f.windowTitle();
             seen.heading = f.TntGroupBox1->title();
             seen.panel = f.TntPanel1->text();
+            seen.panelFormat = f.TntPanel1->textFormat();
             seen.label = f.TntLabel2->text();
             seen.client = f.size();
             seen.onTop = f.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
@@ -217,7 +222,8 @@ TEST_F(CountdownFormTest, DesignOfBothVariants) {
     const Seen task = look(TaskRequest());
     EXPECT_EQ(task.title, QString::fromUtf8("沃腾星 - 定时任务倒计时"));
     EXPECT_EQ(task.heading, QString::fromUtf8("2024-05-01 08:00:00"));
-    EXPECT_EQ(task.panel, QString::fromUtf8("打开 report.txt"));
+    EXPECT_EQ(task.panel, QString::fromUtf8("打开 <u>big<i>report.txt"));
+    EXPECT_EQ(task.panelFormat, Qt::PlainText);
     EXPECT_EQ(task.label, QString::fromUtf8("程序将要执行以上任务("));
     EXPECT_EQ(task.client, QSize(392, 176));
     EXPECT_TRUE(task.buttonsVisible);
@@ -245,7 +251,24 @@ TEST_F(CountdownFormTest, Answers) {
     const Case cases[] = {
         {"立即执行", [](TForm9& f) { f.TntBitBtn2->click(); }, 7},
         {"取  消", [](TForm9& f) { f.TntBitBtn1->click(); }, CountdownPrompt::kCancelled},
-        {"close box", [](TForm9& f) { f.close(); }, 7},
+        // The window manager's close box (openbox closes the active window on
+        // Alt+F4): the user's own close goes ahead.
+        {"close box",
+         [](TForm9& f) {
+             const std::string id = std::to_string(static_cast<unsigned long>(f.winId()));
+             EXPECT_TRUE(test::WaitFor(
+                 [&] {
+                     if (!f.Logic().Closed()) Output("xdotool windowactivate " + id + " key alt+F4 2>&1");
+                     QApplication::processEvents();
+                     return f.Logic().Closed();
+                 },
+                 std::chrono::seconds(10), std::chrono::milliseconds(300)));
+             // Closed by the close box, not by running out.
+             EXPECT_LT(f.Logic().TntProgressBar1, Countdown::kSteps);
+         },
+         7},
+        // The program closes its windows when it quits: nobody agreed to the action.
+        {"closed by the program", [](TForm9& f) { f.close(); }, CountdownPrompt::kCancelled},
         {"Esc does nothing, then 取  消",
          [](TForm9& f) {
              QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -300,7 +323,7 @@ TEST_F(CountdownFormTest, EveryTimerKeepsFiringWhileTheWindowIsOpen) {
         ++entries;
         if (depth > 0) {
             ++nestedEntries;
-            if (nestedEntries == 3) QApplication::activeModalWidget()->close();  // close box: go ahead
+            if (nestedEntries == 3) qobject_cast<TForm9*>(QApplication::activeModalWidget())->TntBitBtn2->click();
             return;
         }
         ++depth;
@@ -315,6 +338,85 @@ TEST_F(CountdownFormTest, EveryTimerKeepsFiringWhileTheWindowIsOpen) {
     EXPECT_EQ(answer, 5);
     EXPECT_EQ(nestedEntries, 3);
     EXPECT_EQ(entries, 4);
+}
+
+TEST_F(CountdownFormTest, QuittingCancelsTheOpenCountdownAndAnyOpenedAfterIt) {
+    // SIGTERM, the session's end and the tray's exit item all end in
+    // QApplication::quit(), which closes every window and tells every event
+    // loop to exit, the countdown's nested one included. The caller waiting in
+    // that loop must read "cancelled", and so must a countdown opened after it
+    // (a timer's handler that still runs before the program ends).
+    int during = -1, after = -1;
+    QTimer::singleShot(0, [&] {
+        Failsafe();
+        WhenShown([](TForm9&) { QApplication::quit(); });
+        during = prompt.RunCountdown(LeaveRequest());
+        after = prompt.RunCountdown(TaskRequest());
+    });
+    QApplication::exec();
+    EXPECT_EQ(during, CountdownPrompt::kCancelled);
+    EXPECT_EQ(after, CountdownPrompt::kCancelled);
+}
+
+TEST_F(CountdownFormTest, CallerCancelsItsOwnCountdownOnly) {
+    // Two windows open, the leave state's inside a task's: the leave state ends
+    // its own, the task's runs on to 立即执行.
+    int leaveOwner = 0, taskOwner = 0;
+    int leaveAnswer = -1, taskAnswer = -1;
+    Failsafe();
+    WhenShown([&](TForm9&) {
+        WhenShown([&](TForm9& inner) {
+            QTimer::singleShot(0, &inner, [&] {
+                prompt.CancelCountdowns(&leaveOwner);
+                QTimer::singleShot(0, [&] {
+                    if (auto* f = qobject_cast<TForm9*>(QApplication::activeModalWidget())) f->TntBitBtn2->click();
+                });
+            });
+        });
+        CountdownRequest leave = LeaveRequest();
+        leave.owner = &leaveOwner;
+        leaveAnswer = prompt.RunCountdown(leave);
+    });
+    CountdownRequest task = TaskRequest();
+    task.owner = &taskOwner;
+    taskAnswer = prompt.RunCountdown(task);
+    EXPECT_EQ(leaveAnswer, CountdownPrompt::kCancelled);
+    EXPECT_EQ(taskAnswer, 7);
+}
+
+TEST_F(CountdownFormTest, FirstStepComesAFullSecondAfterOpeningWhateverTheSharedTick) {
+    // As in the program: once-a-second timers share one tick, and a task's
+    // countdown opens from a handler of that tick. Opened 0.4 s after a shared
+    // tick, a countdown riding the tick would take its first step 0.6 s later.
+    QtTimerService shared;
+    shared.ShareTicks(1000);
+    QtCountdownPrompt sharedPrompt(shared, &idle);
+    qint64 firstStepMs = -1;
+    int answer = -1;
+    QElapsedTimer sinceOpening;
+    std::unique_ptr<Timer> task;
+    bool opened = false;
+    // Stays enabled, as an armed task's timer does: the shared tick keeps its phase.
+    task = shared.CreateTimer("TaskTimer", 1000, true, [&] {
+        if (opened) return;
+        opened = true;
+        QThread::msleep(400);
+        Failsafe();
+        WhenShown([&](TForm9& f) {
+            QObject::connect(f.TntProgressBar1, &QProgressBar::valueChanged, &f, [&](int value) {
+                if (value != 1) return;
+                firstStepMs = sinceOpening.elapsed();
+                f.TntBitBtn1->click();
+            });
+        });
+        sinceOpening.start();
+        answer = sharedPrompt.RunCountdown(TaskRequest());
+    });
+    ASSERT_TRUE(test::WaitFor([&] {
+        QApplication::processEvents();
+        return answer >= 0;
+    }));
+    EXPECT_GE(firstStepMs, Countdown::kTickMs);
 }
 
 TEST_F(CountdownFormTest, ComesToTheFrontOverAFullScreenWindow) {

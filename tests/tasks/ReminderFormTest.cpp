@@ -65,6 +65,7 @@ TEST(ReminderForm, ShowsTheTaskModallyUntilConfirmed) {
     struct Seen {
         bool found = false;
         QString title, label1, label5, group, memo, button;
+        Qt::TextFormat format1 = Qt::AutoText, format5 = Qt::AutoText;
         QSize client;
         bool onTop = false, readOnly = false, modal = false;
     } seen;
@@ -80,6 +81,8 @@ TEST(ReminderForm, ShowsTheTaskModallyUntilConfirmed) {
         seen.modal = form->isModal();
         seen.label1 = form->TntLabel1->text();
         seen.label5 = form->TntLabel5->text();
+        seen.format1 = form->TntLabel1->textFormat();
+        seen.format5 = form->TntLabel5->textFormat();
         seen.group = form->TntGroupBox1->title();
         seen.memo = form->TntMemo1->toPlainText();
         seen.readOnly = form->TntMemo1->isReadOnly();
@@ -93,17 +96,20 @@ TEST(ReminderForm, ShowsTheTaskModallyUntilConfirmed) {
     });
 
     QtReminderPrompt prompt;
-    prompt.ShowReminder("任务时间：每天9时05分", "该休息了\n喝杯茶");
+    // Texts that look like markup are shown as they are.
+    prompt.ShowReminder("任务时间：每天9时05分 <b>", "该休息了 <u>big<i>report.txt\n喝杯茶");
 
     ASSERT_TRUE(seen.found);
     EXPECT_EQ(seen.title, QString::fromUtf8("定时任务"));
     EXPECT_EQ(seen.client, QSize(372, 236));
     EXPECT_TRUE(seen.onTop);
     EXPECT_TRUE(seen.modal);
-    EXPECT_EQ(seen.label1, QString::fromUtf8("任务时间：每天9时05分"));
+    EXPECT_EQ(seen.label1, QString::fromUtf8("任务时间：每天9时05分 <b>"));
+    EXPECT_EQ(seen.format1, Qt::PlainText);
+    EXPECT_EQ(seen.format5, Qt::PlainText);
     EXPECT_EQ(seen.label5, QString::fromUtf8("任务类型：显示文字信息"));
     EXPECT_EQ(seen.group, QString::fromUtf8("信息内容："));
-    EXPECT_EQ(seen.memo, QString::fromUtf8("该休息了\n喝杯茶"));
+    EXPECT_EQ(seen.memo, QString::fromUtf8("该休息了 <u>big<i>report.txt\n喝杯茶"));
     EXPECT_TRUE(seen.readOnly);
     EXPECT_EQ(seen.button, QString::fromUtf8("确定"));
     // Closed by its button; the window is gone with the call.

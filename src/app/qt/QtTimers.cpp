@@ -9,10 +9,10 @@ namespace {
 class QtTimer : public Timer {
 public:
     QtTimer(QtTimerService& service, std::string name, int interval, std::function<void()> fn,
-            std::function<void(const std::function<void()>&)> dispatch)
+            std::function<void(const std::function<void()>&)> dispatch, Qt::TimerType type = Qt::CoarseTimer)
         : name_(std::move(name)), fn_(std::move(fn)), dispatch_(std::move(dispatch)) {
         timer_.setInterval(interval);
-        timer_.setTimerType(Qt::CoarseTimer);
+        timer_.setTimerType(type);
         QObject::connect(
             &timer_, &QTimer::timeout, &timer_,
             [this] {
@@ -25,8 +25,10 @@ public:
 
     void SetEnabled(bool enabled) override {
         if (enabled == timer_.isActive()) return;
-        if (enabled) timer_.start();
-        else timer_.stop();
+        if (enabled)
+            timer_.start();
+        else
+            timer_.stop();
     }
     bool Enabled() const override { return timer_.isActive(); }
     void SetInterval(int ms) override {
@@ -48,8 +50,10 @@ private:
 // A timer with a QTimer of its own.
 std::unique_ptr<Timer> NewPlainTimer(QtTimerService& service, std::string name, int intervalMs,
                                      std::function<void()> onTimer,
-                                     std::function<void(const std::function<void()>&)> dispatch) {
-    return std::make_unique<QtTimer>(service, std::move(name), intervalMs, std::move(onTimer), std::move(dispatch));
+                                     std::function<void(const std::function<void()>&)> dispatch,
+                                     Qt::TimerType type = Qt::CoarseTimer) {
+    return std::make_unique<QtTimer>(service, std::move(name), intervalMs, std::move(onTimer), std::move(dispatch),
+                                     type);
 }
 
 }  // namespace
@@ -257,6 +261,16 @@ std::unique_ptr<Timer> QtTimerService::CreateTimer(std::string name, int interva
         t = std::make_unique<SharedQtTimer>(*this, sharedIntervals_, groups_, std::move(name), intervalMs,
                                             std::move(onTimer));
     }
+    t->SetEnabled(enabled);
+    return t;
+}
+
+std::unique_ptr<Timer> QtTimerService::CreateExactTimer(std::string name, int intervalMs, bool enabled,
+                                                        std::function<void()> onTimer) {
+    // A QTimer of its own, whatever intervals share their ticks.
+    std::unique_ptr<Timer> t = NewPlainTimer(
+        *this, std::move(name), intervalMs, std::move(onTimer),
+        [this](const std::function<void()>& fn) { Dispatch(fn); }, Qt::PreciseTimer);
     t->SetEnabled(enabled);
     return t;
 }

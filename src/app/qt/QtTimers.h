@@ -17,6 +17,9 @@ public:
 
     std::unique_ptr<Timer> CreateTimer(std::string name, int intervalMs, bool enabled,
                                        std::function<void()> onTimer) override;
+    // Never rides a shared tick: its own QTimer, precise to the millisecond.
+    std::unique_ptr<Timer> CreateExactTimer(std::string name, int intervalMs, bool enabled,
+                                            std::function<void()> onTimer) override;
 
     // Shared ticks: timers created after this call that run at intervalMs ride
     // one QTimer instead of one each, so many of them cost one wakeup per period.

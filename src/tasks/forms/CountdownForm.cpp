@@ -33,6 +33,8 @@ TForm9::TForm9(TimerService& timers, IdleTime* idle, QWidget* parent)
     TntPanel1 = new QLabel(TntGroupBox1);
     TntPanel1->setObjectName("TntPanel1");
     TntPanel1->setAlignment(Qt::AlignCenter);
+    // What will happen names a file: its text is shown as it is, never as markup.
+    TntPanel1->setTextFormat(Qt::PlainText);
     TntPanel1->setWordWrap(true);
     auto* box = new QVBoxLayout(TntGroupBox1);
     box->addWidget(TntPanel1);
@@ -40,6 +42,7 @@ TForm9::TForm9(TimerService& timers, IdleTime* idle, QWidget* parent)
     TntLabel2 = new QLabel(this);
     TntLabel2->setObjectName("TntLabel2");
     TntLabel2->setGeometry(12, 90, 368, 18);
+    TntLabel2->setTextFormat(Qt::PlainText);
 
     TntProgressBar1 = new QProgressBar(this);
     TntProgressBar1->setObjectName("TntProgressBar1");
@@ -111,18 +114,39 @@ void TForm9::showEvent(QShowEvent* e) {
 }
 
 void TForm9::closeEvent(QCloseEvent* e) {
-    // The close box goes ahead like "立即执行"; the code stays as the caller set it.
     e->accept();
-    logic_->CloseBox();
+    if (e->spontaneous()) {
+        // The user's close box (the window manager's request) goes ahead like
+        // "立即执行"; the code stays as the caller set it.
+        logic_->CloseBox();
+    } else {
+        // The program closes it: it is quitting (QApplication closes every
+        // window then). Nobody agreed to the action: cancelled.
+        logic_->TntBitBtn1Click();
+    }
     if (isVisible()) done(QDialog::Accepted);
 }
 
 int QtCountdownPrompt::RunCountdown(const CountdownRequest& request) {
     TForm9 form(timers_, idle_);
     form.Fill(request);
-    // The window may have been ended before it was shown (nothing can, today).
+    open_.push_back({request.owner, &form});
+    // The window may have been ended before it was shown.
     if (!form.Logic().Closed()) form.exec();
+    open_.erase(std::remove_if(open_.begin(), open_.end(), [&form](const Open& o) { return o.form == &form; }),
+                open_.end());
+    // The loop can also end without the window having answered: the program
+    // quits (every event loop is told to exit, and an exec after that returns
+    // at once). That is no consent either.
+    if (!form.Logic().Closed()) return CountdownPrompt::kCancelled;
     return form.Logic().ActionCode;
+}
+
+void QtCountdownPrompt::CancelCountdowns(const void* owner) {
+    // A copy: cancelling ends the window, whose RunCountdown then updates the list.
+    const std::vector<Open> open = open_;
+    for (const Open& o : open)
+        if (o.owner == owner) o.form->Logic().TntBitBtn1Click();
 }
 
 }  // namespace volten

@@ -3,6 +3,7 @@
 // CountdownPrompt that shows one modally for each announcement.
 #include <QDialog>
 #include <memory>
+#include <vector>
 
 #include "core/Prompts.h"
 #include "core/Timers.h"
@@ -60,10 +61,16 @@ class QtCountdownPrompt : public CountdownPrompt {
 public:
     QtCountdownPrompt(TimerService& timers, IdleTime* idle) : timers_(timers), idle_(idle) {}
     int RunCountdown(const CountdownRequest& request) override;
+    void CancelCountdowns(const void* owner) override;
 
 private:
+    struct Open {
+        const void* owner;
+        TForm9* form;
+    };
     TimerService& timers_;
     IdleTime* idle_;
+    std::vector<Open> open_;  // the windows shown right now, outermost first
 };
 
 }  // namespace volten

@@ -19,8 +19,11 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
 
     TntLabel1 = new QLabel(QString::fromUtf8("定时时间："), this);
     TntLabel1->setGeometry(16, 12, 340, 20);
+    // Texts from the task file are shown as they are, never as markup.
+    TntLabel1->setTextFormat(Qt::PlainText);
     TntLabel5 = new QLabel(QString::fromUtf8("任务类型：显示文字信息"), this);
     TntLabel5->setGeometry(16, 36, 340, 20);
+    TntLabel5->setTextFormat(Qt::PlainText);
 
     TntGroupBox1 = new QGroupBox(QString::fromUtf8("信息内容："), this);
     TntGroupBox1->setGeometry(12, 62, 348, 126);
