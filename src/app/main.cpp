@@ -8,6 +8,7 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <csignal>
+#include <functional>
 
 #include "app/MainState.h"
 #include "app/SingleInstance.h"
@@ -31,11 +32,38 @@ void OnTerminate(int) {
     [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &c, 1);
 }
 
+// SIGTERM (logout, shutdown, kill), SIGINT and SIGHUP end the program through a
+// pipe read by whichever event loop runs: the main one, or that of a window the
+// start-up opened (an error box). Installed before anything can open a window.
+void InstallTerminationHandlers(QApplication& app, std::function<void()> onTerminate) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [onTerminate = std::move(onTerminate)] {
+        char drained[64];
+        [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], drained, sizeof drained);
+        onTerminate();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = OnTerminate;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // An end asked for before the main loop runs (while a start-up window is
+    // open) skips the loop but not the stores after it.
+    bool ending = false;
+    InstallTerminationHandlers(app, [&ending] {
+        ending = true;
+        QApplication::quit();
+    });
     volten::QtPrompts prompts;
 
     volten::SingleInstance instance(volten::InstanceLockPath());
@@ -65,24 +93,11 @@ int main(int argc, char** argv) {
     volten::MainState state(ports, dataDir);
     volten::TForm1 form(state, tray);
     form.onQuit = [] { QApplication::quit(); };
-    form.FormCreate();
-
-    // SIGTERM (logout, shutdown, kill) and SIGINT end the loop through a pipe.
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
-        auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QApplication::quit(); });
-        struct sigaction sa {};
-        sa.sa_handler = OnTerminate;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        sigaction(SIGTERM, &sa, nullptr);
-        sigaction(SIGINT, &sa, nullptr);
-        sigaction(SIGHUP, &sa, nullptr);
-    }
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                      [&state](QSessionManager&) { state.StoreSavingsOnExit(); });
+    form.FormCreate();
 
-    const int rc = QApplication::exec();
+    const int rc = ending ? 0 : QApplication::exec();
     state.StoreSavingsOnExit();
     form.FormClose();
     instance.Release();
