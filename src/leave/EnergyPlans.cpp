@@ -6,29 +6,21 @@ namespace volten {
 
 std::string ShutdownModeWord(int mode) {
     switch (mode) {
-        case 0:
-            return "待机";
-        case 1:
-            return "休眠";
+        case 0: return "待机";
+        case 1: return "休眠";
         case 2:
-        case 3:
-            return "关机";
-        default:
-            return {};
+        case 3: return "关机";
+        default: return {};
     }
 }
 
 int MatchEnergyPlan(int leaveTime, int closeWindowsTime, bool closeCDROM, bool closeMonitor, int mode) {
     const bool common = closeMonitor && closeCDROM && mode == 0;
     switch (leaveTime) {
-        case 5:
-            return common && closeWindowsTime == 15 ? epBest : epUserDefined;
-        case 10:
-            return common && closeWindowsTime == 30 ? epMiddle : epUserDefined;
-        case 15:
-            return common && closeWindowsTime == 60 ? epLess : epUserDefined;
-        default:
-            return epUserDefined;
+        case 5: return common && closeWindowsTime == 15 ? epBest : epUserDefined;
+        case 10: return common && closeWindowsTime == 30 ? epMiddle : epUserDefined;
+        case 15: return common && closeWindowsTime == 60 ? epLess : epUserDefined;
+        default: return epUserDefined;
     }
 }
 
@@ -41,18 +33,10 @@ void EnergyPlans::Check(int index) {
     if (view_.checkedPlan == index) return;
     view_.checkedPlan = index;
     switch (index) {
-        case epBest:
-            rbBestClick();
-            break;
-        case epMiddle:
-            rbMiddleClick();
-            break;
-        case epLess:
-            rbLessClick();
-            break;
-        default:
-            rbUseDefinedClick();
-            break;
+        case epBest: rbBestClick(); break;
+        case epMiddle: rbMiddleClick(); break;
+        case epLess: rbLessClick(); break;
+        default: rbUseDefinedClick(); break;
     }
 }
 
@@ -61,9 +45,7 @@ void EnergyPlans::ShowEnergyPlan(int index) {
     ShowTimes(leave_.LeaveTime, leave_.CloseWindowsTime);
 }
 
-void EnergyPlans::ClickPlanButton(int index) {
-    Check(index);
-}
+void EnergyPlans::ClickPlanButton(int index) { Check(index); }
 
 void EnergyPlans::ShowTimes(int leaveTime, int closeWindowsTime) {
     view_.lblCloseMonitor = std::to_string(leaveTime);
@@ -84,15 +66,9 @@ void EnergyPlans::ApplyPreset(int leaveTime, int closeWindowsTime) {
     SaveLeaveSettings();
 }
 
-void EnergyPlans::rbBestClick() {
-    ApplyPreset(5, 15);
-}
-void EnergyPlans::rbMiddleClick() {
-    ApplyPreset(10, 30);
-}
-void EnergyPlans::rbLessClick() {
-    ApplyPreset(15, 60);
-}
+void EnergyPlans::rbBestClick() { ApplyPreset(5, 15); }
+void EnergyPlans::rbMiddleClick() { ApplyPreset(10, 30); }
+void EnergyPlans::rbLessClick() { ApplyPreset(15, 60); }
 
 void EnergyPlans::rbUseDefinedClick() {
     view_.settingsPanelInFront = false;

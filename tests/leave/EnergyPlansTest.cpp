@@ -12,11 +12,10 @@ TEST(EnergyPlans, MatchNeedsAllFiveValues) {
         bool cdrom, monitor;
         int mode, plan;
     } cases[] = {
-        {5, 15, true, true, 0, epBest},          {10, 30, true, true, 0, epMiddle},
-        {15, 60, true, true, 0, epLess},         {10, 30, false, true, 0, epUserDefined},
-        {10, 30, true, false, 0, epUserDefined}, {5, 15, true, true, 1, epUserDefined},
-        {5, 30, true, true, 0, epUserDefined},   {10, 15, true, true, 1, epUserDefined},
-        {0, 0, true, true, 0, epUserDefined},
+        {5, 15, true, true, 0, epBest},     {10, 30, true, true, 0, epMiddle},   {15, 60, true, true, 0, epLess},
+        {10, 30, false, true, 0, epUserDefined}, {10, 30, true, false, 0, epUserDefined},
+        {5, 15, true, true, 1, epUserDefined},   {5, 30, true, true, 0, epUserDefined},
+        {10, 15, true, true, 1, epUserDefined},  {0, 0, true, true, 0, epUserDefined},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MatchEnergyPlan(c.lt, c.ct, c.cdrom, c.monitor, c.mode), c.plan) << c.lt << "/" << c.ct;
@@ -48,9 +47,8 @@ TEST_F(PlansFixture, ClickingAPresetAppliesAndStoresItWithoutChangingPlanIndex) 
     EXPECT_FALSE(view.settingsPanelInFront);
     EXPECT_EQ(optimizedUpdates, 1);
     EXPECT_EQ(plans.PlanIndex, epBest);
-    EXPECT_EQ(
-        test::ReadFile(settings.Path()),
-        "[Leave]\r\nLeaveTime=15\r\nCloseWindowsTime=60\r\nColseSystemMode=0\r\nCloseMonitor=1\r\nCloseCDROM=1\r\n");
+    EXPECT_EQ(test::ReadFile(settings.Path()),
+              "[Leave]\r\nLeaveTime=15\r\nCloseWindowsTime=60\r\nColseSystemMode=0\r\nCloseMonitor=1\r\nCloseCDROM=1\r\n");
 }
 
 TEST_F(PlansFixture, ClickingTheCheckedButtonDoesNothing) {
