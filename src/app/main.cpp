@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QWidget>
 #include <csignal>
 #include <functional>
 
@@ -57,12 +58,21 @@ void InstallTerminationHandlers(QApplication& app, std::function<void()> onTermi
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    // An end asked for before the main loop runs (while a start-up window is
-    // open) skips the loop but not the stores after it.
+    // An end asked for before the main loop runs can only come while a start-up
+    // box is open (an error box, the duplicate-start box): the box closes, the
+    // start-up finishes, and the loop is skipped but not the stores after it.
     bool ending = false;
-    InstallTerminationHandlers(app, [&ending] {
+    bool mainLoop = false;
+    InstallTerminationHandlers(app, [&ending, &mainLoop] {
         ending = true;
-        QApplication::quit();
+        if (mainLoop) {
+            QApplication::quit();
+            return;
+        }
+        for (int i = 0; i < 16; ++i) {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || !box->close()) break;
+        }
     });
     volten::QtPrompts prompts;
 
@@ -97,7 +107,11 @@ int main(int argc, char** argv) {
                      [&state](QSessionManager&) { state.StoreSavingsOnExit(); });
     form.FormCreate();
 
-    const int rc = ending ? 0 : QApplication::exec();
+    int rc = 0;
+    if (!ending) {
+        mainLoop = true;
+        rc = QApplication::exec();
+    }
     state.StoreSavingsOnExit();
     form.FormClose();
     instance.Release();
