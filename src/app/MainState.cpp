@@ -1,5 +1,7 @@
 #include "app/MainState.h"
 
+#include <exception>
+
 #include "config/DataDir.h"
 
 namespace volten {
@@ -16,6 +18,26 @@ ReminderPrompt& ReminderOrNone(ReminderPrompt* reminder) {
     return reminder ? *reminder : none;
 }
 
+// Start-up steps run one after another: a step that fails does not keep the
+// next ones from running, and the first error is thrown once all have run.
+class Steps {
+public:
+    template <class Step>
+    void Run(Step&& step) {
+        try {
+            step();
+        } catch (const std::exception&) {
+            if (!first_) first_ = std::current_exception();
+        }
+    }
+    void ThrowFirst() const {
+        if (first_) std::rethrow_exception(first_);
+    }
+
+private:
+    std::exception_ptr first_;
+};
+
 }  // namespace
 
 MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
@@ -29,9 +51,9 @@ MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
             dataDir + "/" + kTaskFileName, settings.Locale()) {
     ports.timers.SetErrorHandler([this](const std::exception& e) { ports.prompts.ErrorBox(e.what()); });
     CreateTimers();
-    leaveMachine =
-        std::make_unique<LeaveMachine>(LeavePorts{ports.clock, ports.prompts, ports.countdown, ports.platform, &devices},
-                                       leave, leaveFlags, savings, *TimerStandByWindowCalculate);
+    leaveMachine = std::make_unique<LeaveMachine>(
+        LeavePorts{ports.clock, ports.prompts, ports.countdown, ports.platform, &devices}, leave, leaveFlags, savings,
+        *TimerStandByWindowCalculate);
 }
 
 MainState::~MainState() = default;
@@ -41,95 +63,134 @@ void MainState::CreateTimers() {
     TimerLeaveTask = t.CreateTimer("TimerLeaveTask", 1000, true, [this] {
         if (leaveMachine) leaveMachine->TimerLeaveTaskTimer();
     });
-    TimerSaveOptimizePower =
-        t.CreateTimer("TimerSaveOptimizePower", 60000, true, [this] { savings.TimerSaveOptimizePowerTimer(); });
+    TimerSaveOptimizePower = t.CreateTimer("TimerSaveOptimizePower", 60000, true, [this] { StoreSavings(); });
     TimerMonitorBrightness = t.CreateTimer("TimerMonitorBrightness", 600000, true, [] {});
     TimerAD = t.CreateTimer("TimerAD", 10000, true, [this] { TimerAD->SetInterval(600000); });
     TimerShowAD = t.CreateTimer("TimerShowAD", 10000, false, [] {});
     TimerUpdate = t.CreateTimer("TimerUpdate", 60000, true, [this] { TimerUpdate->SetEnabled(false); });
-    TimerCloseWindowCalculate = t.CreateTimer("TimerCloseWindowCalculate", 5000, false, [this] {
-        TimerCloseWindowCalculate->SetEnabled(false);
-        savings.TimerCloseWindowCalculateTimer();
-    });
+    TimerCloseWindowCalculate =
+        t.CreateTimer("TimerCloseWindowCalculate", 5000, false, [this] { BookShutdownTime(true); });
     TimerStandByWindowCalculate = t.CreateTimer("TimerStandByWindowCalculate", 5000, false, [this] {
         TimerStandByWindowCalculate->SetEnabled(false);
         savings.TimerStandByWindowCalculateTimer();
     });
 }
 
-void MainState::FormCreate() {
+void MainState::FormCreate(const std::function<void()>& addTrayIcon) {
+    Steps steps;
     leaveFlags.InLeave = false;
-    LoadSettings();
-    devices.ScanDevices();
-    view.lblPower = std::to_string(savings.TotalWatts());
-    view.Changed();
-    tasks.TaskCount = -1;
-    tasks.LoadTaskTimers();
+    steps.Run([this] { LoadSettings(); });
+    if (!NoTray && addTrayIcon) steps.Run(addTrayIcon);
+    steps.Run([this] { devices.ScanDevices(); });
+    steps.Run([this] {
+        view.lblPower = std::to_string(savings.TotalWatts());
+        view.Changed();
+    });
+    steps.Run([this] {
+        tasks.TaskCount = -1;
+        tasks.LoadTaskTimers();
+    });
+    steps.ThrowFirst();
 }
 
 void MainState::LoadSettings() {
-    NoTray = settings.ReadBool("Options", "NoTray", false);
-    NoSplash = settings.ReadBool("Options", "NoSplash", false);
+    Steps steps;
+    steps.Run([this] {
+        NoTray = settings.ReadBool("Options", "NoTray", false);
+        NoSplash = settings.ReadBool("Options", "NoSplash", false);
+    });
 
-    savings.rate = settings.ReadFloat("Options", "rate", 0.6);
-    savings.totalPower = settings.ReadFloat("Options", "TotalPower", 0);
-    savings.ShowSavings();
+    steps.Run([this] {
+        savings.rate = settings.ReadFloat("Options", "rate", 0.6);
+        savings.totalPower = settings.ReadFloat("Options", "TotalPower", 0);
+        savings.ShowSavings();
+    });
 
-    const bool battery = ports.platform.powerStatus && ports.platform.powerStatus->IsBatteryPowered();
-    savings.batteryFlag = battery ? -1 : 0;
-    const PowerRatings d = battery ? PowerRatings::Battery() : PowerRatings::Desktop();
-    PowerRatings& r = savings.ratings;
-    r.wCPU = settings.ReadInteger("Options", "wCPU", d.wCPU);
-    r.wMainBoard = settings.ReadInteger("Options", "wMainBoard", d.wMainBoard);
-    r.wMonitor = settings.ReadInteger("Options", "wMonitor", d.wMonitor);
-    r.wVedioAdapter = settings.ReadInteger("Options", "wVedioAdapter", d.wVedioAdapter);
-    r.wHardDisk = settings.ReadInteger("Options", "wHardDisk", d.wHardDisk);
-    r.wSoundAdapter = settings.ReadInteger("Options", "wSoundAdapter", d.wSoundAdapter);
-    r.wOthers = settings.ReadInteger("Options", "wOthers", d.wOthers);
+    steps.Run([this] {
+        const bool battery = ports.platform.powerStatus && ports.platform.powerStatus->IsBatteryPowered();
+        savings.batteryFlag = battery ? -1 : 0;
+        const PowerRatings d = battery ? PowerRatings::Battery() : PowerRatings::Desktop();
+        PowerRatings& r = savings.ratings;
+        r.wCPU = settings.ReadInteger("Options", "wCPU", d.wCPU);
+        r.wMainBoard = settings.ReadInteger("Options", "wMainBoard", d.wMainBoard);
+        r.wMonitor = settings.ReadInteger("Options", "wMonitor", d.wMonitor);
+        r.wVedioAdapter = settings.ReadInteger("Options", "wVedioAdapter", d.wVedioAdapter);
+        r.wHardDisk = settings.ReadInteger("Options", "wHardDisk", d.wHardDisk);
+        r.wSoundAdapter = settings.ReadInteger("Options", "wSoundAdapter", d.wSoundAdapter);
+        r.wOthers = settings.ReadInteger("Options", "wOthers", d.wOthers);
+    });
 
-    Brightness = settings.ReadInteger("Monitor", "Brightness", 128);
+    steps.Run([this] { Brightness = settings.ReadInteger("Monitor", "Brightness", 128); });
 
-    LeaveSettings& l = leave;
-    l.LeaveTime = settings.ReadInteger("Leave", "LeaveTime", 10);
-    l.UD_LeaveTime = settings.ReadInteger("Leave", "UD_LeaveTime", 10);
-    l.UD_CloseMonitor = settings.ReadBool("Leave", "UD_CloseMonitor", true);
-    l.UD_CloseCDROM = settings.ReadBool("Leave", "UD_CloseCDROM", true);
-    l.UD_ColseSystemMode = settings.ReadInteger("Leave", "UD_ColseSystemMode", 0);
-    l.CloseMonitor = settings.ReadBool("Leave", "CloseMonitor", true);
-    l.CloseCDROM = settings.ReadBool("Leave", "CloseCDROM", true);
-    l.LockSystem = settings.ReadBool("Leave", "LockSystem", true);
-    l.NoSound = settings.ReadBool("Leave", "NoSound", true);
-    l.CloseFloppy = settings.ReadBool("Leave", "CloseFloppy", true);
-    l.CloseModem = settings.ReadBool("Leave", "CloseModem", true);
-    l.ClosePCMCIA = settings.ReadBool("Leave", "ClosePCMCIA", true);
-    l.CloseInfrared = settings.ReadBool("Leave", "CloseInfrared", true);
-    l.CloseBluetooth = settings.ReadBool("Leave", "CloseBluetooth", true);
-    l.RestoreLeave = settings.ReadBool("Leave", "RestoreLeave", true);
-    l.CloseWindowsTime = settings.ReadInteger("Leave", "CloseWindowsTime", 15);
-    l.UD_CloseWindowsTime = settings.ReadInteger("Leave", "UD_CloseWindowsTime", 15);
-    l.ColseSystemMode = static_cast<std::uint8_t>(settings.ReadInteger("Leave", "ColseSystemMode", 1) & 0xFF);
+    steps.Run([this] {
+        LeaveSettings& l = leave;
+        l.LeaveTime = settings.ReadInteger("Leave", "LeaveTime", 10);
+        l.UD_LeaveTime = settings.ReadInteger("Leave", "UD_LeaveTime", 10);
+        l.UD_CloseMonitor = settings.ReadBool("Leave", "UD_CloseMonitor", true);
+        l.UD_CloseCDROM = settings.ReadBool("Leave", "UD_CloseCDROM", true);
+        l.UD_ColseSystemMode = settings.ReadInteger("Leave", "UD_ColseSystemMode", 0);
+        l.CloseMonitor = settings.ReadBool("Leave", "CloseMonitor", true);
+        l.CloseCDROM = settings.ReadBool("Leave", "CloseCDROM", true);
+        l.LockSystem = settings.ReadBool("Leave", "LockSystem", true);
+        l.NoSound = settings.ReadBool("Leave", "NoSound", true);
+        l.CloseFloppy = settings.ReadBool("Leave", "CloseFloppy", true);
+        l.CloseModem = settings.ReadBool("Leave", "CloseModem", true);
+        l.ClosePCMCIA = settings.ReadBool("Leave", "ClosePCMCIA", true);
+        l.CloseInfrared = settings.ReadBool("Leave", "CloseInfrared", true);
+        l.CloseBluetooth = settings.ReadBool("Leave", "CloseBluetooth", true);
+        l.RestoreLeave = settings.ReadBool("Leave", "RestoreLeave", true);
+        l.CloseWindowsTime = settings.ReadInteger("Leave", "CloseWindowsTime", 15);
+        l.UD_CloseWindowsTime = settings.ReadInteger("Leave", "UD_CloseWindowsTime", 15);
+        l.ColseSystemMode = static_cast<std::uint8_t>(settings.ReadInteger("Leave", "ColseSystemMode", 1) & 0xFF);
 
-    const std::string word = ShutdownModeWord(l.ColseSystemMode);
-    if (!word.empty()) view.lblColseSystemMode = word;
+        const std::string word = ShutdownModeWord(l.ColseSystemMode);
+        if (!word.empty()) view.lblColseSystemMode = word;
 
-    l.UnLeaveSoft = settings.ReadString("Leave", "UnLeaveSoft", "");
+        l.UnLeaveSoft = settings.ReadString("Leave", "UnLeaveSoft", "");
 
-    view.lblCloseMonitor = std::to_string(l.LeaveTime);
-    view.lblCloseWindows = std::to_string(l.CloseWindowsTime);
+        view.lblCloseMonitor = std::to_string(l.LeaveTime);
+        view.lblCloseWindows = std::to_string(l.CloseWindowsTime);
+    });
 
-    plans.PlanIndex = MatchEnergyPlan(l.LeaveTime, l.CloseWindowsTime, l.CloseCDROM, l.CloseMonitor, l.ColseSystemMode);
-    plans.ShowEnergyPlan(plans.PlanIndex);
+    steps.Run([this] {
+        const LeaveSettings& l = leave;
+        plans.PlanIndex =
+            MatchEnergyPlan(l.LeaveTime, l.CloseWindowsTime, l.CloseCDROM, l.CloseMonitor, l.ColseSystemMode);
+        plans.ShowEnergyPlan(plans.PlanIndex);
+    });
 
-    if (settings.ValueExists("Calculate", "CloseWindowTime")) {
+    steps.Run([this] {
+        if (!settings.ValueExists("Calculate", "CloseWindowTime")) return;
         const DateTime now = ports.clock.Now();
         savings.shutdownTime = settings.ReadDateTime("Calculate", "CloseWindowTime", now);
         savings.startupTime = now;
+        // The marker stays in the file until its booking is stored (StoreSavings).
+        shutdownMarker_ = settings.ReadString("Calculate", "CloseWindowTime", "");
         TimerCloseWindowCalculate->SetEnabled(true);
-        settings.EraseSection("Calculate");
-    }
+    });
 
-    UpdateOptimizedPower();
+    steps.Run([this] { UpdateOptimizedPower(); });
     view.Changed();
+    steps.ThrowFirst();
+}
+
+void MainState::BookShutdownTime(bool report) {
+    if (!TimerCloseWindowCalculate->Enabled()) return;  // nothing waiting, or booked already
+    TimerCloseWindowCalculate->SetEnabled(false);
+    if (report)
+        savings.TimerCloseWindowCalculateTimer();
+    else
+        savings.BookEnergySaving(savings.TotalWatts(), false, "关闭计算机", savings.startupTime, savings.shutdownTime);
+    shutdownBooked_ = true;
+    StoreSavings();
+}
+
+void MainState::StoreSavings() {
+    savings.TimerSaveOptimizePowerTimer();  // a refusal throws and keeps the marker
+    if (!shutdownBooked_) return;
+    // A marker written since by this run's own final action is a new one: it stays.
+    if (settings.ReadString("Calculate", "CloseWindowTime", "") == shutdownMarker_) settings.EraseSection("Calculate");
+    shutdownBooked_ = false;
 }
 
 void MainState::UpdateOptimizedPower() {
@@ -151,14 +212,18 @@ void MainState::AfterGeneralSettingsDialog() {
     UpdateOptimizedPower();
 }
 
-void MainState::AfterEnergyPlanDialog() {
+void MainState::AfterEnergyPlanDialog(int confirmedPlan) {
+    plans.PlanIndex = confirmedPlan;
     plans.ShowEnergyPlan(plans.PlanIndex);
     UpdateOptimizedPower();
 }
 
 void MainState::StoreSavingsOnExit() {
     try {
-        savings.TimerSaveOptimizePowerTimer();
+        if (TimerCloseWindowCalculate->Enabled())
+            BookShutdownTime(false);  // no report: the program is ending
+        else
+            StoreSavings();
     } catch (const std::exception&) {
         // The program is ending; there is nobody left to tell.
     }

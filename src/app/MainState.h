@@ -2,6 +2,7 @@
 // Everything the main window owns, without the window: the copies of the
 // settings, the savings, the plans, the leave-state flags and every timer. The
 // Qt window holds one and forwards clicks to it; tests run it in virtual time.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,11 +43,23 @@ public:
     MainState(const MainState&) = delete;
     MainState& operator=(const MainState&) = delete;
 
-    // The window-independent steps of the main window's creation.
-    void FormCreate();
+    // The window-independent steps of the main window's creation; addTrayIcon
+    // runs after the settings are loaded and before the device scan, unless
+    // NoTray. A step that fails leaves the later ones to run: the first error is
+    // thrown when every step has run.
+    void FormCreate(const std::function<void()>& addTrayIcon = {});
+    // Reads the settings file into the state; the same rule for a failing step.
     void LoadSettings();
-    // Stores the saved-energy total if it changed since the last store; run when
-    // the program ends and when the session ends, so no credit is lost.
+    // Books the time the PC was off (the shutdown marker found at start) and
+    // stores the new total at once; report shows the energy report.
+    void BookShutdownTime(bool report);
+    // TimerSaveOptimizePower's store: TotalPower when it changed since the last
+    // store. The shutdown marker is erased once its booking is stored, and only
+    // then, so an end of the program at any moment leaves it for the next start.
+    void StoreSavings();
+    // Books a shutdown still waiting for its timer and stores the saved-energy
+    // total; run when the program ends and when the session ends, so no credit
+    // is lost.
     void StoreSavingsOnExit();
     // Recomputes the optimized power from the ratings and the two leave times.
     void UpdateOptimizedPower();
@@ -56,7 +69,9 @@ public:
     void ShowDashboard();
     // The main window's refresh after a settings dialog has closed.
     void AfterGeneralSettingsDialog();  // lblPower and the optimized power
-    void AfterEnergyPlanDialog();       // the plan buttons, the two times, the optimized power
+    // The plan the energy plan dialog confirmed becomes PlanIndex; its button,
+    // the two times and the optimized power follow.
+    void AfterEnergyPlanDialog(int confirmedPlan);
 
     // [Options]
     bool NoTray = false;
@@ -92,6 +107,11 @@ public:
 
 private:
     void CreateTimers();
+
+    // The shutdown marker's text as read at start, and whether its booking waits
+    // for a store before the marker may go.
+    std::string shutdownMarker_;
+    bool shutdownBooked_ = false;
 };
 
 }  // namespace volten

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QWidget>
 #include <csignal>
+#include <functional>
 
 #include "app/MainState.h"
 #include "app/SingleInstance.h"
@@ -32,11 +34,47 @@ void OnTerminate(int) {
     [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &c, 1);
 }
 
+// SIGTERM (logout, shutdown, kill), SIGINT and SIGHUP end the program through a
+// pipe read by whichever event loop runs: the main one, or that of a window the
+// start-up opened (an error box). Installed before anything can open a window.
+void InstallTerminationHandlers(QApplication& app, std::function<void()> onTerminate) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [onTerminate = std::move(onTerminate)] {
+        char drained[64];
+        [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], drained, sizeof drained);
+        onTerminate();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = OnTerminate;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // An end asked for before the main loop runs can only come while a start-up
+    // box is open (an error box, the duplicate-start box): the box closes, the
+    // start-up finishes, and the loop is skipped but not the stores after it.
+    bool ending = false;
+    bool mainLoop = false;
+    InstallTerminationHandlers(app, [&ending, &mainLoop] {
+        ending = true;
+        if (mainLoop) {
+            QApplication::quit();
+            return;
+        }
+        for (int i = 0; i < 16; ++i) {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || !box->close()) break;
+        }
+    });
     volten::QtPrompts prompts;
 
     volten::SingleInstance instance(volten::InstanceLockPath());
@@ -70,24 +108,15 @@ int main(int argc, char** argv) {
     volten::MainState state(ports, dataDir);
     volten::TForm1 form(state, tray);
     form.onQuit = [] { QApplication::quit(); };
-    form.FormCreate();
-
-    // SIGTERM (logout, shutdown, kill) and SIGINT end the loop through a pipe.
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
-        auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QApplication::quit(); });
-        struct sigaction sa {};
-        sa.sa_handler = OnTerminate;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        sigaction(SIGTERM, &sa, nullptr);
-        sigaction(SIGINT, &sa, nullptr);
-        sigaction(SIGHUP, &sa, nullptr);
-    }
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                      [&state](QSessionManager&) { state.StoreSavingsOnExit(); });
+    form.FormCreate();
 
-    const int rc = QApplication::exec();
+    int rc = 0;
+    if (!ending) {
+        mainLoop = true;
+        rc = QApplication::exec();
+    }
     state.StoreSavingsOnExit();
     form.FormClose();
     instance.Release();

@@ -29,10 +29,7 @@ EnergyPlans::EnergyPlans(LeaveSettings& leave, MainView& view, IniFile& settings
     : leave_(leave), view_(view), settings_(settings), updateOptimizedPower_(std::move(updateOptimizedPower)) {}
 
 void EnergyPlans::Check(int index) {
-    if (index < epBest || index > epUserDefined) {
-        view_.checkedPlan = -1;
-        return;
-    }
+    if (index < epBest || index > epUserDefined) return;  // no plan's button: they stay as they are
     if (view_.checkedPlan == index) return;
     view_.checkedPlan = index;
     switch (index) {

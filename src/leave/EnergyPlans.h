@@ -21,7 +21,8 @@ public:
     int PlanIndex = epBest;
 
     // Checks the plan's button as the program does: a button that was not
-    // checked runs its click handler. Then shows the two times.
+    // checked runs its click handler; an index of no plan leaves the buttons as
+    // they are. Then shows the two times.
     void ShowEnergyPlan(int index);
     // A user's click on a plan button: nothing when it is checked already.
     void ClickPlanButton(int index);

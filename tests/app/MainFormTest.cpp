@@ -65,9 +65,9 @@ public slots:
 };
 
 struct Fixture {
-    explicit Fixture(const std::string& settings = "") {
+    explicit Fixture(const std::string& settings = "", Platform platform = {}) {
         if (!settings.empty()) test::WriteFile(dir.File("config.dll"), settings);
-        state = std::make_unique<MainState>(MainPorts{time, time, prompts, tray, countdown, {}}, dir.Path());
+        state = std::make_unique<MainState>(MainPorts{time, time, prompts, tray, countdown, platform}, dir.Path());
     }
     // The window with the dialogs set so far, and its creation.
     void Create() {
@@ -282,9 +282,9 @@ TEST(MainForm, SettingsEntriesRefreshAfterTheirDialogs) {
     f.dialogs.TForm3 = [&](QWidget*) { calls.push_back("TForm3"); };
     f.dialogs.TForm4 = [&](QWidget*) {
         calls.push_back("TForm4");
-        f.state->leave.LeaveTime = 15;  // the dialog picks the "less" plan
+        f.state->leave.LeaveTime = 15;  // the dialog confirms the "less" plan
         f.state->leave.CloseWindowsTime = 60;
-        f.state->plans.PlanIndex = epLess;
+        return int{epLess};
     };
     f.dialogs.TForm5 = [&](QWidget*) {
         calls.push_back("TForm5");
@@ -301,18 +301,76 @@ TEST(MainForm, SettingsEntriesRefreshAfterTheirDialogs) {
     Click(w.TntLabel17);
     Click(w.TntLabel9);
     EXPECT_TRUE(w.rbLess->isChecked());
+    EXPECT_EQ(f.state->plans.PlanIndex, epLess);
     EXPECT_EQ(w.lblCloseMonitor->text(), "15");
     EXPECT_EQ(w.lblCloseWindows->text(), "60");
     Click(w.TntLabel19);
     const std::vector<std::string> expected = {"TForm2", "TForm3", "TForm4", "TForm5"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(f.state->tasks.TaskCount, 1);  // the tasks were loaded again after the editor
-    // Entries without a dialog yet open nothing and still refresh.
+    // Entries without a dialog yet open nothing and still refresh. The plan
+    // entry applies no plan: the start-up's plan does not come back over the
+    // one a button chose.
     Fixture bare;
     bare.Create();
-    Click(bare.form->TntLabel16);
-    Click(bare.form->TntLabel10);
+    TForm1& b = *bare.form;
+    b.show();
+    ASSERT_EQ(bare.state->plans.PlanIndex, epUserDefined);
+    Click(b.rbLess);
+    Click(b.TntLabel5);
+    for (QWidget* entry : {static_cast<QWidget*>(b.TntLabel16), static_cast<QWidget*>(b.TntLabel9),
+                           static_cast<QWidget*>(b.TntLabel18), static_cast<QWidget*>(b.TntLabel10)})
+        Click(entry);
+    EXPECT_TRUE(b.rbLess->isChecked());
+    EXPECT_EQ(b.lblCloseMonitor->text(), "15");
+    EXPECT_EQ(b.lblCloseWindows->text(), "60");
+    EXPECT_EQ(bare.state->leave.LeaveTime, 15);
+    const IniFile ini(bare.dir.File("config.dll"));
+    EXPECT_EQ(ini.ReadInteger("Leave", "LeaveTime", 0), 15);
+    EXPECT_EQ(ini.ReadInteger("Leave", "CloseWindowsTime", 0), 60);
     EXPECT_TRUE(bare.prompts.errors.empty());
+}
+
+// One CD-ROM drive; each listing asks what the test wants to know at that moment.
+struct OneCdrom : DeviceBackend {
+    std::vector<DeviceEntry> ListDevices(DeviceKind kind) override {
+        if (onList) onList();
+        if (kind == CDROM) return {DeviceEntry{"/sys/devices/cdrom", false}};
+        return {};
+    }
+    bool SetDeviceState(DeviceKind, const DeviceEntry&, DeviceAction) override { return true; }
+    std::string MonitorName() override { return {}; }
+    std::string DisplayAdapterName() override { return {}; }
+    std::function<void()> onList;
+};
+
+TEST(MainForm, StartUpAddsTheIconBeforeTheScanAndRunsEveryStepPastAnError) {
+    struct Case {
+        const char* name;
+        bool unwritable;  // config.dll a directory: the first start's plan write fails
+    } cases[] = {{"writable settings", false}, {"unwritable settings", true}};
+    for (const auto& c : cases) {
+        OneCdrom backend;
+        Platform platform;
+        platform.devices = &backend;
+        Fixture f("", platform);
+        if (c.unwritable) std::filesystem::create_directory(f.dir.File("config.dll"));
+        IniFile(f.dir.File("Task.dat")).WriteString("20261212091500", "Enabled", "1");
+        bool iconAtScan = false;
+        backend.onList = [&] { iconAtScan = f.tray.Added(); };
+        f.Create();
+        EXPECT_TRUE(iconAtScan) << c.name;
+        EXPECT_TRUE(f.tray.Added()) << c.name;
+        EXPECT_TRUE(f.state->devices.State(CDROM).Present) << c.name;
+        EXPECT_EQ(f.state->tasks.TaskCount, 1) << c.name;
+        EXPECT_EQ(f.form->lblPower->text(), "250") << c.name;
+        if (c.unwritable) {
+            ASSERT_EQ(f.prompts.errors.size(), 1u) << "the error is shown once";
+            EXPECT_EQ(f.prompts.errors[0], "Unable to write to " + f.dir.File("config.dll"));
+        } else {
+            EXPECT_TRUE(f.prompts.errors.empty());
+        }
+    }
 }
 
 TEST(MainForm, AnErrorInAHandlerIsShownAndTheProgramGoesOn) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "app/MainState.h"
@@ -33,7 +34,9 @@ struct MainFixture : ::testing::Test {
 
 TEST_F(MainFixture, FirstStartWritesTheUserDefinedPlanAndShowsDefaults) {
     auto s = Start();
-    EXPECT_EQ(File(), "[Leave]\r\nLeaveTime=10\r\nCloseWindowsTime=15\r\nColseSystemMode=0\r\nCloseMonitor=1\r\nCloseCDROM=1\r\n");
+    EXPECT_EQ(
+        File(),
+        "[Leave]\r\nLeaveTime=10\r\nCloseWindowsTime=15\r\nColseSystemMode=0\r\nCloseMonitor=1\r\nCloseCDROM=1\r\n");
     EXPECT_EQ(s->view.lblCloseMonitor, "10");
     EXPECT_EQ(s->view.lblCloseWindows, "15");
     EXPECT_EQ(s->view.lblColseSystemMode, "待机");
@@ -54,14 +57,20 @@ TEST_F(MainFixture, TimersExistWithTheirIntervalsAndInitialStates) {
         int interval;
         bool enabled;
     } rows[] = {
-        {s->TimerLeaveTask.get(), 1000, true},          {s->TimerSaveOptimizePower.get(), 60000, true},
+        {s->TimerLeaveTask.get(), 1000, true},
+        {s->TimerSaveOptimizePower.get(), 60000, true},
         {s->TimerMonitorBrightness.get(), 600000, true},
-        {&s->devices.KindTimer(CDROM), 300000, true},    {&s->devices.KindTimer(Floppy), 360000, true},
-        {&s->devices.KindTimer(Modem), 480000, true},    {&s->devices.KindTimer(PCMCIA), 540000, true},
-        {&s->devices.KindTimer(Infrared), 420000, true}, {&s->devices.KindTimer(Bluetooth), 660000, true},
+        {&s->devices.KindTimer(CDROM), 300000, true},
+        {&s->devices.KindTimer(Floppy), 360000, true},
+        {&s->devices.KindTimer(Modem), 480000, true},
+        {&s->devices.KindTimer(PCMCIA), 540000, true},
+        {&s->devices.KindTimer(Infrared), 420000, true},
+        {&s->devices.KindTimer(Bluetooth), 660000, true},
         {s->TimerAD.get(), 10000, true},
-        {s->TimerShowAD.get(), 10000, false},            {s->TimerUpdate.get(), 60000, true},
-        {s->TimerCloseWindowCalculate.get(), 5000, false}, {s->TimerStandByWindowCalculate.get(), 5000, false},
+        {s->TimerShowAD.get(), 10000, false},
+        {s->TimerUpdate.get(), 60000, true},
+        {s->TimerCloseWindowCalculate.get(), 5000, false},
+        {s->TimerStandByWindowCalculate.get(), 5000, false},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(r.timer->Interval(), r.interval) << r.timer->Name();
@@ -72,27 +81,143 @@ TEST_F(MainFixture, TimersExistWithTheirIntervalsAndInitialStates) {
     EXPECT_FALSE(s->TimerUpdate->Enabled());
 }
 
-TEST_F(MainFixture, ShutdownMarkerIsBookedFiveSecondsAfterStart) {
+TEST_F(MainFixture, ShutdownMarkerIsBookedAndStoredFiveSecondsAfterStart) {
     const DateTime now = loop.Now();
     IniFile ini(dir.File("config.dll"));
     ini.WriteDateTime("Calculate", "CloseWindowTime", now - 8.0 / 24);
     ini.WriteDateTime("Calculate", "StandbyWindowTime", now - 9.0 / 24);
     ini.WriteFloat("Options", "TotalPower", 1.5);
     auto s = Start();
-    EXPECT_FALSE(ini.SectionExists("Calculate"));  // both keys erased at once
+    EXPECT_TRUE(ini.ValueExists("Calculate", "CloseWindowTime"));  // kept until its booking is stored
     EXPECT_TRUE(s->TimerCloseWindowCalculate->Enabled());
     loop.Advance(4999);
     EXPECT_TRUE(ui.balloons.empty());
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("Options", "TotalPower", 0), 1.5);
     loop.Advance(1);
     EXPECT_FALSE(s->TimerCloseWindowCalculate->Enabled());
     EXPECT_DOUBLE_EQ(s->savings.totalPower, 3.5);
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("Options", "TotalPower", 0), 3.5);  // stored at once
+    EXPECT_FALSE(ini.SectionExists("Calculate"));                      // then both keys erased
     ASSERT_EQ(ui.balloons.size(), 1u);
     EXPECT_EQ(ui.balloons[0].first, "节能报告");
     EXPECT_EQ(ui.balloons[0].second, "通过关闭计算机，沃腾星软件为您：\r\n节省电能:2.0000度,节省电费:1.2000元");
-    loop.Advance(55000);  // the minute store writes the new total
-    EXPECT_DOUBLE_EQ(ini.ReadFloat("Options", "TotalPower", 0), 3.5);
-    loop.Advance(60000);
+    loop.Advance(120000);
     EXPECT_EQ(ui.balloons.size(), 1u);
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("Options", "TotalPower", 0), 3.5);
+}
+
+TEST_F(MainFixture, ShutdownBookingSurvivesEveryEndOfTheProgram) {
+    struct Case {
+        const char* name;
+        std::int64_t runMs;
+        bool storesAtExit;  // false: killed, nothing more runs
+    } cases[] = {
+        {"ended at once", 0, true},
+        {"ended in the first second", 900, true},
+        {"killed in the first seconds", 3000, false},
+        {"ended after the booking", 6000, true},
+        {"killed after the booking", 6000, false},
+    };
+    for (const auto& c : cases) {
+        test::WriteFile(dir.File("config.dll"), "[Options]\r\nTotalPower=1.5\r\n");
+        IniFile ini(dir.File("config.dll"));
+        ini.WriteDateTime("Calculate", "CloseWindowTime", loop.Now() - 8.0 / 24);
+        {
+            auto s = Start();
+            loop.Advance(c.runMs);
+            if (c.storesAtExit) s->StoreSavingsOnExit();
+        }
+        // What is still marked is booked by the next start; nothing twice.
+        auto next = Start();
+        loop.Advance(6000);
+        next->StoreSavingsOnExit();
+        EXPECT_NEAR(ini.ReadFloat("Options", "TotalPower", 0), 3.5, 0.001) << c.name;
+        EXPECT_FALSE(ini.SectionExists("Calculate")) << c.name;
+    }
+}
+
+TEST_F(MainFixture, AMarkerWrittenSinceTheStartOutlivesTheStoreOfTheOldOne) {
+    IniFile ini(dir.File("config.dll"));
+    ini.WriteDateTime("Calculate", "CloseWindowTime", loop.Now() - 1.0 / 24);
+    auto s = Start();
+    // The booking's store is refused: the marker stays, the total waits in memory.
+    std::filesystem::rename(dir.File("config.dll"), dir.File("config.away"));
+    std::filesystem::create_directory(dir.File("config.dll"));
+    loop.Advance(5000);
+    ASSERT_EQ(ui.errors.size(), 1u);
+    EXPECT_TRUE(s->savings.savingsDirty);
+    std::filesystem::remove(dir.File("config.dll"));
+    std::filesystem::rename(dir.File("config.away"), dir.File("config.dll"));
+    EXPECT_TRUE(ini.ValueExists("Calculate", "CloseWindowTime"));
+    // This run's own final action marks a new shutdown before the next store.
+    loop.Advance(20000);
+    ini.WriteDateTime("Calculate", "CloseWindowTime", loop.Now());
+    const std::string fresh = ini.ReadString("Calculate", "CloseWindowTime", "");
+    loop.Advance(40000);
+    EXPECT_NEAR(ini.ReadFloat("Options", "TotalPower", 0), 0.25, 0.001);
+    EXPECT_EQ(ini.ReadString("Calculate", "CloseWindowTime", ""), fresh);
+}
+
+// One CD-ROM drive; counts the listings of the device scan.
+struct OneCdrom : DeviceBackend {
+    std::vector<DeviceEntry> ListDevices(DeviceKind kind) override {
+        ++listings;
+        if (kind == CDROM) return {DeviceEntry{"/sys/devices/cdrom", false}};
+        return {};
+    }
+    bool SetDeviceState(DeviceKind, const DeviceEntry&, DeviceAction) override { return true; }
+    std::string MonitorName() override { return {}; }
+    std::string DisplayAdapterName() override { return {}; }
+    int listings = 0;
+};
+
+struct RecordingReminder : ReminderPrompt {
+    void ShowReminder(const std::string&, const std::string& content) override { shown.push_back(content); }
+    std::vector<std::string> shown;
+};
+
+TEST_F(MainFixture, StartUpAddsTheIconBeforeTheScanAndRunsEveryStepPastAnError) {
+    struct Case {
+        const char* name;
+        bool unwritable;  // config.dll a directory: the first start's plan write fails
+    } cases[] = {{"writable settings", false}, {"unwritable settings", true}};
+    for (const auto& c : cases) {
+        const std::string data = dir.File(c.unwritable ? "unwritable" : "writable");
+        std::filesystem::create_directory(data);
+        if (c.unwritable) std::filesystem::create_directory(data + "/config.dll");
+        IniFile taskFile(data + "/Task.dat");
+        SaveTaskRow(taskFile, "wake",
+                    TaskRow{true, std::to_string(tkShowText), std::to_string(rmDaily),
+                            DateTimeToStr(loop.Now() + 1.0 / 1440, LocaleConventions::ZhCn()), "起床", "0"});
+        OneCdrom backend;
+        RecordingReminder reminder;
+        Platform platform;
+        platform.powerStatus = &powerStatus;
+        platform.devices = &backend;
+        MainPorts ports{loop, loop, ui, ui, ui, platform};
+        ports.reminder = &reminder;
+        MainState s(ports, data);
+
+        int listingsAtIcon = -1;
+        std::string lblWattAtIcon;
+        const auto addTrayIcon = [&] {
+            listingsAtIcon = backend.listings;
+            lblWattAtIcon = s.view.lblWatt;
+        };
+        if (c.unwritable)
+            EXPECT_THROW(s.FormCreate(addTrayIcon), WriteError);
+        else
+            EXPECT_NO_THROW(s.FormCreate(addTrayIcon));
+        EXPECT_EQ(listingsAtIcon, 0) << c.name << ": the icon comes before the device scan";
+        EXPECT_EQ(lblWattAtIcon, "0.0000") << c.name << ": and after the settings";
+        EXPECT_TRUE(s.devices.State(CDROM).Present) << c.name;
+        EXPECT_EQ(s.view.lblPower, "250") << c.name;
+        EXPECT_EQ(s.view.lblOptimizePower, "204") << c.name;
+        EXPECT_EQ(s.tasks.TaskCount, 1) << c.name;
+        loop.Advance(61000);
+        EXPECT_EQ(reminder.shown, std::vector<std::string>{"起床"}) << c.name << ": the task fires";
+    }
+    EXPECT_TRUE(ui.errors.empty()) << "the window shows the error it is given";
 }
 
 TEST_F(MainFixture, StandbyMarkerAloneIsLeftForTheLeaveState) {

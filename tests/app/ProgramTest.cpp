@@ -5,9 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <clocale>
+#include <cmath>
 #include <filesystem>
-#include <thread>
+#include <fstream>
+#include <memory>
 
 #include "config/IniFile.h"
 #include "core/Clock.h"
@@ -17,41 +18,137 @@
 namespace volten {
 namespace {
 
-pid_t StartProgram(const std::string& exe, const std::string& runtimeDir, const std::string& locale = "") {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!locale.empty()) {
-            setenv("LC_ALL", locale.c_str(), 1);
-            setenv("LANG", locale.c_str(), 1);
+// The running program; a test that stops early kills it.
+class Program {
+public:
+    Program(const std::string& exe, const std::string& runtimeDir, const std::string& locale = "") : pid_(fork()) {
+        if (pid_ == 0) {
+            if (!locale.empty()) {
+                setenv("LC_ALL", locale.c_str(), 1);
+                setenv("LANG", locale.c_str(), 1);
+            }
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
+            unsetenv("DISPLAY");
+            execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
         }
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
-        unsetenv("DISPLAY");
-        execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
     }
-    return pid;
+    ~Program() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    pid_t Pid() const { return pid_; }
+    // Waits for the end; answers the exit code, or -1 for a death by signal.
+    int Reap() {
+        int status = 0;
+        const bool reaped = waitpid(pid_, &status, 0) == pid_;
+        pid_ = -1;
+        return reaped && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_;
+};
+
+// Whether the process has its own handler for sig in place.
+bool Catches(pid_t pid, int sig) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+    return false;
+}
+
+// A copy of the program in a fresh folder whose settings say the PC was off
+// for eight hours: the start books 2 kWh.
+struct ProgramFolder {
+    ProgramFolder() {
+        std::filesystem::copy_file(VOLTEN_EXE, exe);
+        std::filesystem::create_directory(dir.File("run"));
+        ::chmod(dir.File("run").c_str(), 0700);
+        ini.WriteDateTime("Calculate", "CloseWindowTime", SystemClock().Now() - 8.0 / 24);
+        ini.WriteInteger("Leave", "LeaveTime", 0);
+        ini.WriteInteger("Leave", "CloseWindowsTime", 0);
+    }
+    std::unique_ptr<Program> Start(const std::string& locale = "") const {
+        return std::make_unique<Program>(exe, dir.File("run"), locale);
+    }
+    bool Marked() const { return ini.ValueExists("Calculate", "CloseWindowTime"); }
+    bool Booked() const { return std::abs(ini.ReadFloat("Options", "TotalPower", 0) - 2.0) < 0.001; }
+
+    test::TempDir dir;
+    std::string exe = dir.File("volten");
+    IniFile ini{dir.File("config.dll")};
+};
+
+TEST(Program, StoresTheBookingOfAShutdownHoweverItIsEnded) {
+    struct Case {
+        const char* name;
+        int signal;
+        bool afterBooking;  // else as soon as the program handles the signal, well before the booking's 5 s
+    } cases[] = {
+        {"SIGTERM at once", SIGTERM, false},
+        {"SIGINT at once", SIGINT, false},
+        {"SIGHUP at once", SIGHUP, false},
+        {"SIGTERM after the booking", SIGTERM, true},
+    };
+    for (const auto& c : cases) {
+        ProgramFolder folder;
+        auto program = folder.Start();
+        ASSERT_GT(program->Pid(), 0);
+        ASSERT_TRUE(test::WaitFor([&] { return Catches(program->Pid(), c.signal); })) << c.name;
+        if (c.afterBooking) {
+            // The booking stores itself and only then lets the marker go.
+            ASSERT_TRUE(test::WaitFor([&] { return !folder.Marked(); })) << c.name;
+            EXPECT_TRUE(folder.Booked()) << c.name;
+        }
+        ASSERT_EQ(kill(program->Pid(), c.signal), 0);
+        EXPECT_EQ(program->Reap(), 0) << c.name;
+        EXPECT_TRUE(folder.Booked()) << c.name << ": TotalPower=" << folder.ini.ReadFloat("Options", "TotalPower", 0);
+        EXPECT_FALSE(folder.Marked()) << c.name;
+    }
+}
+
+TEST(Program, AKillInTheFirstSecondsLeavesTheBookingToTheNextStart) {
+    ProgramFolder folder;
+    auto first = folder.Start();
+    ASSERT_GT(first->Pid(), 0);
+    // The start-up has read the settings: its plan wrote the leave settings.
+    ASSERT_TRUE(test::WaitFor([&] { return folder.ini.ValueExists("Leave", "CloseMonitor"); }));
+    ASSERT_EQ(kill(first->Pid(), SIGKILL), 0);
+    EXPECT_EQ(first->Reap(), -1);
+    // Either still marked and not booked, or booked and no longer marked.
+    EXPECT_NE(folder.Marked(), folder.Booked());
+
+    auto second = folder.Start();
+    ASSERT_GT(second->Pid(), 0);
+    ASSERT_TRUE(test::WaitFor([&] { return folder.Booked() && !folder.Marked(); }));
+    ASSERT_TRUE(test::WaitFor([&] { return Catches(second->Pid(), SIGTERM); }));
+    ASSERT_EQ(kill(second->Pid(), SIGTERM), 0);
+    EXPECT_EQ(second->Reap(), 0);
+    EXPECT_TRUE(folder.Booked()) << "booked once: " << folder.ini.ReadFloat("Options", "TotalPower", 0);
 }
 
 TEST(Program, RemovesWhatWritesCutOffLeftAtStart) {
-    test::TempDir dir;
-    const std::string exe = dir.File("volten");
-    std::filesystem::copy_file(VOLTEN_EXE, exe);
-    std::filesystem::create_directory(dir.File("run"));
-    ::chmod(dir.File("run").c_str(), 0700);
+    ProgramFolder folder;
     for (const char* name : {"config.dll.k3Jx9Q", "Task.dat.Q0w9Ez", "Task.dat.bak"})
-        test::WriteFile(dir.File(name), "[Options]\r\n");
+        test::WriteFile(folder.dir.File(name), "[Options]\r\n");
 
-    const pid_t pid = StartProgram(exe, dir.File("run"));
-    ASSERT_GT(pid, 0);
+    auto program = folder.Start();
+    ASSERT_GT(program->Pid(), 0);
     EXPECT_TRUE(test::WaitFor([&] {
-        return !std::filesystem::exists(dir.File("config.dll.k3Jx9Q")) &&
-               !std::filesystem::exists(dir.File("Task.dat.Q0w9Ez"));
+        return !std::filesystem::exists(folder.dir.File("config.dll.k3Jx9Q")) &&
+               !std::filesystem::exists(folder.dir.File("Task.dat.Q0w9Ez"));
     }));
-    EXPECT_TRUE(std::filesystem::exists(dir.File("Task.dat.bak")));
-    ASSERT_EQ(kill(pid, SIGTERM), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(std::filesystem::exists(folder.dir.File("Task.dat.bak")));
+    ASSERT_TRUE(test::WaitFor([&] { return Catches(program->Pid(), SIGTERM); }));
+    ASSERT_EQ(kill(program->Pid(), SIGTERM), 0);
+    EXPECT_EQ(program->Reap(), 0);
 }
 
 // Under a decimal-comma locale and under the Chinese one: the toolkit sets the
@@ -62,30 +159,18 @@ TEST_P(ProgramUnderLocale, StoresTheSavedEnergyWhenTerminated) {
     locale_t generated = newlocale(LC_ALL_MASK, GetParam(), nullptr);
     ASSERT_NE(generated, nullptr) << GetParam() << " is not generated (scripts/setup.sh generates it)";
     freelocale(generated);
-    test::TempDir dir;
-    const std::string exe = dir.File("volten");
-    std::filesystem::copy_file(VOLTEN_EXE, exe);
-    std::filesystem::create_directory(dir.File("run"));
-    ::chmod(dir.File("run").c_str(), 0700);
-    IniFile ini(dir.File("config.dll"));
-    // The PC was off for eight hours: the start books 2 kWh five seconds in.
-    ini.WriteDateTime("Calculate", "CloseWindowTime", SystemClock().Now() - 8.0 / 24);
-    ini.WriteInteger("Leave", "LeaveTime", 0);
-    ini.WriteInteger("Leave", "CloseWindowsTime", 0);
-    ini.WriteFloat("Options", "TotalPower", 1234.5);
+    ProgramFolder folder;
+    folder.ini.WriteFloat("Options", "TotalPower", 1234.5);
 
-    const pid_t pid = StartProgram(exe, dir.File("run"), GetParam());
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(test::WaitFor([&] { return !ini.SectionExists("Calculate"); }));
-    // The booking is not visible from outside before the minute's store; give it
-    // well over its five seconds, and stay well under the minute.
-    std::this_thread::sleep_for(std::chrono::seconds(15));
-    EXPECT_EQ(ini.ReadString("Options", "TotalPower", ""), "1234.5");
-    ASSERT_EQ(kill(pid, SIGTERM), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_NEAR(ini.ReadFloat("Options", "TotalPower", 0), 1236.5, 0.001);
+    auto program = folder.Start(GetParam());
+    ASSERT_GT(program->Pid(), 0);
+    // The eight hours off are booked and stored five seconds in.
+    ASSERT_TRUE(test::WaitFor([&] { return !folder.Marked(); }));
+    EXPECT_EQ(folder.ini.ReadString("Options", "TotalPower", ""), "1236.5");
+    ASSERT_TRUE(test::WaitFor([&] { return Catches(program->Pid(), SIGTERM); }));
+    ASSERT_EQ(kill(program->Pid(), SIGTERM), 0);
+    EXPECT_EQ(program->Reap(), 0);
+    EXPECT_EQ(folder.ini.ReadString("Options", "TotalPower", ""), "1236.5");
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, ProgramUnderLocale, ::testing::Values("de_DE.UTF-8", "zh_CN.UTF-8"),

@@ -63,5 +63,29 @@ TEST(SingleCopy, SecondCopyShowsTheDuplicateBoxAndEndsWhileTheFirstRuns) {
     EXPECT_EQ(first.Wait(20000), 0);
 }
 
+TEST(ProgramOnDesktop, EndsCleanlyWhenTerminatedUnderAStartUpErrorBox) {
+    test::DesktopSession desktop(false);
+    test::TempDir dir;
+    const std::string exe = dir.File("volten");
+    std::filesystem::copy_file(VOLTEN_EXE, exe);
+    std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
+    // The settings file cannot be written: the first start's plan write fails.
+    std::filesystem::create_directory(dir.File("config.dll"));
+
+    test::Process program({exe}, desktop.Env(), false);
+    std::string box;
+    ASSERT_TRUE(test::WaitFor([&] { return !(box = WindowOf(desktop, program.Pid())).empty(); }))
+        << "no error box at start";
+    auto utf8 = desktop.Env();
+    utf8["LC_ALL"] = "C.UTF-8";
+    test::Process title({"xprop", "-id", box, "_NET_WM_NAME"}, utf8, true);
+    title.Wait(20000);
+    EXPECT_NE(title.Output().find("沃腾星(Volten)V1.0"), std::string::npos) << title.Output();
+
+    // The session ends while the box is open: the program stops cleanly, at once.
+    ASSERT_EQ(::kill(program.Pid(), SIGTERM), 0);
+    EXPECT_EQ(program.Wait(20000), 0);
+}
+
 }  // namespace
 }  // namespace volten

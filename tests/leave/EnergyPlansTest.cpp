@@ -94,8 +94,14 @@ TEST_F(PlansFixture, ShowEnergyPlanRunsTheHandlerOnlyOnAChange) {
     EXPECT_EQ(optimizedUpdates, 1);
     EXPECT_EQ(view.checkedPlan, epMiddle);
     EXPECT_TRUE(settings.ValueExists("Leave", "LeaveTime"));
-    plans.ShowEnergyPlan(9);
-    EXPECT_EQ(view.checkedPlan, -1);
+    // An index of no plan checks none: the checked button stays, nothing is applied.
+    leave.LeaveTime = 12;
+    for (int index : {-1, 4, 9, 255}) {
+        plans.ShowEnergyPlan(index);
+        EXPECT_EQ(view.checkedPlan, epMiddle) << index;
+        EXPECT_EQ(view.lblCloseMonitor, "12") << index;
+    }
+    EXPECT_EQ(optimizedUpdates, 1);
 }
 
 }  // namespace

@@ -310,8 +310,7 @@ void TForm1::FormCreate() {
     for (QWidget* w : findChildren<QWidget*>())
         if (!w->toolTip().isEmpty()) w->installEventFilter(hintTime);
     setFont(FormFontFor(QLocale::system()));
-    Guard([this] { state_.FormCreate(); });
-    if (!state_.NoTray) tray_.Add();
+    Guard([this] { state_.FormCreate([this] { tray_.Add(); }); });
     Refresh();
 }
 
@@ -381,7 +380,9 @@ void TForm1::TntLabel8Click() {
 }
 
 void TForm1::TntLabel9Click() {
-    OpenDialog(dialogs_.TForm4, [this] { state_.AfterEnergyPlanDialog(); });
+    // Only a plan the dialog confirmed is applied: without the dialog nothing changes.
+    if (dialogs_.TForm4) state_.AfterEnergyPlanDialog(dialogs_.TForm4(this));
+    Refresh();
 }
 
 void TForm1::TntLabel10Click() {

@@ -40,7 +40,7 @@ public:
     struct Dialogs {
         std::function<void(QWidget*)> TForm2;  // general settings
         std::function<void(QWidget*)> TForm3;  // screen brightness
-        std::function<void(QWidget*)> TForm4;  // energy plan dialog
+        std::function<int(QWidget*)> TForm4;   // energy plan dialog: answers the plan it confirmed
         std::function<void(QWidget*)> TForm5;  // task list editor
         std::function<void()> about;           // the about box
         std::function<void()> updateCheck;     // the manual update check
@@ -50,8 +50,9 @@ public:
     TForm1(MainState& state, TrayIcon& tray, Dialogs dialogs = {});
     ~TForm1() override;
 
-    // The window's part of the creation: caption, font, the state's FormCreate,
-    // the tray icon unless NoTray. An error is shown and the creation goes on.
+    // The window's part of the creation: caption, font, the state's FormCreate
+    // with the tray icon (unless NoTray) added before the device scan. An error
+    // is shown once, after every step has run.
     void FormCreate();
     // Paints the view's captions, plan buttons and the panel in front.
     void Refresh();
