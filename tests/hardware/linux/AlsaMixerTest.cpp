@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Child.h"
+#include "support/Child.h"
 #include "hardware/linux/AlsaMixer.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Child.h"
+#include "support/Child.h"
 #include "hardware/linux/LogindPower.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "Child.h"
+#include "support/DesktopSession.h"
 #include "hardware/linux/X11Display.h"
 #include "hardware/linux/X11Idle.h"
 #include "support/Wait.h"

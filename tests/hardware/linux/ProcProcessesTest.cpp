@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "Child.h"
+#include "support/Child.h"
 #include "hardware/linux/ProcProcesses.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
