@@ -27,7 +27,8 @@ std::vector<std::string> MergedEnv(const std::map<std::string, std::string>& ext
         const std::string key = entry.substr(0, entry.find('='));
         if (!extra.count(key)) env.push_back(entry);
     }
-    for (const auto& [k, v] : extra) env.push_back(k + "=" + v);
+    for (const auto& [k, v] : extra)
+        if (v != Child::kUnset) env.push_back(k + "=" + v);
     return env;
 }
 

@@ -14,6 +14,9 @@ public:
     // Its standard input and output on pipes to the test (Write, Output).
     struct Pipes {};
 
+    // An env value that removes the variable instead.
+    static inline const std::string kUnset{"\0unset", 6};
+
     // argv[0] is looked up on PATH; env entries are added to (or replace) the
     // test's own environment. Output goes to logFile when given, else nowhere.
     // passFd, when given, is handed to the program as its descriptor 3.
