@@ -37,8 +37,7 @@ bool DeviceKinds::IsDeviceDisabled(const std::vector<DeviceEntry>& list, std::si
 bool DeviceKinds::SetDeviceKindState(DeviceKind kind, DeviceAction action) {
     bool result = false;
     // A failure on one device does not stop the walk; the last device decides.
-    for (const DeviceEntry& device : backend_.ListDevices(kind))
-        result = backend_.SetDeviceState(kind, device, action);
+    for (const DeviceEntry& device : backend_.ListDevices(kind)) result = backend_.SetDeviceState(kind, device, action);
     return result;
 }
 

@@ -43,9 +43,9 @@ DesktopSession::DesktopSession(bool withTrayHost) {
     if (!WaitFor([&] { return std::filesystem::exists(runtimeDir_ + "/bus"); }))
         throw std::runtime_error("dbus-daemon did not start");
 
-    env_ = {{"DISPLAY", xvfb_->DisplayName()},       {"DBUS_SESSION_BUS_ADDRESS", busAddress},
-            {"XDG_RUNTIME_DIR", runtimeDir_}, {"XDG_SESSION_ID", ""},
-            {"QT_QPA_PLATFORM", "xcb"},       {"LANG", "zh_CN.UTF-8"}};
+    env_ = {{"DISPLAY", xvfb_->DisplayName()}, {"DBUS_SESSION_BUS_ADDRESS", busAddress},
+            {"XDG_RUNTIME_DIR", runtimeDir_},  {"XDG_SESSION_ID", ""},
+            {"QT_QPA_PLATFORM", "xcb"},        {"LANG", "zh_CN.UTF-8"}};
 
     if (withTrayHost) {
         host_ = std::make_unique<Child>(std::vector<std::string>{"/usr/bin/python3", VOLTEN_TRAY_HOST}, env_,

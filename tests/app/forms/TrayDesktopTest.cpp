@@ -8,10 +8,10 @@
 #include <QScreen>
 #include <sstream>
 
-#include "support/DesktopSession.h"
 #include "app/TrayRules.h"
 #include "app/forms/MainForm.h"
 #include "core/VirtualTime.h"
+#include "support/DesktopSession.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 
