@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     // the same idle time as the leave state.
     volten::LinuxPlatform linuxPlatform(prompts, volten::MainState::kTitle);
     volten::Platform platform = linuxPlatform.Get();
-    volten::QtCountdownPrompt countdown(timers, platform.idle);
+    volten::QtCountdownPrompt countdown(timers, *platform.idle);
     volten::QtReminderPrompt reminder;
     volten::MainPorts ports{clock, timers, prompts, tray, countdown, platform};
     ports.reminder = &reminder;

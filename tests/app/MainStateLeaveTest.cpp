@@ -38,7 +38,7 @@ TEST(MainStateLeave, TickFollowsTheSettingsFileAndBooksTheSleep) {
     VirtualTime loop(45000.0);
     Doubles d(loop);
     test::RecordingUi ui;
-    VirtualCountdownPrompt countdown(loop, &d);
+    VirtualCountdownPrompt countdown(loop, d);
     Platform platform;
     platform.power = &d;
     platform.idle = &d;
