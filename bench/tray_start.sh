@@ -29,7 +29,7 @@ median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 # StatusNotifierItem: the host prints "item ..." when the icon registers.
 mkfifo "$work/host.in"
-/usr/bin/python3 tests/app/tray_host.py < "$work/host.in" > "$work/host.out" & pids+=($!)
+/usr/bin/python3 tests/support/tray_host.py < "$work/host.in" > "$work/host.out" & pids+=($!)
 exec 4> "$work/host.in"
 for _ in $(seq 200); do grep -q ready "$work/host.out" && break; sleep 0.05; done
 sni=()

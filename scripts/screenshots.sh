@@ -21,7 +21,7 @@ export XDG_RUNTIME_DIR="$work"
 eval "$(dbus-launch --sh-syntax)"; pids+=("$DBUS_SESSION_BUS_PID")
 openbox >/dev/null 2>&1 & pids+=($!)
 mkfifo "$work/host.in"
-/usr/bin/python3 tests/app/tray_host.py < "$work/host.in" > "$work/host.out" & pids+=($!)
+/usr/bin/python3 tests/support/tray_host.py < "$work/host.in" > "$work/host.out" & pids+=($!)
 exec 4> "$work/host.in"
 for _ in $(seq 100); do grep -q ready "$work/host.out" && break; sleep 0.1; done
 LANG=zh_CN.UTF-8 "$work/volten" >/dev/null 2>&1 & pids+=($!)

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/Clock.h"
+#include "hardware/Platform.h"
 #include "tasks/TaskScheduler.h"
 
 namespace volten {
@@ -43,7 +44,7 @@ void CheckNotDue(benchmark::State& state) {
     IdleTimers timers;
     Silent silent;
     const auto path = std::filesystem::temp_directory_path() / "volten-bench-none.dat";
-    TaskScheduler s(TaskPorts{clock, timers, silent, silent, nullptr, nullptr}, path.string());
+    TaskScheduler s(TaskPorts{clock, timers, silent, silent, NullShellOpen(), NullPowerActions()}, path.string());
     s.LoadTaskTimers();  // no file: no slots
     s.TRemind.resize(1);
     s.TTimers.resize(1);
@@ -67,7 +68,7 @@ void LoadTaskList(benchmark::State& state) {
                 << "type=2\r\ntime=2026-12-12 23:30:00\r\ncontent=task " << i << "\r\n";
         }
     }
-    TaskScheduler s(TaskPorts{clock, timers, silent, silent, nullptr, nullptr}, path.string());
+    TaskScheduler s(TaskPorts{clock, timers, silent, silent, NullShellOpen(), NullPowerActions()}, path.string());
     for (auto _ : state) s.LoadTaskTimers();
     state.SetComplexityN(state.range(0));
     std::filesystem::remove(path);

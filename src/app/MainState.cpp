@@ -45,9 +45,9 @@ MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
       dataDir(std::move(dir)),
       savings(settings, p.clock, p.balloons, view),
       plans(leave, view, settings, [this] { UpdateOptimizedPower(); }),
-      devices(p.timers, p.platform.devices, savings),
+      devices(p.timers, *p.platform.devices, savings),
       ports(p),
-      tasks(TaskPorts{p.clock, p.timers, p.countdown, ReminderOrNone(p.reminder), p.platform.shell, p.platform.power},
+      tasks(TaskPorts{p.clock, p.timers, p.countdown, ReminderOrNone(p.reminder), *p.platform.shell, *p.platform.power},
             dataDir + "/" + kTaskFileName, settings.Locale()) {
     ports.timers.SetErrorHandler([this](const std::exception& e) { ports.prompts.ErrorBox(e.what()); });
     CreateTimers();
@@ -107,7 +107,7 @@ void MainState::LoadSettings() {
     });
 
     steps.Run([this] {
-        const bool battery = ports.platform.powerStatus && ports.platform.powerStatus->IsBatteryPowered();
+        const bool battery = ports.platform.powerStatus->IsBatteryPowered();
         savings.batteryFlag = battery ? -1 : 0;
         const PowerRatings d = battery ? PowerRatings::Battery() : PowerRatings::Desktop();
         PowerRatings& r = savings.ratings;

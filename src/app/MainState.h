@@ -11,7 +11,7 @@
 #include "core/MainView.h"
 #include "core/Prompts.h"
 #include "core/Timers.h"
-#include "hardware/DeviceKinds.h"
+#include "devices/DeviceKinds.h"
 #include "hardware/Platform.h"
 #include "leave/EnergyPlans.h"
 #include "leave/LeaveMachine.h"

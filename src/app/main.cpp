@@ -21,7 +21,6 @@
 #include "config/IniFile.h"
 #include "core/Clock.h"
 #include "hardware/linux/LinuxPlatform.h"
-#include "hardware/linux/UdevDevices.h"
 #include "tasks/forms/CountdownForm.h"
 #include "tasks/forms/ReminderForm.h"
 
@@ -98,10 +97,8 @@ int main(int argc, char** argv) {
     // The platform backends are chosen first: the countdown's input watch reads
     // the same idle time as the leave state.
     volten::LinuxPlatform linuxPlatform(prompts, volten::MainState::kTitle);
-    volten::UdevDevices devices;
     volten::Platform platform = linuxPlatform.Get();
-    platform.devices = &devices;
-    volten::QtCountdownPrompt countdown(timers, platform.idle);
+    volten::QtCountdownPrompt countdown(timers, *platform.idle);
     volten::QtReminderPrompt reminder;
     volten::MainPorts ports{clock, timers, prompts, tray, countdown, platform};
     ports.reminder = &reminder;

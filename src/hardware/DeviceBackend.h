@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "hardware/DeviceKinds.h"
+#include "hardware/DeviceKind.h"
 
 namespace volten {
 

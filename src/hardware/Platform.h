@@ -1,6 +1,7 @@
 #pragma once
 // The platform operations the rules call, one interface each; the program picks
 // a backend for each at start-up, tests pass doubles or the real backends.
+// Every member starts on a do-nothing backend, so none is ever null.
 #include "hardware/DeviceBackend.h"
 #include "hardware/Display.h"
 #include "hardware/IdleTime.h"
@@ -12,15 +13,27 @@
 
 namespace volten {
 
+// The do-nothing backends: each refuses or answers "unknown" as its interface
+// states for failure (no action accepted, not on battery, idle 0, no process,
+// no device, nothing opened), and changes nothing.
+PowerActions& NullPowerActions();
+PowerStatus& NullPowerStatus();
+Display& NullDisplay();
+Mixer& NullMixer();
+IdleTime& NullIdleTime();
+Processes& NullProcesses();
+ShellOpen& NullShellOpen();
+DeviceBackend& NullDeviceBackend();
+
 struct Platform {
-    PowerActions* power = nullptr;
-    PowerStatus* powerStatus = nullptr;
-    Display* display = nullptr;
-    Mixer* mixer = nullptr;
-    IdleTime* idle = nullptr;
-    Processes* processes = nullptr;
-    ShellOpen* shell = nullptr;
-    DeviceBackend* devices = nullptr;
+    PowerActions* power = &NullPowerActions();
+    PowerStatus* powerStatus = &NullPowerStatus();
+    Display* display = &NullDisplay();
+    Mixer* mixer = &NullMixer();
+    IdleTime* idle = &NullIdleTime();
+    Processes* processes = &NullProcesses();
+    ShellOpen* shell = &NullShellOpen();
+    DeviceBackend* devices = &NullDeviceBackend();
 };
 
 }  // namespace volten

@@ -40,8 +40,7 @@ std::string LeaveMachine::FinalActionText(int mode) {
 }
 
 std::uint32_t LeaveMachine::Idle() {
-    // Without an idle source nobody is ever taken to be away.
-    return ports.platform.idle ? ports.platform.idle->IdleMilliseconds() : 0;
+    return ports.platform.idle->IdleMilliseconds();
 }
 
 void LeaveMachine::TimerLeaveTaskTimer() {
@@ -131,7 +130,7 @@ void LeaveMachine::FinalAction(std::uint8_t mode) {
         savings_.MarkShutdownTime(true);
     }
 
-    const int result = ports.platform.power ? ports.platform.power->ExecutePowerAction(code) : 0;
+    const int result = ports.platform.power->ExecutePowerAction(code);
     if (result != 0) {
         if (sleep) {
             flags_.StandbyPending = true;
@@ -172,7 +171,7 @@ void LeaveMachine::ForEachKind(const std::function<void(DeviceKind, bool)>& fn) 
 void LeaveMachine::EnterLeaveState() {
     const LeaveSettings& s = settings_;
     const Platform& pf = ports.platform;
-    if (s.LockSystem && pf.power) pf.power->LockComputer();
+    if (s.LockSystem) pf.power->LockComputer();
     if (DeviceKindControl* dev = ports.devices) {
         ForEachKind([dev](DeviceKind kind, bool on) {
             const DeviceKindState& st = dev->State(kind);
@@ -181,12 +180,12 @@ void LeaveMachine::EnterLeaveState() {
             dev->SetDeviceKindState(kind, DICS_DISABLE);
         });
     }
-    if (s.NoSound && pf.mixer) {
+    if (s.NoSound) {
         flags_.SavedMute = pf.mixer->GetMixerMute(kSpeakers);
         pf.mixer->SetMixerMute(kSpeakers, true);
     }
     if (s.CloseMonitor) {
-        if (pf.display) pf.display->TurnMonitorOff();
+        pf.display->TurnMonitorOff();
         flags_.MonitorOffTime = ports.clock.Now();
         flags_.MonitorOff = true;
     }
@@ -194,7 +193,7 @@ void LeaveMachine::EnterLeaveState() {
 
 void LeaveMachine::RestoreLeaveState() {
     const Platform& pf = ports.platform;
-    if (settings_.NoSound && pf.mixer) pf.mixer->SetMixerMute(kSpeakers, flags_.SavedMute);
+    if (settings_.NoSound) pf.mixer->SetMixerMute(kSpeakers, flags_.SavedMute);
     if (DeviceKindControl* dev = ports.devices) {
         // Present is not asked here: a kind that vanished simply has nothing to enable.
         ForEachKind([dev](DeviceKind kind, bool on) {
@@ -209,9 +208,7 @@ bool LeaveMachine::IsUnLeaveSoftRunning(const std::string& list) {
     // Only empty items: nothing can match, so there is no list to take.
     if (list.find_first_not_of(';') == std::string::npos) return false;
     std::string running;
-    if (ports.platform.processes) {
-        for (const std::string& name : ports.platform.processes->RunningExecutableNames()) running += ";" + name;
-    }
+    for (const std::string& name : ports.platform.processes->RunningExecutableNames()) running += ";" + name;
     running = LowerAscii(std::move(running));
     const std::string items = LowerAscii(list);
     std::size_t start = 0;

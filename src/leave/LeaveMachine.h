@@ -13,7 +13,7 @@
 #include "core/DateTime.h"
 #include "core/Prompts.h"
 #include "core/Timers.h"
-#include "hardware/DeviceKinds.h"
+#include "devices/DeviceKinds.h"
 #include "hardware/Platform.h"
 #include "leave/LeaveSettings.h"
 #include "power/Savings.h"

@@ -2,7 +2,7 @@
 
 namespace volten {
 
-Countdown::Countdown(TimerService& timers, IdleTime* idle) : idle_(idle) {
+Countdown::Countdown(TimerService& timers, IdleTime& idle) : idle_(idle) {
     // Exact periods of their own: the first step comes a full second after the
     // window opens, the fifteenth 15 s after it, whatever other timers do.
     Timer1 = timers.CreateExactTimer("Timer1", kTickMs, true, [this] { Timer1Timer(); });
@@ -38,7 +38,7 @@ void Countdown::Timer1Timer() {
 
 void Countdown::Timer2Timer() {
     if (closed_) return;
-    if (idle_ && idle_->IdleMilliseconds() < 1000) TntBitBtn1Click();
+    if (idle_.IdleMilliseconds() < 1000) TntBitBtn1Click();
 }
 
 void Countdown::TntBitBtn1Click() {

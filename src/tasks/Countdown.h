@@ -21,9 +21,8 @@ public:
     static constexpr std::uint8_t kCancelled = CountdownPrompt::kCancelled;
     static constexpr const char* kDesignCaption = "沃腾星 - 定时任务倒计时";
 
-    // The countdown starts now (Timer1 runs from creation). idle may be null: the
-    // input watch then never sees input.
-    Countdown(TimerService& timers, IdleTime* idle);
+    // The countdown starts now (Timer1 runs from creation).
+    Countdown(TimerService& timers, IdleTime& idle);
     ~Countdown();
     Countdown(const Countdown&) = delete;
     Countdown& operator=(const Countdown&) = delete;
@@ -59,7 +58,7 @@ private:
         if (changed) changed();
     }
 
-    IdleTime* idle_;
+    IdleTime& idle_;
     bool closed_ = false;
     std::unique_ptr<Timer> Timer1;
     std::unique_ptr<Timer> Timer2;

@@ -197,9 +197,9 @@ void TaskScheduler::Fire(TRemindClass task) {
     request.actionCode = CountdownActionCode(task.Kind);
     if (ports_.countdown.RunCountdown(request) != request.actionCode) return;
     if (task.Kind == tkOpenFile) {
-        if (ports_.shell) ports_.shell->OpenWithDefaultProgram(task.Content);
-    } else if (ports_.power) {
-        ports_.power->ExecutePowerAction(request.actionCode);
+        ports_.shell.OpenWithDefaultProgram(task.Content);
+    } else {
+        ports_.power.ExecutePowerAction(request.actionCode);
     }
 }
 

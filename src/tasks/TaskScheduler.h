@@ -24,8 +24,8 @@ struct TaskPorts {
     TimerService& timers;
     CountdownPrompt& countdown;
     ReminderPrompt& reminder;
-    ShellOpen* shell = nullptr;     // none: opening does nothing
-    PowerActions* power = nullptr;  // none: power actions do nothing
+    ShellOpen& shell;
+    PowerActions& power;
 };
 
 class TaskScheduler {

@@ -14,7 +14,7 @@ namespace volten {
 
 class VirtualCountdownPrompt : public CountdownPrompt {
 public:
-    VirtualCountdownPrompt(VirtualTime& loop, IdleTime* idle) : loop_(loop), idle_(idle) {}
+    VirtualCountdownPrompt(VirtualTime& loop, IdleTime& idle) : loop_(loop), idle_(idle) {}
 
     int RunCountdown(const CountdownRequest& request) override;
     void CancelCountdowns(const void* owner) override;
@@ -37,7 +37,7 @@ public:
 
 private:
     VirtualTime& loop_;
-    IdleTime* idle_;
+    IdleTime& idle_;
     std::vector<Shown> history_;
     int open_ = 0;
     Countdown* current_ = nullptr;

@@ -4,13 +4,14 @@
 
 #include "app/MainState.h"
 #include "core/VirtualTime.h"
+#include "support/RecordingUi.h"
 #include "support/TempDir.h"
 #include "tasks/VirtualCountdown.h"
 
 namespace volten {
 namespace {
 
-struct Doubles : PowerActions, IdleTime, Prompts, Balloons {
+struct Doubles : PowerActions, IdleTime {
     explicit Doubles(const VirtualTime& l) : loop(l) {}
     int ExecutePowerAction(int code) override {
         requests.push_back(code);
@@ -20,15 +21,11 @@ struct Doubles : PowerActions, IdleTime, Prompts, Balloons {
     bool CanHibernate() override { return true; }
     void LockComputer() override { lockedAt.push_back(loop.ElapsedMs()); }
     std::uint32_t IdleMilliseconds() override { return static_cast<std::uint32_t>(loop.ElapsedMs() - lastInput); }
-    int MessageBox(const std::string&, const std::string&, unsigned) override { return mb::kIdOk; }
-    void ErrorBox(const std::string& text) override { errors.push_back(text); }
-    void ShowBalloon(const std::string&, const std::string& text) override { balloons.push_back(text); }
 
     const VirtualTime& loop;
     std::int64_t lastInput = 0;
     std::vector<int> requests;
     std::vector<std::int64_t> lockedAt;
-    std::vector<std::string> errors, balloons;
 };
 
 TEST(MainStateLeave, TickFollowsTheSettingsFileAndBooksTheSleep) {
@@ -40,11 +37,12 @@ TEST(MainStateLeave, TickFollowsTheSettingsFileAndBooksTheSleep) {
                     "UD_LeaveTime=1\r\nUD_CloseWindowsTime=2\r\nUD_ColseSystemMode=0\r\n");
     VirtualTime loop(45000.0);
     Doubles d(loop);
-    VirtualCountdownPrompt countdown(loop, &d);
+    test::RecordingUi ui;
+    VirtualCountdownPrompt countdown(loop, d);
     Platform platform;
     platform.power = &d;
     platform.idle = &d;
-    MainState state(MainPorts{loop, loop, d, d, countdown, platform}, dir.Path());
+    MainState state(MainPorts{loop, loop, ui, ui, countdown, platform}, dir.Path());
     state.FormCreate();
 
     loop.Advance(61000);
@@ -61,9 +59,9 @@ TEST(MainStateLeave, TickFollowsTheSettingsFileAndBooksTheSleep) {
     loop.Advance(6000);
     EXPECT_FALSE(state.leaveFlags.InLeave);
     EXPECT_FALSE(state.settings.SectionExists("Calculate"));
-    ASSERT_EQ(d.balloons.size(), 1u);
-    EXPECT_NE(d.balloons[0].find("待机(或休眠)"), std::string::npos);
-    EXPECT_TRUE(d.errors.empty());
+    ASSERT_EQ(ui.balloons.size(), 1u);
+    EXPECT_NE(ui.balloons[0].second.find("待机(或休眠)"), std::string::npos);
+    EXPECT_TRUE(ui.errors.empty());
 }
 
 }  // namespace

@@ -12,47 +12,28 @@
 
 #include "config/IniFile.h"
 #include "core/Clock.h"
+#include "support/Child.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 
 namespace volten {
 namespace {
 
-// The running program; a test that stops early kills it.
-class Program {
+// The running program on no display; a test that stops early stops it.
+class Program : public test::Child {
 public:
-    Program(const std::string& exe, const std::string& runtimeDir, const std::string& locale = "") : pid_(fork()) {
-        if (pid_ == 0) {
-            if (!locale.empty()) {
-                setenv("LC_ALL", locale.c_str(), 1);
-                setenv("LANG", locale.c_str(), 1);
-            }
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
-            unsetenv("DISPLAY");
-            execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~Program() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    pid_t Pid() const { return pid_; }
+    Program(const std::string& exe, const std::string& runtimeDir, const std::string& locale = "")
+        : Child({exe}, Environment(runtimeDir, locale)) {}
     // Waits for the end; answers the exit code, or -1 for a death by signal.
-    int Reap() {
-        int status = 0;
-        const bool reaped = waitpid(pid_, &status, 0) == pid_;
-        pid_ = -1;
-        return reaped && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    int Reap() { return Wait(120000); }
 
 private:
-    pid_t pid_;
+    static std::map<std::string, std::string> Environment(const std::string& runtimeDir, const std::string& locale) {
+        std::map<std::string, std::string> env{
+            {"QT_QPA_PLATFORM", "offscreen"}, {"XDG_RUNTIME_DIR", runtimeDir}, {"DISPLAY", test::Child::kUnset}};
+        if (!locale.empty()) env.insert({{"LC_ALL", locale}, {"LANG", locale}});
+        return env;
+    }
 };
 
 // Whether the process has its own handler for sig in place.

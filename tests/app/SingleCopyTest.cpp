@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "DesktopSession.h"
+#include "support/DesktopSession.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 // A shown window of the process, if any.
 std::string WindowOf(const test::DesktopSession& d, pid_t pid) {
-    test::Process p({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)}, d.Env(), true);
+    test::Child p({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)}, d.Env(), test::Child::Pipes{});
     p.Wait(20000);
     std::string out = p.Output();
     const auto nl = out.find('\n');
@@ -34,7 +34,7 @@ TEST(SingleCopy, SecondCopyShowsTheDuplicateBoxAndEndsWhileTheFirstRuns) {
     std::filesystem::copy_file(VOLTEN_EXE, exe);
     std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
 
-    test::Process first({exe}, desktop.Env(), false);
+    test::Child first({exe}, desktop.Env());
     ASSERT_FALSE(desktop.WaitForHostLine("item ").empty()) << "the first copy's icon never registered";
     // The first start in an empty folder wrote the five leave settings of the user-defined plan.
     const std::string ini = test::ReadFile(dir.File("config.dll"));
@@ -42,17 +42,17 @@ TEST(SingleCopy, SecondCopyShowsTheDuplicateBoxAndEndsWhileTheFirstRuns) {
          {"LeaveTime=10", "CloseWindowsTime=15", "ColseSystemMode=0", "CloseMonitor=1", "CloseCDROM=1"})
         EXPECT_NE(ini.find(key), std::string::npos) << key << " in\n" << ini;
 
-    test::Process second({exe}, desktop.Env(), false);
+    test::Child second({exe}, desktop.Env());
     std::string box;
     ASSERT_TRUE(test::WaitFor([&] { return !(box = WindowOf(desktop, second.Pid())).empty(); }))
         << "no duplicate-start box";
     EXPECT_TRUE(second.Running());
     auto utf8 = desktop.Env();
     utf8["LC_ALL"] = "C.UTF-8";  // xprop prints the title as text only in a UTF-8 locale
-    test::Process title({"xprop", "-id", box, "_NET_WM_NAME"}, utf8, true);
+    test::Child title({"xprop", "-id", box, "_NET_WM_NAME"}, utf8, test::Child::Pipes{});
     title.Wait(20000);
     EXPECT_NE(title.Output().find("沃腾星 - 重复运行"), std::string::npos) << title.Output();
-    test::Process({"xdotool", "windowfocus", "--sync", box, "key", "Return"}, desktop.Env(), false).Wait(20000);
+    test::Child({"xdotool", "windowfocus", "--sync", box, "key", "Return"}, desktop.Env()).Wait(20000);
     EXPECT_EQ(second.Wait(20000), 0);
 
     EXPECT_TRUE(first.Running()) << "the first copy is not disturbed";
@@ -72,13 +72,13 @@ TEST(ProgramOnDesktop, EndsCleanlyWhenTerminatedUnderAStartUpErrorBox) {
     // The settings file cannot be written: the first start's plan write fails.
     std::filesystem::create_directory(dir.File("config.dll"));
 
-    test::Process program({exe}, desktop.Env(), false);
+    test::Child program({exe}, desktop.Env());
     std::string box;
     ASSERT_TRUE(test::WaitFor([&] { return !(box = WindowOf(desktop, program.Pid())).empty(); }))
         << "no error box at start";
     auto utf8 = desktop.Env();
     utf8["LC_ALL"] = "C.UTF-8";
-    test::Process title({"xprop", "-id", box, "_NET_WM_NAME"}, utf8, true);
+    test::Child title({"xprop", "-id", box, "_NET_WM_NAME"}, utf8, test::Child::Pipes{});
     title.Wait(20000);
     EXPECT_NE(title.Output().find("沃腾星(Volten)V1.0"), std::string::npos) << title.Output();
 

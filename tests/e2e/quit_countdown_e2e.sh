@@ -89,7 +89,7 @@ start_lane() {
     if [ "$lane" = task-exit ]; then
         # The desktop's tray: a StatusNotifierWatcher; its stdin stays open.
         mkfifo "$dir/host.in"
-        DBUS_SESSION_BUS_ADDRESS=$bus "$PY" "$HERE/../app/tray_host.py" <"$dir/host.in" >"$dir/host.out" 2>&1 &
+        DBUS_SESSION_BUS_ADDRESS=$bus "$PY" "$HERE/../support/tray_host.py" <"$dir/host.in" >"$dir/host.out" 2>&1 &
         PIDS+=($!)
         exec {hostfd}<>"$dir/host.in"
         wait_for 20 "tray host of lane $lane" grep -q '^ready' "$dir/host.out"

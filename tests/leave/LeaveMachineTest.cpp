@@ -50,7 +50,7 @@ class Rig : public PowerActions,
             public Prompts,
             public Balloons {
 public:
-    Rig() : settings(dir.File("config.dll")), savings(settings, loop, *this, view), idle(loop), countdown(loop, &idle) {
+    Rig() : settings(dir.File("config.dll")), savings(settings, loop, *this, view), idle(loop), countdown(loop, idle) {
         leave.ColseSystemMode = 0;
         // CD-ROM, PCMCIA, Bluetooth present; floppy and infrared absent; the modem
         // kept disabled by the user.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/VirtualTime.h"
+#include "hardware/Platform.h"
 #include "tasks/Countdown.h"
 #include "tasks/VirtualCountdown.h"
 
@@ -25,7 +26,7 @@ private:
 struct CountdownRig {
     VirtualTime loop{45000.0};
     ScriptedIdle idle{loop};
-    VirtualCountdownPrompt prompt{loop, &idle};
+    VirtualCountdownPrompt prompt{loop, idle};
     std::vector<std::string> labels;
 
     CountdownRig() {
@@ -123,7 +124,7 @@ TEST(Countdown, AnswersOnceEvenWhenTicksFollowTheClose) {
     // and a cancel after the close must not either.
     VirtualTime loop(45000.0);
     ScriptedIdle idle(loop);
-    Countdown w(loop, &idle);
+    Countdown w(loop, idle);
     w.Fill(Request(false));
     w.TntBitBtn2Click();
     w.TntBitBtn1Click();
@@ -135,7 +136,7 @@ TEST(Countdown, AnswersOnceEvenWhenTicksFollowTheClose) {
 
 TEST(Countdown, FillKeepsTheDesignCaptionUnlessGiven) {
     VirtualTime loop(45000.0);
-    Countdown w(loop, nullptr);
+    Countdown w(loop, NullIdleTime());
     CountdownRequest task = Request(false);
     w.Fill(task);
     EXPECT_EQ(w.Caption, "沃腾星 - 定时任务倒计时");

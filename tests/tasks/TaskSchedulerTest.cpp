@@ -93,7 +93,7 @@ protected:
         vt = std::make_unique<VirtualTime>(start);
         reminder = std::make_unique<FakeReminder>(*vt);
         countdown = std::make_unique<FakeCountdown>(*vt);
-        scheduler = std::make_unique<TaskScheduler>(TaskPorts{*vt, *vt, *countdown, *reminder, &shell, &power},
+        scheduler = std::make_unique<TaskScheduler>(TaskPorts{*vt, *vt, *countdown, *reminder, shell, power},
                                                     dir.File("Task.dat"));
         scheduler->LoadTaskTimers();
     }
@@ -126,7 +126,7 @@ TEST_F(SchedulerTest, LoadFillsOneSlotPerSectionAndArmsOnlyEnabledTasks) {
     vt = std::make_unique<VirtualTime>(At(2026, 12, 12, 8, 0));
     reminder = std::make_unique<FakeReminder>(*vt);
     countdown = std::make_unique<FakeCountdown>(*vt);
-    TaskScheduler s(TaskPorts{*vt, *vt, *countdown, *reminder, &shell, &power}, dir.File("Task.dat"));
+    TaskScheduler s(TaskPorts{*vt, *vt, *countdown, *reminder, shell, power}, dir.File("Task.dat"));
     EXPECT_EQ(s.TaskCount, -1);
     s.LoadTaskTimers();
     ASSERT_EQ(s.TaskCount, 5);

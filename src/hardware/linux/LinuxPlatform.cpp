@@ -4,6 +4,7 @@
 #include "hardware/linux/LogindPower.h"
 #include "hardware/linux/ProcProcesses.h"
 #include "hardware/linux/SysfsPowerStatus.h"
+#include "hardware/linux/UdevDevices.h"
 #include "hardware/linux/X11Display.h"
 #include "hardware/linux/X11Idle.h"
 #include "hardware/linux/XdgShellOpen.h"
@@ -17,7 +18,8 @@ LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption)
       mixer_(std::make_unique<AlsaMixer>(prompts, caption)),
       idle_(std::make_unique<X11Idle>()),
       processes_(std::make_unique<ProcProcesses>()),
-      shell_(std::make_unique<XdgShellOpen>()) {}
+      shell_(std::make_unique<XdgShellOpen>()),
+      devices_(std::make_unique<UdevDevices>()) {}
 
 LinuxPlatform::~LinuxPlatform() = default;
 
@@ -30,6 +32,7 @@ Platform LinuxPlatform::Get() const {
     p.idle = idle_.get();
     p.processes = processes_.get();
     p.shell = shell_.get();
+    p.devices = devices_.get();
     return p;
 }
 

@@ -27,6 +27,7 @@ private:
     std::unique_ptr<IdleTime> idle_;
     std::unique_ptr<Processes> processes_;
     std::unique_ptr<ShellOpen> shell_;
+    std::unique_ptr<DeviceBackend> devices_;
 };
 
 }  // namespace volten

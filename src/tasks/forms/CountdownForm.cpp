@@ -20,7 +20,7 @@ QString Q(const std::string& s) {
 }
 }  // namespace
 
-TForm9::TForm9(TimerService& timers, IdleTime* idle, QWidget* parent)
+TForm9::TForm9(TimerService& timers, IdleTime& idle, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::WindowStaysOnTopHint),
       logic_(std::make_unique<Countdown>(timers, idle)) {

@@ -26,7 +26,7 @@ public:
     // window manager does not tell (or there is none).
     static constexpr int kNominalFrameHeight = 30;
 
-    TForm9(TimerService& timers, IdleTime* idle, QWidget* parent = nullptr);
+    TForm9(TimerService& timers, IdleTime& idle, QWidget* parent = nullptr);
     ~TForm9() override;
 
     void Fill(const CountdownRequest& request);
@@ -59,7 +59,7 @@ private:
 // window timers, so every other timer keeps firing while it is open.
 class QtCountdownPrompt : public CountdownPrompt {
 public:
-    QtCountdownPrompt(TimerService& timers, IdleTime* idle) : timers_(timers), idle_(idle) {}
+    QtCountdownPrompt(TimerService& timers, IdleTime& idle) : timers_(timers), idle_(idle) {}
     int RunCountdown(const CountdownRequest& request) override;
     void CancelCountdowns(const void* owner) override;
 
@@ -69,7 +69,7 @@ private:
         TForm9* form;
     };
     TimerService& timers_;
-    IdleTime* idle_;
+    IdleTime& idle_;
     std::vector<Open> open_;  // the windows shown right now, outermost first
 };
 

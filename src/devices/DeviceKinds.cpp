@@ -1,4 +1,4 @@
-#include "hardware/DeviceKinds.h"
+#include "devices/DeviceKinds.h"
 
 #include "hardware/DeviceBackend.h"
 #include "power/Savings.h"
@@ -19,7 +19,7 @@ const DeviceKindInfo& KindInfo(DeviceKind kind) {
     return kKinds[kind];
 }
 
-DeviceKinds::DeviceKinds(TimerService& timers, DeviceBackend* backend, Savings& savings)
+DeviceKinds::DeviceKinds(TimerService& timers, DeviceBackend& backend, Savings& savings)
     : backend_(backend), savings_(savings) {
     for (int k = 0; k < kDeviceKindCount; ++k) {
         const auto kind = static_cast<DeviceKind>(k);
@@ -35,26 +35,23 @@ bool DeviceKinds::IsDeviceDisabled(const std::vector<DeviceEntry>& list, std::si
 }
 
 bool DeviceKinds::SetDeviceKindState(DeviceKind kind, DeviceAction action) {
-    if (!backend_) return false;
     bool result = false;
     // A failure on one device does not stop the walk; the last device decides.
-    for (const DeviceEntry& device : backend_->ListDevices(kind))
-        result = backend_->SetDeviceState(kind, device, action);
+    for (const DeviceEntry& device : backend_.ListDevices(kind)) result = backend_.SetDeviceState(kind, device, action);
     return result;
 }
 
 void DeviceKinds::ScanDevices() {
-    if (!backend_) return;
     for (int k = 0; k < kDeviceKindCount; ++k) {
-        const std::vector<DeviceEntry> list = backend_->ListDevices(static_cast<DeviceKind>(k));
+        const std::vector<DeviceEntry> list = backend_.ListDevices(static_cast<DeviceKind>(k));
         for (std::size_t i = 0; i < list.size(); ++i) {
             states_[k].Present = true;
             states_[k].UserDisabled = IsDeviceDisabled(list, i);
         }
     }
     // A name that can't be read leaves the previous one.
-    if (std::string name = backend_->DisplayAdapterName(); !name.empty()) DisplayAdapterName = std::move(name);
-    if (std::string name = backend_->MonitorName(); !name.empty()) MonitorName = std::move(name);
+    if (std::string name = backend_.DisplayAdapterName(); !name.empty()) DisplayAdapterName = std::move(name);
+    if (std::string name = backend_.MonitorName(); !name.empty()) MonitorName = std::move(name);
 }
 
 void DeviceKinds::ApplyUserDeviceChoice(DeviceKind kind, DeviceAction action) {

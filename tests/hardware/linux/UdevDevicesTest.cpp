@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/VirtualTime.h"
+#include "devices/DeviceKinds.h"
 #include "hardware/linux/UdevDevices.h"
 #include "power/Savings.h"
 #include "support/TempDir.h"
@@ -82,7 +83,7 @@ protected:
         IniFile settings{dir.File("config.dll")};
         Savings savings{settings, vt, balloons, view};
         DeviceKinds kinds;
-        explicit Scan(DeviceBackend& backend) : kinds(vt, &backend, savings) { kinds.ScanDevices(); }
+        explicit Scan(DeviceBackend& backend) : kinds(vt, backend, savings) { kinds.ScanDevices(); }
     };
 
     UMockdevTestbed* tb_;

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "Child.h"
 #include "hardware/linux/ProcProcesses.h"
+#include "support/Child.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Child.h"
 #include "hardware/linux/LogindPower.h"
+#include "support/Child.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 

@@ -1,6 +1,5 @@
 #pragma once
-// The six device kinds the program switches off to save power, their per-kind
-// state, and the per-kind saving timers.
+// The per-kind state of the device kinds and the per-kind saving timers.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -9,14 +8,9 @@
 #include <vector>
 
 #include "core/Timers.h"
+#include "hardware/DeviceKind.h"
 
 namespace volten {
-
-// In the fixed order every per-kind loop follows.
-enum DeviceKind : int { CDROM = 0, Floppy, Modem, PCMCIA, Infrared, Bluetooth };
-constexpr int kDeviceKindCount = 6;
-
-enum DeviceAction : int { DICS_ENABLE = 1, DICS_DISABLE = 2 };
 
 struct DeviceKindState {
     bool Present = false;       // the start-up scan found a device of the kind
@@ -53,9 +47,8 @@ const DeviceKindInfo& KindInfo(DeviceKind kind);
 // stays disabled by the user.
 class DeviceKinds : public DeviceKindControl {
 public:
-    // backend may be null: then no kind is ever present. The six timers are
-    // created enabled.
-    DeviceKinds(TimerService& timers, DeviceBackend* backend, Savings& savings);
+    // The six timers are created enabled.
+    DeviceKinds(TimerService& timers, DeviceBackend& backend, Savings& savings);
     ~DeviceKinds() override;
     DeviceKinds(const DeviceKinds&) = delete;
     DeviceKinds& operator=(const DeviceKinds&) = delete;
@@ -88,7 +81,7 @@ public:
 private:
     void KindTimerTick(DeviceKind kind);
 
-    DeviceBackend* backend_;
+    DeviceBackend& backend_;
     Savings& savings_;
     std::array<DeviceKindState, kDeviceKindCount> states_{};
     std::array<std::unique_ptr<Timer>, kDeviceKindCount> timers_;

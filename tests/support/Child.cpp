@@ -1,4 +1,4 @@
-#include "Child.h"
+#include "support/Child.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,6 +11,8 @@
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+
+#include "support/Wait.h"
 
 extern char** environ;
 
@@ -25,7 +27,8 @@ std::vector<std::string> MergedEnv(const std::map<std::string, std::string>& ext
         const std::string key = entry.substr(0, entry.find('='));
         if (!extra.count(key)) env.push_back(entry);
     }
-    for (const auto& [k, v] : extra) env.push_back(k + "=" + v);
+    for (const auto& [k, v] : extra)
+        if (v != Child::kUnset) env.push_back(k + "=" + v);
     return env;
 }
 
@@ -37,14 +40,17 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 }
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, int outFd, int errFd,
-            int passFd = -1) {
+            int passFd = -1, int inFd = -1) {
     std::vector<std::string> args = argv;
     std::vector<std::string> envs = MergedEnv(env);
     auto argp = Pointers(args);
     auto envp = Pointers(envs);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (inFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, inFd, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (outFd >= 0)
         posix_spawn_file_actions_adddup2(&actions, outFd, 1);
     else
@@ -66,6 +72,17 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, st
     return rc == 0 ? pid : -1;
 }
 
+std::string ReadAvailable(int fd) {
+    std::string s;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        s.append(buf, static_cast<size_t>(n));
+    }
+    return s;
+}
+
 }  // namespace
 
 Child::Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
@@ -77,36 +94,56 @@ Child::Child(const std::vector<std::string>& argv, const std::map<std::string, s
     if (pid_ < 0) throw std::runtime_error("cannot start " + argv.at(0));
 }
 
+Child::Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, Pipes) {
+    int inPipe[2] = {-1, -1}, outPipe[2] = {-1, -1};
+    if (::pipe2(inPipe, O_CLOEXEC) != 0 || ::pipe2(outPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    pid_ = Spawn(argv, env, outPipe[1], -1, -1, inPipe[0]);
+    ::close(inPipe[0]);
+    ::close(outPipe[1]);
+    in_ = inPipe[1];
+    out_ = outPipe[0];
+    ::fcntl(out_, F_SETFL, O_NONBLOCK);
+    if (pid_ < 0) throw std::runtime_error("cannot start " + argv.at(0));
+}
+
 Child::~Child() {
     Stop();
+    if (in_ >= 0) ::close(in_);
+    if (out_ >= 0) ::close(out_);
 }
 
 bool Child::Running() {
-    if (pid_ < 0) return false;
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return false;
-    }
-    return true;
+    if (pid_ < 0 || reaped_) return false;
+    if (::waitpid(pid_, &status_, WNOHANG) == pid_) reaped_ = true;
+    return !reaped_;
+}
+
+int Child::Wait(int deadlineMs) {
+    WaitFor([this] { return !Running(); }, std::chrono::milliseconds(deadlineMs));
+    if (Running() || pid_ < 0) return -1;
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
 }
 
 void Child::Stop() {
-    if (pid_ < 0) return;
+    if (!Running()) return;
     ::kill(-pid_, SIGTERM);
     ::kill(pid_, SIGTERM);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    int status = 0;
-    while (::waitpid(pid_, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > end) {
-            ::kill(-pid_, SIGKILL);
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (Wait(10000) == -1 && Running()) {
+        ::kill(-pid_, SIGKILL);
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status_, 0);
+        reaped_ = true;
     }
-    pid_ = -1;
+}
+
+void Child::Write(const std::string& text) {
+    if (in_ >= 0) [[maybe_unused]]
+        auto n = ::write(in_, text.data(), text.size());
+}
+
+const std::string& Child::Output() {
+    if (out_ >= 0) output_ += ReadAvailable(out_);
+    return output_;
 }
 
 int RunProgram(const std::vector<std::string>& argv, std::string* out, const std::map<std::string, std::string>& env) {
@@ -125,21 +162,6 @@ int RunProgram(const std::vector<std::string>& argv, std::string* out, const std
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-Xvfb::Xvfb() {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    server_ = std::make_unique<Child>(
-        std::vector<std::string>{"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "640x480x24"},
-        std::map<std::string, std::string>{}, std::string{}, fds[1]);
-    ::close(fds[1]);
-    std::string number;
-    char c;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    if (number.empty()) throw std::runtime_error("Xvfb did not start");
-    display_ = ":" + number;
 }
 
 }  // namespace volten::test

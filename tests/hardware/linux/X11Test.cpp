@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
-#include "Child.h"
 #include "hardware/linux/X11Display.h"
 #include "hardware/linux/X11Idle.h"
+#include "support/DesktopSession.h"
 #include "support/Wait.h"
 
 namespace volten {

@@ -8,10 +8,10 @@
 #include <QScreen>
 #include <sstream>
 
-#include "DesktopSession.h"
 #include "app/TrayRules.h"
 #include "app/forms/MainForm.h"
 #include "core/VirtualTime.h"
+#include "support/DesktopSession.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 
@@ -43,7 +43,7 @@ bool WaitPumping(const std::function<bool()>& pred) {
 
 // Runs a tool while this process keeps answering on the bus; answers its output.
 std::string RunTool(const test::DesktopSession& d, const std::vector<std::string>& argv) {
-    test::Process p(argv, d.Env(), true);
+    test::Child p(argv, d.Env(), test::Child::Pipes{});
     WaitPumping([&] { return !p.Running(); });
     return p.Output();
 }

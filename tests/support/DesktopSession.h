@@ -2,39 +2,25 @@
 // A small desktop for integration tests, started by the test and stopped with
 // it: an X server (Xvfb), a private session bus, and the tray host of
 // tray_host.py (a StatusNotifierWatcher and a notification server).
-#include <sys/types.h>
-
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "support/Child.h"
+
 namespace volten::test {
 
-// A child process with its stdin and stdout on pipes (when asked for).
-class Process {
+// A test's own virtual X server (Xvfb on a display number it picks itself).
+class Xvfb {
 public:
-    Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, bool pipes);
-    ~Process();
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-
-    pid_t Pid() const { return pid_; }
-    bool Running();
-    // Waits for the end up to deadlineMs; answers the exit code, -1 if still running or killed.
-    int Wait(int deadlineMs);
-    void Kill();
-    void Write(const std::string& text);
-    // Everything read from its stdout so far (non-blocking).
-    const std::string& Output();
+    explicit Xvfb(const std::string& screen = "640x480x24");
+    const std::string& DisplayName() const { return display_; }  // ":N"
 
 private:
-    pid_t pid_ = -1;
-    int in_ = -1, out_ = -1;
-    bool reaped_ = false;
-    int status_ = 0;
-    std::string output_;
+    std::string display_;
+    std::unique_ptr<Child> server_;
 };
 
 class DesktopSession {
@@ -58,7 +44,8 @@ public:
 private:
     std::string runtimeDir_;
     std::map<std::string, std::string> env_;
-    std::unique_ptr<Process> xvfb_, bus_, host_;
+    std::unique_ptr<Xvfb> xvfb_;
+    std::unique_ptr<Child> bus_, host_;
 };
 
 }  // namespace volten::test

@@ -244,6 +244,7 @@ TEST(TrayMenu, SettingsShowsExitAsksAndHelpOpensTheHelpPage) {
     EXPECT_TRUE(f.prompts.errors.empty());
 
     // Without a platform backend the desktop's default handler opens it.
+    f.state->ports.platform.shell = nullptr;
     UrlSink sink;
     QDesktopServices::setUrlHandler("http", &sink, "open");
     f.tray.N6->trigger();

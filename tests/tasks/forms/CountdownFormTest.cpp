@@ -180,7 +180,7 @@ protected:
     static QApplication* app_;
     QtTimerService timers;
     ScriptedIdle idle;
-    QtCountdownPrompt prompt{timers, &idle};
+    QtCountdownPrompt prompt{timers, idle};
 };
 XvfbServer* CountdownFormTest::xvfb_ = nullptr;
 WindowManager* CountdownFormTest::wm_ = nullptr;
@@ -390,7 +390,7 @@ TEST_F(CountdownFormTest, FirstStepComesAFullSecondAfterOpeningWhateverTheShared
     // tick, a countdown riding the tick would take its first step 0.6 s later.
     QtTimerService shared;
     shared.ShareTicks(1000);
-    QtCountdownPrompt sharedPrompt(shared, &idle);
+    QtCountdownPrompt sharedPrompt(shared, idle);
     qint64 firstStepMs = -1;
     int answer = -1;
     QElapsedTimer sinceOpening;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Child.h"
 #include "hardware/linux/AlsaMixer.h"
+#include "support/Child.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 

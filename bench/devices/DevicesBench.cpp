@@ -13,7 +13,7 @@
 
 #include "support/Umockdev.h"
 #include "core/VirtualTime.h"
-#include "hardware/DeviceKinds.h"
+#include "devices/DeviceKinds.h"
 #include "hardware/linux/UdevDevices.h"
 #include "power/Savings.h"
 
@@ -35,7 +35,7 @@ void RunScans(benchmark::State& state) {
     IniFile settings(dir + "/config.dll");
     Savings savings(settings, vt, balloons, view);
     UdevDevices backend;
-    DeviceKinds kinds(vt, &backend, savings);
+    DeviceKinds kinds(vt, backend, savings);
     int present = 0;
     for (auto _ : state) {
         kinds.ScanDevices();

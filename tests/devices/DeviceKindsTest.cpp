@@ -6,8 +6,9 @@
 
 #include "app/MainState.h"
 #include "core/VirtualTime.h"
+#include "devices/DeviceKinds.h"
 #include "hardware/DeviceBackend.h"
-#include "hardware/DeviceKinds.h"
+#include "hardware/Platform.h"
 #include "power/Savings.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
@@ -62,7 +63,7 @@ protected:
     MainView view;
     Savings savings{settings, vt, balloons, view};
     ScriptedDevices backend;
-    DeviceKinds kinds{vt, &backend, savings};
+    DeviceKinds kinds{vt, backend, savings};
 
     // What the leave state does with the kinds on entering and on return.
     void LeaveRoundTrip(std::int64_t awayMs) {
@@ -134,7 +135,7 @@ TEST_F(DeviceKindsTest, UserDisabledKindCreditsEveryTickByItsWatts) {
         s.batteryFlag = c.batteryFlag;
         ScriptedDevices b;
         b.Add(c.kind, "dev", true);
-        DeviceKinds k(time, &b, s);
+        DeviceKinds k(time, b, s);
         k.ScanDevices();
         const int interval = KindInfo(c.kind).intervalMs;
         time.Advance(interval - 1);
@@ -201,8 +202,8 @@ TEST_F(DeviceKindsTest, KindWithoutDevicesAnswersFalseWithoutSwitching) {
     }
     EXPECT_TRUE(backend.calls.empty());
 
-    // Without any backend every kind is absent.
-    DeviceKinds none(vt, nullptr, savings);
+    // With the do-nothing backend every kind is absent.
+    DeviceKinds none(vt, NullDeviceBackend(), savings);
     none.ScanDevices();
     EXPECT_FALSE(none.SetDeviceKindState(CDROM, DICS_DISABLE));
     EXPECT_FALSE(none.State(CDROM).Present);

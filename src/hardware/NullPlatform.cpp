@@ -1,0 +1,90 @@
+#include "hardware/Platform.h"
+
+namespace volten {
+
+namespace {
+
+class NoPowerActions final : public PowerActions {
+public:
+    int ExecutePowerAction(int) override { return 0; }
+    bool CanStandby() override { return false; }
+    bool CanHibernate() override { return false; }
+    void LockComputer() override {}
+};
+
+class NoPowerStatus final : public PowerStatus {
+public:
+    bool IsBatteryPowered() override { return false; }
+};
+
+class NoDisplay final : public Display {
+public:
+    void TurnMonitorOff() override {}
+};
+
+// No mixer: silent, as a missing mixer is for the real backends.
+class NoMixer final : public Mixer {
+public:
+    bool GetMixerMute(std::uint8_t) override { return false; }
+    void SetMixerMute(std::uint8_t, bool) override {}
+};
+
+class NoIdleTime final : public IdleTime {
+public:
+    std::uint32_t IdleMilliseconds() override { return 0; }
+};
+
+class NoProcesses final : public Processes {
+public:
+    std::vector<std::string> RunningExecutableNames() override { return {}; }
+};
+
+class NoShellOpen final : public ShellOpen {
+public:
+    bool OpenWithDefaultProgram(const std::string&) override { return false; }
+};
+
+class NoDevices final : public DeviceBackend {
+public:
+    std::vector<DeviceEntry> ListDevices(DeviceKind) override { return {}; }
+    bool SetDeviceState(DeviceKind, const DeviceEntry&, DeviceAction) override { return false; }
+    std::string MonitorName() override { return {}; }
+    std::string DisplayAdapterName() override { return {}; }
+};
+
+}  // namespace
+
+PowerActions& NullPowerActions() {
+    static NoPowerActions backend;
+    return backend;
+}
+PowerStatus& NullPowerStatus() {
+    static NoPowerStatus backend;
+    return backend;
+}
+Display& NullDisplay() {
+    static NoDisplay backend;
+    return backend;
+}
+Mixer& NullMixer() {
+    static NoMixer backend;
+    return backend;
+}
+IdleTime& NullIdleTime() {
+    static NoIdleTime backend;
+    return backend;
+}
+Processes& NullProcesses() {
+    static NoProcesses backend;
+    return backend;
+}
+ShellOpen& NullShellOpen() {
+    static NoShellOpen backend;
+    return backend;
+}
+DeviceBackend& NullDeviceBackend() {
+    static NoDevices backend;
+    return backend;
+}
+
+}  // namespace volten

@@ -1,0 +1,43 @@
+// A Platform nobody filled in: every port is there and answers "unknown" or
+// "refused", as its interface states for failure.
+#include <gtest/gtest.h>
+
+#include "hardware/Platform.h"
+
+namespace volten {
+namespace {
+
+TEST(NullPlatform, EveryPortIsPresentAndRefusesOrAnswersUnknown) {
+    Platform p;
+    ASSERT_NE(p.power, nullptr);
+    ASSERT_NE(p.powerStatus, nullptr);
+    ASSERT_NE(p.display, nullptr);
+    ASSERT_NE(p.mixer, nullptr);
+    ASSERT_NE(p.idle, nullptr);
+    ASSERT_NE(p.processes, nullptr);
+    ASSERT_NE(p.shell, nullptr);
+    ASSERT_NE(p.devices, nullptr);
+
+    for (int code : {paLogOff, paReboot, paShutdown, paForceShutdown, paStandby, paHibernate})
+        EXPECT_EQ(p.power->ExecutePowerAction(code), 0) << code;
+    EXPECT_FALSE(p.power->CanStandby());
+    EXPECT_FALSE(p.power->CanHibernate());
+    p.power->LockComputer();
+    EXPECT_FALSE(p.powerStatus->IsBatteryPowered());
+    p.display->TurnMonitorOff();
+    p.mixer->SetMixerMute(kSpeakers, true);
+    EXPECT_FALSE(p.mixer->GetMixerMute(kSpeakers));  // the mute set above changed nothing
+    EXPECT_EQ(p.idle->IdleMilliseconds(), 0u);
+    EXPECT_TRUE(p.processes->RunningExecutableNames().empty());
+    EXPECT_FALSE(p.shell->OpenWithDefaultProgram("/tmp"));
+    for (int k = 0; k < kDeviceKindCount; ++k) {
+        const auto kind = static_cast<DeviceKind>(k);
+        EXPECT_TRUE(p.devices->ListDevices(kind).empty()) << k;
+        EXPECT_FALSE(p.devices->SetDeviceState(kind, DeviceEntry{"/sys/devices/x", false}, DICS_DISABLE)) << k;
+    }
+    EXPECT_EQ(p.devices->MonitorName(), "");
+    EXPECT_EQ(p.devices->DisplayAdapterName(), "");
+}
+
+}  // namespace
+}  // namespace volten

@@ -1,0 +1,98 @@
+#include "support/DesktopSession.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+#include "support/Wait.h"
+
+namespace volten::test {
+
+Xvfb::Xvfb(const std::string& screen) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    server_ = std::make_unique<Child>(
+        std::vector<std::string>{"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", screen},
+        std::map<std::string, std::string>{}, std::string{}, fds[1]);
+    ::close(fds[1]);
+    std::string number;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (number.empty()) throw std::runtime_error("Xvfb did not start");
+    display_ = ":" + number;
+}
+
+DesktopSession::DesktopSession(bool withTrayHost) {
+    char tmpl[] = "/tmp/volten-desktop-XXXXXX";
+    if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
+    runtimeDir_ = tmpl;
+
+    xvfb_ = std::make_unique<Xvfb>("1024x768x24");
+
+    const std::string busAddress = "unix:path=" + runtimeDir_ + "/bus";
+    bus_ = std::make_unique<Child>(
+        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--address=" + busAddress});
+    if (!WaitFor([&] { return std::filesystem::exists(runtimeDir_ + "/bus"); }))
+        throw std::runtime_error("dbus-daemon did not start");
+
+    env_ = {{"DISPLAY", xvfb_->DisplayName()}, {"DBUS_SESSION_BUS_ADDRESS", busAddress},
+            {"XDG_RUNTIME_DIR", runtimeDir_},  {"XDG_SESSION_ID", ""},
+            {"QT_QPA_PLATFORM", "xcb"},        {"LANG", "zh_CN.UTF-8"}};
+
+    if (withTrayHost) {
+        host_ = std::make_unique<Child>(std::vector<std::string>{"/usr/bin/python3", VOLTEN_TRAY_HOST}, env_,
+                                        Child::Pipes{});
+        if (WaitForHostLine("ready").empty()) throw std::runtime_error("tray host did not start");
+    }
+}
+
+DesktopSession::~DesktopSession() {
+    host_.reset();
+    bus_.reset();
+    xvfb_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(runtimeDir_, ec);
+}
+
+void DesktopSession::Export() const {
+    for (const auto& [k, v] : env_) ::setenv(k.c_str(), v.c_str(), 1);
+}
+
+std::vector<std::string> DesktopSession::HostLines() {
+    std::vector<std::string> lines;
+    if (!host_) return lines;
+    std::istringstream in(host_->Output());
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+std::string DesktopSession::WaitForHostLine(const std::string& prefix, int deadlineMs,
+                                            const std::function<void()>& whileWaiting) {
+    std::string found;
+    WaitFor(
+        [&] {
+            if (whileWaiting) whileWaiting();
+            for (const auto& l : HostLines())
+                if (l.rfind(prefix, 0) == 0) {
+                    found = l;
+                    return true;
+                }
+            return false;
+        },
+        std::chrono::milliseconds(deadlineMs), std::chrono::milliseconds(10));
+    return found;
+}
+
+void DesktopSession::HostCommand(const std::string& line) {
+    if (host_) host_->Write(line + "\n");
+}
+
+}  // namespace volten::test
