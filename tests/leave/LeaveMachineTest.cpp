@@ -505,7 +505,7 @@ TEST(LeaveMachine, ProcessListsOnlyWhereTheyCanChangeTheOutcome) {
     }
 }
 
-TEST(LeaveMachine, FinalStepReadsTheIdleTimeAgainAfterLeaveStepActed) {
+TEST(LeaveMachine, FinalStepReadsTheIdleTimeAgainWhenTheLeaveStateChanged) {
     // Both thresholds pass while a player runs; it ends at 950500. At the next
     // tick the leave step enters the leave state, and the user comes back while the
     // session is being locked: the final step must see that and show no countdown.
