@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "config/DataDir.h"
+#include "hardware/ShutdownModes.h"
+#include "power/OptionsSettings.h"
 
 namespace volten {
 namespace {
@@ -96,66 +98,29 @@ void MainState::FormCreate(const std::function<void()>& addTrayIcon) {
 void MainState::LoadSettings() {
     Steps steps;
     steps.Run([this] {
-        NoTray = settings.ReadBool("Options", "NoTray", false);
-        NoSplash = settings.ReadBool("Options", "NoSplash", false);
-    });
-
-    steps.Run([this] {
-        savings.rate = settings.ReadFloat("Options", "rate", 0.6);
-        savings.totalPower = settings.ReadFloat("Options", "TotalPower", 0);
-        savings.ShowSavings();
-    });
-
-    steps.Run([this] {
         const bool battery = ports.platform.powerStatus->IsBatteryPowered();
+        const OptionsSettings options = LoadOptionsSettings(settings, battery);
+        NoTray = options.NoTray;
+        NoSplash = options.NoSplash;
+        savings.rate = options.rate;
+        savings.totalPower = options.TotalPower;
         savings.batteryFlag = battery ? -1 : 0;
-        const PowerRatings d = battery ? PowerRatings::Battery() : PowerRatings::Desktop();
-        PowerRatings& r = savings.ratings;
-        r.wCPU = settings.ReadInteger("Options", "wCPU", d.wCPU);
-        r.wMainBoard = settings.ReadInteger("Options", "wMainBoard", d.wMainBoard);
-        r.wMonitor = settings.ReadInteger("Options", "wMonitor", d.wMonitor);
-        r.wVedioAdapter = settings.ReadInteger("Options", "wVedioAdapter", d.wVedioAdapter);
-        r.wHardDisk = settings.ReadInteger("Options", "wHardDisk", d.wHardDisk);
-        r.wSoundAdapter = settings.ReadInteger("Options", "wSoundAdapter", d.wSoundAdapter);
-        r.wOthers = settings.ReadInteger("Options", "wOthers", d.wOthers);
+        savings.ratings = options.ratings;
     });
+    steps.Run([this] { savings.ShowSavings(); });
 
-    steps.Run([this] { Brightness = settings.ReadInteger("Monitor", "Brightness", 128); });
+    steps.Run([this] { Brightness = LoadMonitorSettings(settings).Brightness; });
 
     steps.Run([this] {
-        LeaveSettings& l = leave;
-        l.LeaveTime = settings.ReadInteger("Leave", "LeaveTime", 10);
-        l.UD_LeaveTime = settings.ReadInteger("Leave", "UD_LeaveTime", 10);
-        l.UD_CloseMonitor = settings.ReadBool("Leave", "UD_CloseMonitor", true);
-        l.UD_CloseCDROM = settings.ReadBool("Leave", "UD_CloseCDROM", true);
-        l.UD_ColseSystemMode = settings.ReadInteger("Leave", "UD_ColseSystemMode", 0);
-        l.CloseMonitor = settings.ReadBool("Leave", "CloseMonitor", true);
-        l.CloseCDROM = settings.ReadBool("Leave", "CloseCDROM", true);
-        l.LockSystem = settings.ReadBool("Leave", "LockSystem", true);
-        l.NoSound = settings.ReadBool("Leave", "NoSound", true);
-        l.CloseFloppy = settings.ReadBool("Leave", "CloseFloppy", true);
-        l.CloseModem = settings.ReadBool("Leave", "CloseModem", true);
-        l.ClosePCMCIA = settings.ReadBool("Leave", "ClosePCMCIA", true);
-        l.CloseInfrared = settings.ReadBool("Leave", "CloseInfrared", true);
-        l.CloseBluetooth = settings.ReadBool("Leave", "CloseBluetooth", true);
-        l.RestoreLeave = settings.ReadBool("Leave", "RestoreLeave", true);
-        l.CloseWindowsTime = settings.ReadInteger("Leave", "CloseWindowsTime", 15);
-        l.UD_CloseWindowsTime = settings.ReadInteger("Leave", "UD_CloseWindowsTime", 15);
-        l.ColseSystemMode = static_cast<std::uint8_t>(settings.ReadInteger("Leave", "ColseSystemMode", 1) & 0xFF);
-
-        const std::string word = ShutdownModeWord(l.ColseSystemMode);
-        if (!word.empty()) view.lblColseSystemMode = word;
-
-        l.UnLeaveSoft = settings.ReadString("Leave", "UnLeaveSoft", "");
-
-        view.lblCloseMonitor = std::to_string(l.LeaveTime);
-        view.lblCloseWindows = std::to_string(l.CloseWindowsTime);
+        leave = LoadLeaveSettings(settings);
+        if (const ShutdownMode* mode = FindShutdownMode(leave.ColseSystemMode)) view.lblColseSystemMode = mode->word;
+        view.lblCloseMonitor = std::to_string(leave.LeaveTime);
+        view.lblCloseWindows = std::to_string(leave.CloseWindowsTime);
     });
 
     steps.Run([this] {
-        const LeaveSettings& l = leave;
-        plans.PlanIndex =
-            MatchEnergyPlan(l.LeaveTime, l.CloseWindowsTime, l.CloseCDROM, l.CloseMonitor, l.ColseSystemMode);
+        plans.PlanIndex = MatchEnergyPlan(leave.LeaveTime, leave.CloseWindowsTime, leave.CloseCDROM, leave.CloseMonitor,
+                                          leave.ColseSystemMode);
         plans.ShowEnergyPlan(plans.PlanIndex);
     });
 

@@ -20,13 +20,6 @@ void TrayMenuPosition(int cursorX, const ScreenRect& screen, const ScreenRect& a
     y = screen.y + screen.height - TaskbarHeight(screen, available);
 }
 
-std::string ProductWebServer(const IniFile& settings) {
-    std::string s = settings.ReadString("Options", "WebServer", kDefaultWebServer);
-    const bool web = s.rfind("http://", 0) == 0 || s.rfind("https://", 0) == 0;
-    if (!web || s.find_first_of(" \t\r\n") != std::string::npos) return kDefaultWebServer;
-    return s;
-}
-
 std::string HelpPageUrl(const std::string& server) {
     std::string s = server;
     while (!s.empty() && s.back() == '/') s.pop_back();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/IniFile.h"
+#include "power/OptionsSettings.h"
 
 namespace volten {
 
@@ -34,11 +35,7 @@ int TaskbarHeight(const ScreenRect& screen, const ScreenRect& available);
 // height less the taskbar's height (screen coordinates of that screen).
 void TrayMenuPosition(int cursorX, const ScreenRect& screen, const ScreenRect& available, int& x, int& y);
 
-// The product web server: [Options] WebServer, an http or https address;
-// anything else (or nothing) gives kDefaultWebServer.
-inline constexpr const char* kDefaultWebServer = "http://www.volten.cn";
-std::string ProductWebServer(const IniFile& settings);
-// The online help page on that server.
+// The online help page on the product web server (ProductWebServer).
 std::string HelpPageUrl(const std::string& server);
 
 }  // namespace volten

@@ -238,8 +238,8 @@ IniFile IniFile::Snapshot() const {
 
 void IniFile::StoreLines(const Lines& lines) {
     std::string data;
-    for (const auto& l : lines) {
-        data += l;
+    for (const auto& line : lines) {
+        data += line;
         data += "\r\n";
     }
     // Through a symbolic link to its target, in the target's own folder, so
@@ -394,9 +394,9 @@ void IniFile::DeleteKey(std::string_view section, std::string_view key) {
 std::vector<std::string> IniFile::ReadSections() const {
     std::vector<std::string> out;
     const auto held = ReadLines();
-    for (const auto& l : *held) {
+    for (const auto& line : *held) {
         std::string_view name;
-        if (SectionName(l, name)) out.push_back(GbkToUtf8(name));
+        if (SectionName(line, name)) out.push_back(GbkToUtf8(name));
     }
     return out;
 }

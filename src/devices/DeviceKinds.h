@@ -68,17 +68,11 @@ public:
     // Whether the device at index of a kind's device list is disabled.
     static bool IsDeviceDisabled(const std::vector<DeviceEntry>& list, std::size_t index);
 
-    void TimerCDROMOptimizeTimer() { KindTimerTick(CDROM); }
-    void TimerFloppyOptimizeTimer() { KindTimerTick(Floppy); }
-    void TimerModemOptimizeTimer() { KindTimerTick(Modem); }
-    void TimerPCMCIAOptimizeTimer() { KindTimerTick(PCMCIA); }
-    void TimerInfraredOptimizeTimer() { KindTimerTick(Infrared); }
-    void TimerBluetoothOptimizeTimer() { KindTimerTick(Bluetooth); }
-
     std::string MonitorName;
     std::string DisplayAdapterName;
 
 private:
+    // The handler of every kind's credit timer (TimerCDROMOptimize ... TimerBluetoothOptimize).
     void KindTimerTick(DeviceKind kind);
 
     DeviceBackend& backend_;

@@ -12,12 +12,6 @@ enum PowerActionCode : int {
     paHibernate = 6,
 };
 
-// Shutdown mode (ColseSystemMode) 0..3 to its power action 5, 6, 3, 4.
-inline int PowerActionForMode(int mode) {
-    static const int kActions[] = {paStandby, paHibernate, paShutdown, paForceShutdown};
-    return mode >= 0 && mode <= 3 ? kActions[mode] : 0;
-}
-
 class PowerActions {
 public:
     virtual ~PowerActions() = default;

@@ -2,26 +2,17 @@
 
 #include <string>
 
+#include "hardware/ShutdownModes.h"
+
 namespace volten {
 
-std::string ShutdownModeWord(int mode) {
-    switch (mode) {
-        case 0: return "待机";
-        case 1: return "休眠";
-        case 2:
-        case 3: return "关机";
-        default: return {};
-    }
-}
-
 int MatchEnergyPlan(int leaveTime, int closeWindowsTime, bool closeCDROM, bool closeMonitor, int mode) {
-    const bool common = closeMonitor && closeCDROM && mode == 0;
-    switch (leaveTime) {
-        case 5: return common && closeWindowsTime == 15 ? epBest : epUserDefined;
-        case 10: return common && closeWindowsTime == 30 ? epMiddle : epUserDefined;
-        case 15: return common && closeWindowsTime == 60 ? epLess : epUserDefined;
-        default: return epUserDefined;
+    if (!closeMonitor || !closeCDROM || mode != kPresetShutdownMode) return epUserDefined;
+    for (int plan = epBest; plan <= epLess; ++plan) {
+        const PlanPreset& preset = kPlanPresets[plan];
+        if (leaveTime == preset.leaveTime && closeWindowsTime == preset.closeWindowsTime) return plan;
     }
+    return epUserDefined;
 }
 
 EnergyPlans::EnergyPlans(LeaveSettings& leave, MainView& view, IniFile& settings,
@@ -53,22 +44,28 @@ void EnergyPlans::ShowTimes(int leaveTime, int closeWindowsTime) {
     view_.Changed();
 }
 
-void EnergyPlans::ApplyPreset(int leaveTime, int closeWindowsTime) {
+void EnergyPlans::ApplyPreset(const PlanPreset& preset) {
     view_.settingsPanelInFront = false;
-    ShowTimes(leaveTime, closeWindowsTime);
-    leave_.LeaveTime = leaveTime;
-    leave_.CloseWindowsTime = closeWindowsTime;
-    leave_.ColseSystemMode = 0;
+    ShowTimes(preset.leaveTime, preset.closeWindowsTime);
+    leave_.LeaveTime = preset.leaveTime;
+    leave_.CloseWindowsTime = preset.closeWindowsTime;
+    leave_.ColseSystemMode = kPresetShutdownMode;
     leave_.CloseMonitor = true;
     leave_.CloseCDROM = true;
-    view_.lblColseSystemMode = "待机";
+    view_.lblColseSystemMode = kShutdownModes[kPresetShutdownMode].word;
     updateOptimizedPower_();
     SaveLeaveSettings();
 }
 
-void EnergyPlans::rbBestClick() { ApplyPreset(5, 15); }
-void EnergyPlans::rbMiddleClick() { ApplyPreset(10, 30); }
-void EnergyPlans::rbLessClick() { ApplyPreset(15, 60); }
+void EnergyPlans::rbBestClick() {
+    ApplyPreset(kPlanPresets[epBest]);
+}
+void EnergyPlans::rbMiddleClick() {
+    ApplyPreset(kPlanPresets[epMiddle]);
+}
+void EnergyPlans::rbLessClick() {
+    ApplyPreset(kPlanPresets[epLess]);
+}
 
 void EnergyPlans::rbUseDefinedClick() {
     view_.settingsPanelInFront = false;
@@ -78,18 +75,13 @@ void EnergyPlans::rbUseDefinedClick() {
     leave_.ColseSystemMode = static_cast<std::uint8_t>(leave_.UD_ColseSystemMode);
     leave_.CloseMonitor = leave_.UD_CloseMonitor;
     leave_.CloseCDROM = leave_.UD_CloseCDROM;
-    const std::string word = ShutdownModeWord(leave_.ColseSystemMode);
-    if (!word.empty()) view_.lblColseSystemMode = word;
+    if (const ShutdownMode* mode = FindShutdownMode(leave_.ColseSystemMode)) view_.lblColseSystemMode = mode->word;
     updateOptimizedPower_();
     SaveLeaveSettings();
 }
 
 void EnergyPlans::SaveLeaveSettings() {
-    settings_.WriteInteger("Leave", "LeaveTime", leave_.LeaveTime);
-    settings_.WriteInteger("Leave", "CloseWindowsTime", leave_.CloseWindowsTime);
-    settings_.WriteInteger("Leave", "ColseSystemMode", leave_.ColseSystemMode);
-    settings_.WriteBool("Leave", "CloseMonitor", leave_.CloseMonitor);
-    settings_.WriteBool("Leave", "CloseCDROM", leave_.CloseCDROM);
+    SaveLeavePlanKeys(settings_, leave_);
 }
 
 }  // namespace volten

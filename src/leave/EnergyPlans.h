@@ -1,6 +1,7 @@
 #pragma once
 // The three preset energy plans and the user-defined one, and the main window's
 // plan buttons rbBest, rbMiddle, rbLess and rbUseDefined.
+#include <array>
 #include <functional>
 
 #include "config/IniFile.h"
@@ -11,6 +12,16 @@ namespace volten {
 
 enum EnergyPlan : int { epBest = 0, epMiddle = 1, epLess = 2, epUserDefined = 3 };
 
+// A preset plan's two times; every preset also switches the monitor and the
+// CD-ROM drives off and ends in standby (kPresetShutdownMode).
+struct PlanPreset {
+    int leaveTime;
+    int closeWindowsTime;
+};
+inline constexpr std::array<PlanPreset, 3> kPlanPresets{{{5, 15}, {10, 30}, {15, 60}}};  // epBest .. epLess
+inline constexpr std::uint8_t kPresetShutdownMode = 0;
+
+// The preset whose settings these are, or epUserDefined.
 int MatchEnergyPlan(int leaveTime, int closeWindowsTime, bool closeCDROM, bool closeMonitor, int mode);
 
 class EnergyPlans {
@@ -31,11 +42,12 @@ public:
     void rbMiddleClick();
     void rbLessClick();
     void rbUseDefinedClick();
+    // The plan keys of [Leave] (SaveLeavePlanKeys).
     void SaveLeaveSettings();
 
 private:
     void Check(int index);
-    void ApplyPreset(int leaveTime, int closeWindowsTime);
+    void ApplyPreset(const PlanPreset& preset);
     void ShowTimes(int leaveTime, int closeWindowsTime);
 
     LeaveSettings& leave_;

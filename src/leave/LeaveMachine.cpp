@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "hardware/ShutdownModes.h"
+
 namespace volten {
 
 std::string LowerAscii(std::string s) {
@@ -24,35 +26,21 @@ int LeaveMachine::HibernationDraw(int totalWatts) {
     return static_cast<int>(std::trunc(totalWatts * 0.01));
 }
 
-std::string LeaveMachine::FinalActionText(int mode) {
-    switch (mode) {
-        case 0:
-            return "计算机进入待机状态...";
-        case 1:
-            return "计算机进入休眠状态...";
-        case 2:
-            return "安全关闭计算机...";
-        case 3:
-            return "强制关闭计算机...";
-        default:
-            return {};
-    }
-}
-
 std::uint32_t LeaveMachine::Idle() {
     return ports.platform.idle->IdleMilliseconds();
 }
 
 void LeaveMachine::TimerLeaveTaskTimer() {
     const std::uint32_t idle = Idle();
-    // Step B asks again only when step A did something that takes time (locking,
+    // The final-action step asks again only when the leave step did something
+    // that takes time (locking,
     // switching devices); otherwise the reading of a moment ago is as fresh, and
     // the once-a-second tick costs one query of the X server instead of two.
-    const bool acted = StepA(idle);
-    StepB(acted ? Idle() : idle);
+    const bool acted = UpdateLeaveState(idle);
+    UpdateFinalAction(acted ? Idle() : idle);
 }
 
-bool LeaveMachine::StepA(std::uint32_t idle) {
+bool LeaveMachine::UpdateLeaveState(std::uint32_t idle) {
     const LeaveSettings& s = settings_;
     if (s.LeaveTime != 0 && idle > static_cast<std::uint32_t>(s.LeaveTime) * 60000u) {
         // Flags first: when they already say "nothing to do", what runs cannot
@@ -76,7 +64,7 @@ bool LeaveMachine::StepA(std::uint32_t idle) {
     return false;
 }
 
-void LeaveMachine::StepB(std::uint32_t idle) {
+void LeaveMachine::UpdateFinalAction(std::uint32_t idle) {
     const LeaveSettings& s = settings_;
     if (s.CloseWindowsTime != 0 && idle > static_cast<std::uint32_t>(s.CloseWindowsTime) * 60000u - 15000u) {
         if (flags_.FinalStarted || IsUnLeaveSoftRunning(s.UnLeaveSoft)) return;
@@ -104,13 +92,14 @@ void LeaveMachine::BookMonitorQuietly() {
 }
 
 void LeaveMachine::FinalAction(std::uint8_t mode) {
-    if (mode > 3) return;
-    const int code = PowerActionForMode(mode);
+    const ShutdownMode* shutdown = FindShutdownMode(mode);
+    if (!shutdown) return;
+    const int code = shutdown->powerAction;
 
     CountdownRequest request;
     request.caption = kCountdownCaption;
     request.heading = kCountdownHeading;
-    request.panelText = FinalActionText(mode);
+    request.panelText = shutdown->countdownText;
     request.watchInput = true;
     request.outerHeight = kCountdownOuterHeight;
     request.actionCode = code;
@@ -121,7 +110,7 @@ void LeaveMachine::FinalAction(std::uint8_t mode) {
     // ended this idle period: the answer then belongs to a period that is over.
     if (!flags_.FinalStarted) return;
 
-    const bool sleep = mode <= 1;
+    const bool sleep = shutdown->sleeps;
     BookMonitorQuietly();
     if (sleep) {
         savings_.MarkStandbyTime(true);
@@ -141,23 +130,19 @@ void LeaveMachine::FinalAction(std::uint8_t mode) {
     }
 
     constexpr unsigned kStyle = mb::kTopMost | mb::kIconWarning;
-    switch (mode) {
-        case 0:
-            ports.prompts.MessageBox("沃腾星软件待机节能操作失败！", kErrorCaption, kStyle);
+    const auto takeMarkBack = [this, sleep] {
+        if (sleep)
             savings_.MarkStandbyTime(false);
-            break;
-        case 1:
-            savings_.MarkStandbyTime(false);
-            ports.prompts.MessageBox("沃腾星软件休眠节能操作失败！", kErrorCaption, kStyle);
-            break;
-        case 2:
+        else
             savings_.MarkShutdownTime(false);
-            ports.prompts.MessageBox("沃腾星软件安全关闭计算机节能操作失败！", kErrorCaption, kStyle);
-            break;
-        default:
-            savings_.MarkShutdownTime(false);
-            ports.prompts.MessageBox("沃腾星软件关闭计算机节能操作失败！", kErrorCaption, kStyle);
-            break;
+    };
+    // Standby tells the user before it takes its marker back; the others after.
+    if (mode == 0) {
+        ports.prompts.MessageBox(shutdown->failureText, kErrorCaption, kStyle);
+        takeMarkBack();
+    } else {
+        takeMarkBack();
+        ports.prompts.MessageBox(shutdown->failureText, kErrorCaption, kStyle);
     }
 }
 
@@ -170,8 +155,8 @@ void LeaveMachine::ForEachKind(const std::function<void(DeviceKind, bool)>& fn) 
 
 void LeaveMachine::EnterLeaveState() {
     const LeaveSettings& s = settings_;
-    const Platform& pf = ports.platform;
-    if (s.LockSystem) pf.power->LockComputer();
+    const Platform& platform = ports.platform;
+    if (s.LockSystem) platform.power->LockComputer();
     if (DeviceKindControl* dev = ports.devices) {
         ForEachKind([dev](DeviceKind kind, bool on) {
             const DeviceKindState& st = dev->State(kind);
@@ -181,19 +166,19 @@ void LeaveMachine::EnterLeaveState() {
         });
     }
     if (s.NoSound) {
-        flags_.SavedMute = pf.mixer->GetMixerMute(kSpeakers);
-        pf.mixer->SetMixerMute(kSpeakers, true);
+        flags_.SavedMute = platform.mixer->GetMixerMute(kSpeakers);
+        platform.mixer->SetMixerMute(kSpeakers, true);
     }
     if (s.CloseMonitor) {
-        pf.display->TurnMonitorOff();
+        platform.display->TurnMonitorOff();
         flags_.MonitorOffTime = ports.clock.Now();
         flags_.MonitorOff = true;
     }
 }
 
 void LeaveMachine::RestoreLeaveState() {
-    const Platform& pf = ports.platform;
-    if (settings_.NoSound) pf.mixer->SetMixerMute(kSpeakers, flags_.SavedMute);
+    const Platform& platform = ports.platform;
+    if (settings_.NoSound) platform.mixer->SetMixerMute(kSpeakers, flags_.SavedMute);
     if (DeviceKindControl* dev = ports.devices) {
         // Present is not asked here: a kind that vanished simply has nothing to enable.
         ForEachKind([dev](DeviceKind kind, bool on) {

@@ -51,7 +51,7 @@ public:
     LeaveMachine(LeavePorts ports, const LeaveSettings& settings, LeaveFlags& flags, Savings& savings,
                  Timer& standbyCalculate);
 
-    // The once-a-second tick: step A (the leave state), then step B (the final action).
+    // The once-a-second tick: the leave state, then the final action.
     void TimerLeaveTaskTimer();
     void EnterLeaveState();
     void RestoreLeaveState();
@@ -66,14 +66,12 @@ public:
     // What the PC draws asleep: 5 % of the total in standby, 1 % in hibernation.
     static int StandbyDraw(int totalWatts);
     static int HibernationDraw(int totalWatts);
-    // The final action's text for a shutdown mode; empty outside 0..3.
-    static std::string FinalActionText(int mode);
 
 private:
-    // The two steps of the tick on an idle reading; StepA answers whether it
-    // entered or ended the leave state.
-    bool StepA(std::uint32_t idle);
-    void StepB(std::uint32_t idle);
+    // The two steps of the tick on an idle reading; UpdateLeaveState answers
+    // whether it entered or ended the leave state.
+    bool UpdateLeaveState(std::uint32_t idle);
+    void UpdateFinalAction(std::uint32_t idle);
     void FinalAction(std::uint8_t mode);
     // Books the monitor's saving up to now without a report (the final action's).
     void BookMonitorQuietly();

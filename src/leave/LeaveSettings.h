@@ -1,13 +1,18 @@
 #pragma once
-// The main window's copies of the [Leave] settings.
+// The [Leave] section of the settings file: the leave state, the final action
+// and the user-defined energy plan, with their defaults, and the one place
+// that reads and writes them.
 #include <cstdint>
 #include <string>
 
+#include "config/IniFile.h"
+
 namespace volten {
 
+// Members in the order of the keys in the file.
 struct LeaveSettings {
-    int LeaveTime = 10;         // minutes idle before the leave state; 0 = never
-    int CloseWindowsTime = 15;  // minutes idle before the final power action; 0 = never
+    int LeaveTime = 10;                // minutes idle before the leave state; 0 = never
+    int CloseWindowsTime = 15;         // minutes idle before the final power action; 0 = never
     std::uint8_t ColseSystemMode = 1;  // 0 standby, 1 hibernate, 2 safe shutdown, 3 forced shutdown
     bool CloseMonitor = true;
     bool CloseCDROM = true;
@@ -27,7 +32,17 @@ struct LeaveSettings {
     int UD_ColseSystemMode = 0;
 };
 
-// "待机", "休眠", "关机", "关机" for modes 0..3; empty for any other mode.
-std::string ShutdownModeWord(int mode);
+inline constexpr const char* kLeaveSection = "Leave";
+
+// Every key of [Leave]; a missing or unreadable one keeps its default.
+LeaveSettings LoadLeaveSettings(const IniFile& settings);
+// The five keys a plan button stores, in this order: LeaveTime,
+// CloseWindowsTime, ColseSystemMode, CloseMonitor, CloseCDROM.
+void SaveLeavePlanKeys(IniFile& settings, const LeaveSettings& leave);
+// The energy plan dialog's store: the five plan keys, then CloseFloppy ...
+// UnLeaveSoft. The UD_ keys are not among them.
+void SaveLeaveSettings(IniFile& settings, const LeaveSettings& leave);
+// The user-defined plan's five UD_ keys, stored only when that plan is chosen.
+void SaveUserDefinedPlan(IniFile& settings, const LeaveSettings& leave);
 
 }  // namespace volten

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "power/OptionsSettings.h"
+
 namespace volten {
 namespace {
 
@@ -115,7 +117,7 @@ void Savings::UpdateOptimizedPower(int leaveTime, int closeWindowsTime) {
 
 void Savings::TimerSaveOptimizePowerTimer() {
     if (!savingsDirty) return;
-    settings_.WriteFloat("Options", "TotalPower", totalPower);  // a refusal leaves the mark set
+    SaveTotalPower(settings_, totalPower);  // a refusal leaves the mark set
     savingsDirty = false;
 }
 

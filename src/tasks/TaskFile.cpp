@@ -7,10 +7,6 @@
 
 namespace volten {
 
-const std::array<const char*, 6> kTaskKindChoiceTexts{"显示文字提醒信息",   "打开程序或文件", "计算机进入待机状态",
-                                                      "计算机进入休眠状态", "安全关闭计算机", "强制关闭计算机"};
-const std::array<const char*, 6> kTaskKindShortNames{"显示文字", "打开程序", "待机状态",
-                                                     "休眠状态", "安全关机", "强制关机"};
 const std::array<const char*, 8> kRecurrenceChoiceTexts{"仅此一次",   "每隔X分钟", "每天一次", "每周一次",
                                                         "周一到周五", "双休日",    "每月一次", "每年一次"};
 const std::array<const char*, 7> kWeekdayNames{"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
@@ -51,7 +47,8 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::string TaskKindShortName(int kind) {
-    return kind >= 0 && kind < static_cast<int>(kTaskKindShortNames.size()) ? kTaskKindShortNames[kind] : "";
+    const TaskKindInfo* info = FindTaskKind(kind);
+    return info ? info->shortName : "";
 }
 
 std::int64_t MinuteOf(DateTime value) {

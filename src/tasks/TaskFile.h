@@ -11,6 +11,7 @@
 #include "config/IniFile.h"
 #include "config/Locale.h"
 #include "core/DateTime.h"
+#include "hardware/ShutdownModes.h"
 
 namespace volten {
 
@@ -47,9 +48,34 @@ inline constexpr const char* kKeyTag = "Tag";
 // ("content" keeps its first line for readers that know only that key).
 inline constexpr const char* kKeyContentLines = "ContentLines";
 
-// Editor texts per kind and recurrence mode.
-extern const std::array<const char*, 6> kTaskKindChoiceTexts;    // "显示文字提醒信息" ...
-extern const std::array<const char*, 6> kTaskKindShortNames;     // "显示文字" ...
+// What the countdown of a task that opens a file answers when it runs out
+// (the power-action tasks answer their PowerActionCode).
+inline constexpr int kOpenFileAction = 7;
+
+struct TaskKindInfo {
+    const char* choiceText;     // the editor's choice
+    const char* shortName;      // the editor's "类型" column
+    int countdownAction;        // what the countdown answers when it runs out; 0: no countdown
+    const char* countdownText;  // the countdown's panel text; the file's name follows for tkOpenFile
+};
+
+// Indexed by TaskKind; the power-action kinds take their action and text from
+// the shutdown mode they perform.
+inline constexpr std::array<TaskKindInfo, 6> kTaskKinds{{
+    {"显示文字提醒信息", "显示文字", 0, ""},
+    {"打开程序或文件", "打开程序", kOpenFileAction, "打开文件：  "},
+    {"计算机进入待机状态", "待机状态", kShutdownModes[0].powerAction, kShutdownModes[0].countdownText},
+    {"计算机进入休眠状态", "休眠状态", kShutdownModes[1].powerAction, kShutdownModes[1].countdownText},
+    {"安全关闭计算机", "安全关机", kShutdownModes[2].powerAction, kShutdownModes[2].countdownText},
+    {"强制关闭计算机", "强制关机", kShutdownModes[3].powerAction, kShutdownModes[3].countdownText},
+}};
+
+// The kind's row; null for a code outside 0 ... 5.
+inline const TaskKindInfo* FindTaskKind(int kind) {
+    return kind >= 0 && kind < static_cast<int>(kTaskKinds.size()) ? &kTaskKinds[kind] : nullptr;
+}
+
+// Editor texts per recurrence mode.
 extern const std::array<const char*, 8> kRecurrenceChoiceTexts;  // "仅此一次" ...
 extern const std::array<const char*, 7> kWeekdayNames;           // "星期日" ... "星期六"
 

@@ -79,7 +79,7 @@ void TaskScheduler::CreateTaskTimer(int slot, std::uint8_t kind, std::uint8_t re
             SlotCheck{time, kNeverFired, static_cast<std::int32_t>(MinuteOfDay(MinuteOf(time))), recurrence};
         if (!TTimers[slot]) {
             TTimers[slot] = ports_.timers.CreateTimer("TaskTimer", kCheckInterval, false, [this, slot] {
-                if (slot < static_cast<int>(TTimers.size()) && TTimers[slot]) CheckSlot(slot, *TTimers[slot]);
+                if (slot < static_cast<int>(TTimers.size()) && TTimers[slot]) TaskTimerTimer(*TTimers[slot]);
             });
         }
         Timer& timer = *TTimers[slot];
@@ -146,40 +146,17 @@ void TaskScheduler::CheckSlot(int i, Timer& sender) {
 }
 
 std::string TaskScheduler::CountdownPanelText(const TRemindClass& task) {
-    switch (task.Kind) {
-        case tkOpenFile: {
-            // The file-name part: after the last separator of a Windows or a Linux path.
-            const size_t sep = task.Content.find_last_of("\\:/");
-            return "打开文件：  " + (sep == std::string::npos ? task.Content : task.Content.substr(sep + 1));
-        }
-        case tkStandby:
-            return "计算机进入待机状态...";
-        case tkHibernate:
-            return "计算机进入休眠状态...";
-        case tkSafeShutdown:
-            return "安全关闭计算机...";
-        case tkForcedShutdown:
-            return "强制关闭计算机...";
-        default:
-            return "";
-    }
+    const TaskKindInfo* info = FindTaskKind(task.Kind);
+    if (!info || info->countdownAction == 0) return "";
+    if (task.Kind != tkOpenFile) return info->countdownText;
+    // The file-name part: after the last separator of a Windows or a Linux path.
+    const size_t sep = task.Content.find_last_of("\\:/");
+    return info->countdownText + (sep == std::string::npos ? task.Content : task.Content.substr(sep + 1));
 }
 
 int TaskScheduler::CountdownActionCode(std::uint8_t kind) {
-    switch (kind) {
-        case tkOpenFile:
-            return 7;
-        case tkStandby:
-            return paStandby;
-        case tkHibernate:
-            return paHibernate;
-        case tkSafeShutdown:
-            return paShutdown;
-        case tkForcedShutdown:
-            return paForceShutdown;
-        default:
-            return 0;
-    }
+    const TaskKindInfo* info = FindTaskKind(kind);
+    return info ? info->countdownAction : 0;
 }
 
 void TaskScheduler::Fire(TRemindClass task) {

@@ -336,7 +336,7 @@ TEST(LeaveMachine, CancelledCountdownWaitsForTheUserAndRestoresWithoutBooking) {
     // Cancelled by its button while the user is still away: nothing is performed
     // and no marker written; no second countdown while the idleness goes on; the
     // next tick after the return restores without booking the monitor, because
-    // FinalStarted is still set when step A runs.
+    // FinalStarted is still set when the leave step runs.
     Rig rig;
     rig.onCountdown = [&](Countdown&) {
         rig.At(rig.loop.ElapsedMs() + 4300, [&] { rig.countdown.Current()->TntBitBtn1Click(); });
@@ -505,11 +505,11 @@ TEST(LeaveMachine, ProcessListsOnlyWhereTheyCanChangeTheOutcome) {
     }
 }
 
-TEST(LeaveMachine, StepBReadsTheIdleTimeAgainAfterStepAActed) {
+TEST(LeaveMachine, FinalStepReadsTheIdleTimeAgainWhenTheLeaveStateChanged) {
     // Both thresholds pass while a player runs; it ends at 950500. At the next
-    // tick step A enters the leave state, and the user comes back while the
-    // session is being locked: step B must see that and show no countdown.
-    // On ticks where step A does nothing, one reading serves both steps.
+    // tick the leave step enters the leave state, and the user comes back while the
+    // session is being locked: the final step must see that and show no countdown.
+    // On ticks where the leave step does nothing, one reading serves both steps.
     Rig rig;
     rig.leave.LeaveTime = 15;
     rig.leave.CloseWindowsTime = 15;

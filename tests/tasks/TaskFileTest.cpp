@@ -120,7 +120,7 @@ TEST_F(TaskFileTest, EveryModeRoundTripsThroughWriterAndBothReaders) {
             row.mode = std::to_string(kind);
             row.type = std::to_string(type);
             row.time = DateTimeToStr(t, loc);
-            row.content = kind == tkOpenFile ? "/home/u/文档/报告.txt" : kTaskKindChoiceTexts[kind];
+            row.content = kind == tkOpenFile ? "/home/u/文档/报告.txt" : kTaskKinds[kind].choiceText;
             row.tag = type == 1 ? "45" : type == 3 ? "4" : "0";
             SaveTaskRow(file, section, row);
 
