@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/TrayRules.h"
 #include "config/DataDir.h"
 
 namespace volten {
@@ -43,49 +44,53 @@ private:
 MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
     : settings(dir + "/" + kSettingsFileName, std::move(locale)),
       dataDir(std::move(dir)),
-      savings(settings, p.clock, p.balloons, view),
-      plans(leave, view, settings, [this] { UpdateOptimizedPower(); }),
+      savings(settings, p.clock, p.balloons, view_),
+      plans(leave, view_, settings, [this] { UpdateOptimizedPower(); }),
       devices(p.timers, p.platform.devices, savings),
-      ports(p),
+      ports_(p),
       tasks(TaskPorts{p.clock, p.timers, p.countdown, ReminderOrNone(p.reminder), p.platform.shell, p.platform.power},
             dataDir + "/" + kTaskFileName, settings.Locale()) {
-    ports.timers.SetErrorHandler([this](const std::exception& e) { ports.prompts.ErrorBox(e.what()); });
+    ports_.timers.SetErrorHandler([this](const std::exception& e) { ports_.prompts.ErrorBox(e.what()); });
     CreateTimers();
-    leaveMachine = std::make_unique<LeaveMachine>(
-        LeavePorts{ports.clock, ports.prompts, ports.countdown, ports.platform, &devices}, leave, leaveFlags, savings,
+    leaveMachine_ = std::make_unique<LeaveMachine>(
+        LeavePorts{ports_.clock, ports_.prompts, ports_.countdown, ports_.platform, &devices}, leave, leaveFlags, savings,
         *TimerStandByWindowCalculate);
 }
 
 MainState::~MainState() = default;
 
 void MainState::CreateTimers() {
-    auto& t = ports.timers;
+    // Each timer event that may change figures reports them to the window once, at its end.
+    auto& t = ports_.timers;
     TimerLeaveTask = t.CreateTimer("TimerLeaveTask", 1000, true, [this] {
-        if (leaveMachine) leaveMachine->TimerLeaveTaskTimer();
+        MainView::Batch batch(view_);
+        if (leaveMachine_) leaveMachine_->TimerLeaveTaskTimer();
     });
     TimerSaveOptimizePower = t.CreateTimer("TimerSaveOptimizePower", 60000, true, [this] { StoreSavings(); });
     TimerMonitorBrightness = t.CreateTimer("TimerMonitorBrightness", 600000, true, [] {});
     TimerAD = t.CreateTimer("TimerAD", 10000, true, [this] { TimerAD->SetInterval(600000); });
     TimerShowAD = t.CreateTimer("TimerShowAD", 10000, false, [] {});
     TimerUpdate = t.CreateTimer("TimerUpdate", 60000, true, [this] { TimerUpdate->SetEnabled(false); });
-    TimerCloseWindowCalculate =
-        t.CreateTimer("TimerCloseWindowCalculate", 5000, false, [this] { BookShutdownTime(true); });
+    TimerCloseWindowCalculate = t.CreateTimer("TimerCloseWindowCalculate", 5000, false, [this] {
+        MainView::Batch batch(view_);
+        BookShutdownTime(true);
+    });
     TimerStandByWindowCalculate = t.CreateTimer("TimerStandByWindowCalculate", 5000, false, [this] {
+        MainView::Batch batch(view_);
         TimerStandByWindowCalculate->SetEnabled(false);
         savings.TimerStandByWindowCalculateTimer();
     });
 }
 
 void MainState::FormCreate(const std::function<void()>& addTrayIcon) {
+    MainView::Batch batch(view_);
     Steps steps;
     leaveFlags.InLeave = false;
     steps.Run([this] { LoadSettings(); });
     if (!NoTray && addTrayIcon) steps.Run(addTrayIcon);
     steps.Run([this] { devices.ScanDevices(); });
-    steps.Run([this] {
-        view.lblPower = std::to_string(savings.TotalWatts());
-        view.Changed();
-    });
+    steps.Run([this] { view_.totalWatts = savings.TotalWatts(); });
+    view_.Changed();
     steps.Run([this] {
         tasks.TaskCount = -1;
         tasks.LoadTaskTimers();
@@ -94,6 +99,7 @@ void MainState::FormCreate(const std::function<void()>& addTrayIcon) {
 }
 
 void MainState::LoadSettings() {
+    MainView::Batch batch(view_);
     Steps steps;
     steps.Run([this] {
         NoTray = settings.ReadBool("Options", "NoTray", false);
@@ -107,7 +113,7 @@ void MainState::LoadSettings() {
     });
 
     steps.Run([this] {
-        const bool battery = ports.platform.powerStatus && ports.platform.powerStatus->IsBatteryPowered();
+        const bool battery = ports_.platform.powerStatus && ports_.platform.powerStatus->IsBatteryPowered();
         savings.batteryFlag = battery ? -1 : 0;
         const PowerRatings d = battery ? PowerRatings::Battery() : PowerRatings::Desktop();
         PowerRatings& r = savings.ratings;
@@ -143,13 +149,13 @@ void MainState::LoadSettings() {
         l.UD_CloseWindowsTime = settings.ReadInteger("Leave", "UD_CloseWindowsTime", 15);
         l.ColseSystemMode = static_cast<std::uint8_t>(settings.ReadInteger("Leave", "ColseSystemMode", 1) & 0xFF);
 
-        const std::string word = ShutdownModeWord(l.ColseSystemMode);
-        if (!word.empty()) view.lblColseSystemMode = word;
+        // A mode without a word leaves the word shown as it is.
+        if (!ShutdownModeWord(l.ColseSystemMode).empty()) view_.shutdownMode = l.ColseSystemMode;
 
         l.UnLeaveSoft = settings.ReadString("Leave", "UnLeaveSoft", "");
 
-        view.lblCloseMonitor = std::to_string(l.LeaveTime);
-        view.lblCloseWindows = std::to_string(l.CloseWindowsTime);
+        view_.closeMonitorMinutes = l.LeaveTime;
+        view_.closeWindowsMinutes = l.CloseWindowsTime;
     });
 
     steps.Run([this] {
@@ -161,7 +167,7 @@ void MainState::LoadSettings() {
 
     steps.Run([this] {
         if (!settings.ValueExists("Calculate", "CloseWindowTime")) return;
-        const DateTime now = ports.clock.Now();
+        const DateTime now = ports_.clock.Now();
         savings.shutdownTime = settings.ReadDateTime("Calculate", "CloseWindowTime", now);
         savings.startupTime = now;
         // The marker stays in the file until its booking is stored (StoreSavings).
@@ -170,7 +176,7 @@ void MainState::LoadSettings() {
     });
 
     steps.Run([this] { UpdateOptimizedPower(); });
-    view.Changed();
+    view_.Changed();
     steps.ThrowFirst();
 }
 
@@ -197,25 +203,61 @@ void MainState::UpdateOptimizedPower() {
     savings.UpdateOptimizedPower(leave.LeaveTime, leave.CloseWindowsTime);
 }
 
+void MainState::ClickPlan(int index) {
+    MainView::Batch batch(view_);
+    plans.ClickPlanButton(index);
+}
+
 void MainState::ShowSettingsPanel() {
-    view.settingsPanelInFront = true;
-    view.Changed();
+    view_.settingsPanelInFront = true;
+    view_.Changed();
 }
 
 void MainState::ShowDashboard() {
-    view.settingsPanelInFront = false;
-    view.Changed();
+    view_.settingsPanelInFront = false;
+    view_.Changed();
 }
 
 void MainState::AfterGeneralSettingsDialog() {
-    view.lblPower = std::to_string(savings.TotalWatts());
+    MainView::Batch batch(view_);
+    view_.totalWatts = savings.TotalWatts();
+    view_.Changed();
     UpdateOptimizedPower();
 }
 
 void MainState::AfterEnergyPlanDialog(int confirmedPlan) {
+    MainView::Batch batch(view_);
     plans.PlanIndex = confirmedPlan;
     plans.ShowEnergyPlan(plans.PlanIndex);
     UpdateOptimizedPower();
+}
+
+void MainState::AfterBrightnessDialog(int brightness) {
+    Brightness = brightness;
+}
+
+void MainState::AfterTaskEditor() {
+    tasks.LoadTaskTimers();
+}
+
+void MainState::ShowNotice(const std::string& text) {
+    view_.notice = text;
+    view_.Changed();
+}
+
+void MainState::OpenHelp() {
+    // Opened as one argument by the desktop's handler; the result is not looked at.
+    const std::string url = HelpPageUrl(ProductWebServer(settings));
+    if (ports_.platform.shell) ports_.platform.shell->OpenWithDefaultProgram(url);
+}
+
+bool MainState::ConfirmQuit() {
+    return ports_.prompts.MessageBox("退出后将不能实现节省电能，您确定要退出吗？", "沃腾星 - 退出",
+                                     mb::kTopMost | mb::kIconQuestion | mb::kYesNo) == mb::kIdYes;
+}
+
+void MainState::ShowError(const std::string& text) {
+    ports_.prompts.ErrorBox(text);
 }
 
 void MainState::StoreSavingsOnExit() {

@@ -48,8 +48,8 @@ void EnergyPlans::ShowEnergyPlan(int index) {
 void EnergyPlans::ClickPlanButton(int index) { Check(index); }
 
 void EnergyPlans::ShowTimes(int leaveTime, int closeWindowsTime) {
-    view_.lblCloseMonitor = std::to_string(leaveTime);
-    view_.lblCloseWindows = std::to_string(closeWindowsTime);
+    view_.closeMonitorMinutes = leaveTime;
+    view_.closeWindowsMinutes = closeWindowsTime;
     view_.Changed();
 }
 
@@ -61,7 +61,7 @@ void EnergyPlans::ApplyPreset(int leaveTime, int closeWindowsTime) {
     leave_.ColseSystemMode = 0;
     leave_.CloseMonitor = true;
     leave_.CloseCDROM = true;
-    view_.lblColseSystemMode = "待机";
+    view_.shutdownMode = 0;
     updateOptimizedPower_();
     SaveLeaveSettings();
 }
@@ -78,8 +78,8 @@ void EnergyPlans::rbUseDefinedClick() {
     leave_.ColseSystemMode = static_cast<std::uint8_t>(leave_.UD_ColseSystemMode);
     leave_.CloseMonitor = leave_.UD_CloseMonitor;
     leave_.CloseCDROM = leave_.UD_CloseCDROM;
-    const std::string word = ShutdownModeWord(leave_.ColseSystemMode);
-    if (!word.empty()) view_.lblColseSystemMode = word;
+    // A mode without a word leaves the word shown as it is.
+    if (!ShutdownModeWord(leave_.ColseSystemMode).empty()) view_.shutdownMode = leave_.ColseSystemMode;
     updateOptimizedPower_();
     SaveLeaveSettings();
 }
