@@ -53,8 +53,8 @@ MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
     ports_.timers.SetErrorHandler([this](const std::exception& e) { ports_.prompts.ErrorBox(e.what()); });
     CreateTimers();
     leaveMachine_ = std::make_unique<LeaveMachine>(
-        LeavePorts{ports_.clock, ports_.prompts, ports_.countdown, ports_.platform, &devices}, leave, leaveFlags, savings,
-        *TimerStandByWindowCalculate);
+        LeavePorts{ports_.clock, ports_.prompts, ports_.countdown, ports_.platform, &devices}, leave, leaveFlags,
+        savings, *TimerStandByWindowCalculate);
 }
 
 MainState::~MainState() = default;

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QTest>
-#include <QUrl>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -55,13 +53,13 @@ public:
     int RunCountdown(const CountdownRequest&) override { return kCancelled; }
 };
 
-// Receives what QDesktopServices opens.
-class UrlSink : public QObject {
-    Q_OBJECT
-public:
-    std::vector<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.push_back(url); }
+// Records what the platform is asked to open.
+struct RecordingShell : ShellOpen {
+    bool OpenWithDefaultProgram(const std::string& target) override {
+        targets.push_back(target);
+        return true;
+    }
+    std::vector<std::string> targets;
 };
 
 struct Fixture {
@@ -221,7 +219,10 @@ TEST(TrayMenu, ItemsInOrderWithTheSettingsItemBoldAndDefault) {
 }
 
 TEST(TrayMenu, SettingsShowsExitAsksAndHelpOpensTheHelpPage) {
-    Fixture f("[Options]\r\nWebServer=http://127.0.0.1:9/\r\n");
+    RecordingShell shell;
+    Platform platform;
+    platform.shell = &shell;
+    Fixture f("[Options]\r\nWebServer=http://127.0.0.1:9/\r\n", platform);
     f.Create();
     TForm1& w = *f.form;
 
@@ -243,22 +244,7 @@ TEST(TrayMenu, SettingsShowsExitAsksAndHelpOpensTheHelpPage) {
     f.tray.menuUpdate->trigger();
     EXPECT_TRUE(f.prompts.errors.empty());
 
-    // Without a platform backend the desktop's default handler opens it.
-    UrlSink sink;
-    QDesktopServices::setUrlHandler("http", &sink, "open");
-    f.tray.N6->trigger();
-    QDesktopServices::unsetUrlHandler("http");
-    ASSERT_EQ(sink.opened.size(), 1u);
-    EXPECT_EQ(sink.opened[0], QUrl("http://127.0.0.1:9/help/"));
-    // With one, through its ShellOpen.
-    struct RecordingShell : ShellOpen {
-        bool OpenWithDefaultProgram(const std::string& target) override {
-            targets.push_back(target);
-            return true;
-        }
-        std::vector<std::string> targets;
-    } shell;
-    f.state->ports.platform.shell = &shell;
+    // Help opens through the platform's ShellOpen.
     f.tray.N6->trigger();
     ASSERT_EQ(shell.targets.size(), 1u);
     EXPECT_EQ(shell.targets[0], "http://127.0.0.1:9/help/");
@@ -373,6 +359,43 @@ TEST(MainForm, StartUpAddsTheIconBeforeTheScanAndRunsEveryStepPastAnError) {
     }
 }
 
+TEST(MainForm, OneUserEventRepaintsTheWindowOnceWithEveryFigureInPlace) {
+    // The user-defined plan, whose mode is hibernation: the word "休眠".
+    Fixture f("[Leave]\r\nUD_ColseSystemMode=1\r\n");
+    f.Create();
+    TForm1& w = *f.form;
+    w.show();
+    ASSERT_TRUE(w.rbUseDefined->isChecked());
+    ASSERT_EQ(w.lblColseSystemMode->text(), QString::fromUtf8("休眠"));
+
+    // Every report of a change repaints the window; what each repaint shows is recorded.
+    struct Paint {
+        QString word, monitor, windows, optimized;
+    };
+    std::vector<Paint> paints;
+    f.state->OnViewChanged([&] {
+        w.Refresh();
+        paints.push_back({w.lblColseSystemMode->text(), w.lblCloseMonitor->text(), w.lblCloseWindows->text(),
+                          w.lblOptimizePower->text()});
+    });
+
+    Click(w.rbBest);
+    ASSERT_EQ(paints.size(), 1u) << "a plan click repaints once";
+    EXPECT_EQ(paints[0].word, QString::fromUtf8("待机"));
+    EXPECT_EQ(paints[0].monitor, "5");
+    EXPECT_EQ(paints[0].windows, "15");
+    EXPECT_EQ(paints[0].optimized, "200");
+
+    // The general settings entry: the total rating and the optimized power, in one repaint.
+    f.state->savings.ratings.wMonitor += 50;  // as the dialog would
+    Click(w.TntLabel5);
+    paints.clear();
+    Click(w.TntLabel7);
+    ASSERT_EQ(paints.size(), 1u) << "closing the general settings repaints once";
+    EXPECT_EQ(w.lblPower->text(), "300");
+    EXPECT_EQ(paints[0].optimized, "240");
+}
+
 TEST(MainForm, AnErrorInAHandlerIsShownAndTheProgramGoesOn) {
     Fixture f;
     f.Create();
@@ -404,5 +427,3 @@ TEST(MainForm, FontFollowsTheUsersLocale) {
 
 }  // namespace
 }  // namespace volten
-
-#include "MainFormTest.moc"

@@ -197,9 +197,7 @@ void TForm1::BuildBanner() {
         group->addButton(rb, index);
         *b.button = rb;
         const int i = index++;
-        connect(rb, &QRadioButton::clicked, this, [this, i] {
-            Guard([this, i] { state_.ClickPlan(i); });
-        });
+        connect(rb, &QRadioButton::clicked, this, [this, i] { Guard([this, i] { state_.ClickPlan(i); }); });
     }
 }
 
