@@ -294,7 +294,7 @@ TEST(MainForm, SettingsEntriesRefreshAfterTheirDialogs) {
     const std::vector<std::string> expected = {"TForm2", "TForm3", "TForm4", "TForm5"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(f.state->tasks.TaskCount, 1);  // the tasks were loaded again after the editor
-    // Entries without a dialog yet open nothing and still refresh. The plan
+    // Entries without a dialog yet open nothing and leave the figures as they are. The plan
     // entry applies no plan: the start-up's plan does not come back over the
     // one a button chose.
     Fixture bare;
@@ -394,6 +394,12 @@ TEST(MainForm, OneUserEventRepaintsTheWindowOnceWithEveryFigureInPlace) {
     ASSERT_EQ(paints.size(), 1u) << "closing the general settings repaints once";
     EXPECT_EQ(w.lblPower->text(), "300");
     EXPECT_EQ(paints[0].optimized, "240");
+
+    // A new notice line: one repaint, shown as plain text.
+    paints.clear();
+    f.state->ShowNotice("<b>新版本</b>");
+    ASSERT_EQ(paints.size(), 1u);
+    EXPECT_EQ(w.lblAD->text(), QString::fromUtf8("<b>新版本</b>"));
 }
 
 TEST(MainForm, AnErrorInAHandlerIsShownAndTheProgramGoesOn) {
