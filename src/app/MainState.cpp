@@ -42,12 +42,12 @@ private:
 }  // namespace
 
 MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
-    : settings(dir + "/" + kSettingsFileName, std::move(locale)),
+    : ports_(p),
+      settings(dir + "/" + kSettingsFileName, std::move(locale)),
       dataDir(std::move(dir)),
       savings(settings, p.clock, p.balloons, view_),
       plans(leave, view_, settings, [this] { UpdateOptimizedPower(); }),
       devices(p.timers, p.platform.devices, savings),
-      ports_(p),
       tasks(TaskPorts{p.clock, p.timers, p.countdown, ReminderOrNone(p.reminder), p.platform.shell, p.platform.power},
             dataDir + "/" + kTaskFileName, settings.Locale()) {
     ports_.timers.SetErrorHandler([this](const std::exception& e) { ports_.prompts.ErrorBox(e.what()); });
@@ -57,7 +57,10 @@ MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
         savings, *TimerStandByWindowCalculate);
 }
 
-MainState::~MainState() = default;
+MainState::~MainState() {
+    // The leave machine holds the savings, the device kinds and a timer declared after it: it goes first.
+    leaveMachine_.reset();
+}
 
 void MainState::CreateTimers() {
     // Each timer event that may change figures reports them to the window once, at its end.

@@ -33,6 +33,13 @@ struct MainPorts {
 };
 
 class MainState {
+    // The platform and the window's view come first: the rules below are built
+    // holding them. The window reaches them only through the verbs and View().
+    MainPorts ports_;
+    MainView view_;
+    // Driven by TimerLeaveTask; its device kinds are set by their owner (the platform's devices).
+    std::unique_ptr<LeaveMachine> leaveMachine_;
+
 public:
     static constexpr const char* kCaption = "沃腾星(Volten)";
     static constexpr const char* kTitle = "沃腾星(Volten)V1.0";
@@ -107,11 +114,6 @@ public:
 
     IniFile settings;
     std::string dataDir;
-
-private:
-    MainView view_;
-
-public:
     LeaveSettings leave;
     Savings savings;
     EnergyPlans plans;
@@ -127,12 +129,6 @@ public:
     std::unique_ptr<Timer> TimerCloseWindowCalculate;
     std::unique_ptr<Timer> TimerStandByWindowCalculate;
 
-private:
-    MainPorts ports_;
-    // Driven by TimerLeaveTask; its device kinds are set by their owner (the platform's devices).
-    std::unique_ptr<LeaveMachine> leaveMachine_;
-
-public:
     // The scheduled tasks: TRemind, TTimers, TaskCount and their check timers.
     TaskScheduler tasks;
 
