@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/TrayRules.h"
 #include "config/DataDir.h"
 #include "hardware/ShutdownModes.h"
 #include "power/OptionsSettings.h"
@@ -43,51 +44,58 @@ private:
 }  // namespace
 
 MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
-    : settings(dir + "/" + kSettingsFileName, std::move(locale)),
+    : ports_(p),
+      settings(dir + "/" + kSettingsFileName, std::move(locale)),
       dataDir(std::move(dir)),
-      savings(settings, p.clock, p.balloons, view),
-      plans(leave, view, settings, [this] { UpdateOptimizedPower(); }),
+      savings(settings, p.clock, p.balloons, view_),
+      plans(leave, view_, settings, [this] { UpdateOptimizedPower(); }),
       devices(p.timers, *p.platform.devices, savings),
-      ports(p),
       tasks(TaskPorts{p.clock, p.timers, p.countdown, ReminderOrNone(p.reminder), *p.platform.shell, *p.platform.power},
             dataDir + "/" + kTaskFileName, settings.Locale()) {
-    ports.timers.SetErrorHandler([this](const std::exception& e) { ports.prompts.ErrorBox(e.what()); });
+    ports_.timers.SetErrorHandler([this](const std::exception& e) { ports_.prompts.ErrorBox(e.what()); });
     CreateTimers();
-    leaveMachine = std::make_unique<LeaveMachine>(
-        LeavePorts{ports.clock, ports.prompts, ports.countdown, ports.platform, &devices}, leave, leaveFlags, savings,
-        *TimerStandByWindowCalculate);
+    leaveMachine_ = std::make_unique<LeaveMachine>(
+        LeavePorts{ports_.clock, ports_.prompts, ports_.countdown, ports_.platform, &devices}, leave, leaveFlags,
+        savings, *TimerStandByWindowCalculate);
 }
 
-MainState::~MainState() = default;
+MainState::~MainState() {
+    // The leave machine holds the savings, the device kinds and a timer declared after it: it goes first.
+    leaveMachine_.reset();
+}
 
 void MainState::CreateTimers() {
-    auto& t = ports.timers;
+    // Each timer event that may change figures reports them to the window once, at its end.
+    auto& t = ports_.timers;
     TimerLeaveTask = t.CreateTimer("TimerLeaveTask", 1000, true, [this] {
-        if (leaveMachine) leaveMachine->TimerLeaveTaskTimer();
+        MainView::Batch batch(view_);
+        if (leaveMachine_) leaveMachine_->TimerLeaveTaskTimer();
     });
     TimerSaveOptimizePower = t.CreateTimer("TimerSaveOptimizePower", 60000, true, [this] { StoreSavings(); });
     TimerMonitorBrightness = t.CreateTimer("TimerMonitorBrightness", 600000, true, [] {});
     TimerAD = t.CreateTimer("TimerAD", 10000, true, [this] { TimerAD->SetInterval(600000); });
     TimerShowAD = t.CreateTimer("TimerShowAD", 10000, false, [] {});
     TimerUpdate = t.CreateTimer("TimerUpdate", 60000, true, [this] { TimerUpdate->SetEnabled(false); });
-    TimerCloseWindowCalculate =
-        t.CreateTimer("TimerCloseWindowCalculate", 5000, false, [this] { BookShutdownTime(true); });
+    TimerCloseWindowCalculate = t.CreateTimer("TimerCloseWindowCalculate", 5000, false, [this] {
+        MainView::Batch batch(view_);
+        BookShutdownTime(true);
+    });
     TimerStandByWindowCalculate = t.CreateTimer("TimerStandByWindowCalculate", 5000, false, [this] {
+        MainView::Batch batch(view_);
         TimerStandByWindowCalculate->SetEnabled(false);
         savings.TimerStandByWindowCalculateTimer();
     });
 }
 
 void MainState::FormCreate(const std::function<void()>& addTrayIcon) {
+    MainView::Batch batch(view_);
     Steps steps;
     leaveFlags.InLeave = false;
     steps.Run([this] { LoadSettings(); });
     if (!NoTray && addTrayIcon) steps.Run(addTrayIcon);
     steps.Run([this] { devices.ScanDevices(); });
-    steps.Run([this] {
-        view.lblPower = std::to_string(savings.TotalWatts());
-        view.Changed();
-    });
+    steps.Run([this] { view_.totalWatts = savings.TotalWatts(); });
+    view_.Changed();
     steps.Run([this] {
         tasks.TaskCount = -1;
         tasks.LoadTaskTimers();
@@ -96,9 +104,10 @@ void MainState::FormCreate(const std::function<void()>& addTrayIcon) {
 }
 
 void MainState::LoadSettings() {
+    MainView::Batch batch(view_);
     Steps steps;
     steps.Run([this] {
-        const bool battery = ports.platform.powerStatus->IsBatteryPowered();
+        const bool battery = ports_.platform.powerStatus->IsBatteryPowered();
         const OptionsSettings options = LoadOptionsSettings(settings, battery);
         NoTray = options.NoTray;
         NoSplash = options.NoSplash;
@@ -113,9 +122,10 @@ void MainState::LoadSettings() {
 
     steps.Run([this] {
         leave = LoadLeaveSettings(settings);
-        if (const ShutdownMode* mode = FindShutdownMode(leave.ColseSystemMode)) view.lblColseSystemMode = mode->word;
-        view.lblCloseMonitor = std::to_string(leave.LeaveTime);
-        view.lblCloseWindows = std::to_string(leave.CloseWindowsTime);
+        // A mode without a word leaves the word shown as it is.
+        if (FindShutdownMode(leave.ColseSystemMode)) view_.shutdownMode = leave.ColseSystemMode;
+        view_.closeMonitorMinutes = leave.LeaveTime;
+        view_.closeWindowsMinutes = leave.CloseWindowsTime;
     });
 
     steps.Run([this] {
@@ -126,7 +136,7 @@ void MainState::LoadSettings() {
 
     steps.Run([this] {
         if (!settings.ValueExists("Calculate", "CloseWindowTime")) return;
-        const DateTime now = ports.clock.Now();
+        const DateTime now = ports_.clock.Now();
         savings.shutdownTime = settings.ReadDateTime("Calculate", "CloseWindowTime", now);
         savings.startupTime = now;
         // The marker stays in the file until its booking is stored (StoreSavings).
@@ -135,7 +145,7 @@ void MainState::LoadSettings() {
     });
 
     steps.Run([this] { UpdateOptimizedPower(); });
-    view.Changed();
+    view_.Changed();
     steps.ThrowFirst();
 }
 
@@ -162,25 +172,61 @@ void MainState::UpdateOptimizedPower() {
     savings.UpdateOptimizedPower(leave.LeaveTime, leave.CloseWindowsTime);
 }
 
+void MainState::ClickPlan(int index) {
+    MainView::Batch batch(view_);
+    plans.ClickPlanButton(index);
+}
+
 void MainState::ShowSettingsPanel() {
-    view.settingsPanelInFront = true;
-    view.Changed();
+    view_.settingsPanelInFront = true;
+    view_.Changed();
 }
 
 void MainState::ShowDashboard() {
-    view.settingsPanelInFront = false;
-    view.Changed();
+    view_.settingsPanelInFront = false;
+    view_.Changed();
 }
 
 void MainState::AfterGeneralSettingsDialog() {
-    view.lblPower = std::to_string(savings.TotalWatts());
+    MainView::Batch batch(view_);
+    view_.totalWatts = savings.TotalWatts();
+    view_.Changed();
     UpdateOptimizedPower();
 }
 
 void MainState::AfterEnergyPlanDialog(int confirmedPlan) {
+    MainView::Batch batch(view_);
     plans.PlanIndex = confirmedPlan;
     plans.ShowEnergyPlan(plans.PlanIndex);
     UpdateOptimizedPower();
+}
+
+void MainState::AfterBrightnessDialog(int brightness) {
+    Brightness = brightness;
+}
+
+void MainState::AfterTaskEditor() {
+    tasks.LoadTaskTimers();
+}
+
+void MainState::ShowNotice(const std::string& text) {
+    view_.notice = text;
+    view_.Changed();
+}
+
+void MainState::OpenHelp() {
+    // Opened as one argument by the desktop's handler; the result is not looked at.
+    const std::string url = HelpPageUrl(ProductWebServer(settings));
+    ports_.platform.shell->OpenWithDefaultProgram(url);
+}
+
+bool MainState::ConfirmQuit() {
+    return ports_.prompts.MessageBox("退出后将不能实现节省电能，您确定要退出吗？", "沃腾星 - 退出",
+                                     mb::kTopMost | mb::kIconQuestion | mb::kYesNo) == mb::kIdYes;
+}
+
+void MainState::ShowError(const std::string& text) {
+    ports_.prompts.ErrorBox(text);
 }
 
 void MainState::StoreSavingsOnExit() {

@@ -33,6 +33,13 @@ struct MainPorts {
 };
 
 class MainState {
+    // The platform and the window's view come first: the rules below are built
+    // holding them. The window reaches them only through the verbs and View().
+    MainPorts ports_;
+    MainView view_;
+    // Driven by TimerLeaveTask; its device kinds are set by their owner (the platform's devices).
+    std::unique_ptr<LeaveMachine> leaveMachine_;
+
 public:
     static constexpr const char* kCaption = "沃腾星(Volten)";
     static constexpr const char* kTitle = "沃腾星(Volten)V1.0";
@@ -64,14 +71,38 @@ public:
     // Recomputes the optimized power from the ratings and the two leave times.
     void UpdateOptimizedPower();
 
+    // What the main window shows, and the one notification of a change: a verb
+    // or a timer event that changes many figures reports once, at its end.
+    const MainView& View() const { return view_; }
+    void OnViewChanged(std::function<void()> repaint) { view_.changed = std::move(repaint); }
+    // The number conventions the window formats its figures with.
+    const LocaleConventions& Locale() const { return settings.Locale(); }
+
+    // The window's verbs. Each one is one user event: the view reports at most
+    // one change for it, with every figure already in place.
+    //
+    // A click on a plan button (rbBest ... rbUseDefined: 0 ... 3).
+    void ClickPlan(int index);
     // Panel switching: the settings panel over the dashboard, or out of view.
     void ShowSettingsPanel();
     void ShowDashboard();
     // The main window's refresh after a settings dialog has closed.
-    void AfterGeneralSettingsDialog();  // lblPower and the optimized power
+    void AfterGeneralSettingsDialog();  // the total power rating and the optimized power
     // The plan the energy plan dialog confirmed becomes PlanIndex; its button,
     // the two times and the optimized power follow.
     void AfterEnergyPlanDialog(int confirmedPlan);
+    // The level the brightness dialog set becomes Brightness.
+    void AfterBrightnessDialog(int brightness);
+    // The task list editor has stored the tasks: they are read again.
+    void AfterTaskEditor();
+    // The notice line's text.
+    void ShowNotice(const std::string& text);
+    // Opens the help page in the desktop's default program.
+    void OpenHelp();
+    // The exit question; true when the user confirmed.
+    bool ConfirmQuit();
+    // Shows an error a window's handler met.
+    void ShowError(const std::string& text);
 
     // [Options]
     bool NoTray = false;
@@ -83,7 +114,6 @@ public:
 
     IniFile settings;
     std::string dataDir;
-    MainView view;
     LeaveSettings leave;
     Savings savings;
     EnergyPlans plans;
@@ -99,9 +129,6 @@ public:
     std::unique_ptr<Timer> TimerCloseWindowCalculate;
     std::unique_ptr<Timer> TimerStandByWindowCalculate;
 
-    MainPorts ports;
-    // Driven by TimerLeaveTask; its device kinds are set by their owner (ports.devices).
-    std::unique_ptr<LeaveMachine> leaveMachine;
     // The scheduled tasks: TRemind, TTimers, TaskCount and their check timers.
     TaskScheduler tasks;
 

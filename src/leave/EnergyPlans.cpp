@@ -39,8 +39,8 @@ void EnergyPlans::ShowEnergyPlan(int index) {
 void EnergyPlans::ClickPlanButton(int index) { Check(index); }
 
 void EnergyPlans::ShowTimes(int leaveTime, int closeWindowsTime) {
-    view_.lblCloseMonitor = std::to_string(leaveTime);
-    view_.lblCloseWindows = std::to_string(closeWindowsTime);
+    view_.closeMonitorMinutes = leaveTime;
+    view_.closeWindowsMinutes = closeWindowsTime;
     view_.Changed();
 }
 
@@ -52,7 +52,7 @@ void EnergyPlans::ApplyPreset(const PlanPreset& preset) {
     leave_.ColseSystemMode = kPresetShutdownMode;
     leave_.CloseMonitor = true;
     leave_.CloseCDROM = true;
-    view_.lblColseSystemMode = kShutdownModes[kPresetShutdownMode].word;
+    view_.shutdownMode = kPresetShutdownMode;
     updateOptimizedPower_();
     SaveLeaveSettings();
 }
@@ -75,7 +75,8 @@ void EnergyPlans::rbUseDefinedClick() {
     leave_.ColseSystemMode = static_cast<std::uint8_t>(leave_.UD_ColseSystemMode);
     leave_.CloseMonitor = leave_.UD_CloseMonitor;
     leave_.CloseCDROM = leave_.UD_CloseCDROM;
-    if (const ShutdownMode* mode = FindShutdownMode(leave_.ColseSystemMode)) view_.lblColseSystemMode = mode->word;
+    // A mode without a word leaves the word shown as it is.
+    if (FindShutdownMode(leave_.ColseSystemMode)) view_.shutdownMode = leave_.ColseSystemMode;
     updateOptimizedPower_();
     SaveLeaveSettings();
 }

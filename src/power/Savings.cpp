@@ -51,13 +51,13 @@ int OptimizedPower(int totalWatts, int leaveTime, int closeWindowsTime) {
     return ClampToInt(std::trunc(totalWatts * (c * 0.7L + h * 0.3L)));
 }
 
-std::string ProlongLifePercent(int totalWatts, int leaveTime, int closeWindowsTime, const LocaleConventions& loc) {
-    if (totalWatts == 0) return FormatFixed(0, 2, loc);
+double ProlongLifePercent(int totalWatts, int leaveTime, int closeWindowsTime) {
+    if (totalWatts == 0) return 0;
     const long double c = CloseFactor(static_cast<unsigned>(closeWindowsTime));
     const long double h = LeaveFactor(static_cast<unsigned>(leaveTime));
     const long double p = totalWatts;
     const long double v = ((p - p * (c * 0.8L + h * 0.2L)) * 100) / p;
-    return FormatFixed(static_cast<double>(v), 2, loc);
+    return static_cast<double>(v);
 }
 
 std::string EnergyReportText(const std::string& reason, double kwh, double rate, const LocaleConventions& loc) {
@@ -70,13 +70,12 @@ Savings::Savings(IniFile& settings, const Clock& clock, Balloons& balloons, Main
     : settings_(settings), clock_(clock), balloons_(balloons), view_(view) {}
 
 void Savings::ShowSavings() {
-    const auto& loc = settings_.Locale();
     const long double total = totalPower;
     const long double money = total * static_cast<long double>(rate);
-    view_.lblWatt = FormatFloat("#,##0.0000", static_cast<double>(total), loc);
-    view_.lblMoney = FormatFloat("#,##0.0000", static_cast<double>(money), loc);
-    view_.lblOil = FormatFloat("#,##0.0000", static_cast<double>((money * 0.1724L) * 0.264L), loc);
-    view_.lblCO2 = FormatFloat("#,##0.0000", static_cast<double>(total * 0.024969697L), loc);
+    view_.savedKwh = static_cast<double>(total);
+    view_.savedMoney = static_cast<double>(money);
+    view_.savedOil = static_cast<double>((money * 0.1724L) * 0.264L);
+    view_.savedCO2 = static_cast<double>(total * 0.024969697L);
     view_.Changed();
 }
 
@@ -110,8 +109,9 @@ double Savings::BookEnergySaving(int watts, bool showReport, const std::string& 
 }
 
 void Savings::UpdateOptimizedPower(int leaveTime, int closeWindowsTime) {
-    view_.lblOptimizePower = std::to_string(OptimizedPower(TotalWatts(), leaveTime, closeWindowsTime));
-    view_.lblProlongLifePercent = ProlongLifePercent(TotalWatts(), leaveTime, closeWindowsTime, settings_.Locale());
+    view_.optimizedWatts = OptimizedPower(TotalWatts(), leaveTime, closeWindowsTime);
+    view_.prolongLifePercent = ProlongLifePercent(TotalWatts(), leaveTime, closeWindowsTime);
+    view_.prolongLifeComputed = true;
     view_.Changed();
 }
 

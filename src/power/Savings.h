@@ -22,9 +22,8 @@ long double CloseFactor(unsigned closeWindowsTime);
 long double LeaveFactor(unsigned leaveTime);
 // Integer part of P x (0.7 c + 0.3 h), held within the range of an int.
 int OptimizedPower(int totalWatts, int leaveTime, int closeWindowsTime);
-// "%.2f" of the life extension; "0.00" when the total rating is 0 (nothing to divide).
-std::string ProlongLifePercent(int totalWatts, int leaveTime, int closeWindowsTime,
-                               const LocaleConventions& loc = LocaleConventions::ZhCn());
+// The life extension in percent; 0 when the total rating is 0 (nothing to divide).
+double ProlongLifePercent(int totalWatts, int leaveTime, int closeWindowsTime);
 
 // The energy report's text for a booking, or empty when it is too small to report.
 std::string EnergyReportText(const std::string& reason, double kwh, double rate, const LocaleConventions& loc);
@@ -45,14 +44,14 @@ public:
     int standbyPower = 0;
 
     int TotalWatts() const { return ratings.Total(); }
-    // Fills lblWatt, lblMoney, lblOil and lblCO2.
+    // Puts the saved energy, money, oil and CO2 into the view.
     void ShowSavings();
     // Adds kwh to the total; a credit that is not a positive finite amount
     // (from hostile ratings) leaves it as it is: the total never goes down.
     void CreditSaving(double kwh);
     // Books watts over the whole seconds between a and b; answers the kWh booked.
     double BookEnergySaving(int watts, bool showReport, const std::string& reason, DateTime a, DateTime b);
-    // Fills lblOptimizePower and lblProlongLifePercent.
+    // Puts the optimized power and the life extension into the view.
     void UpdateOptimizedPower(int leaveTime, int closeWindowsTime);
 
     // The once-a-minute store: writes TotalPower when it changed since the last store.

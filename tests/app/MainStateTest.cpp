@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/MainState.h"
+#include "app/MainViewText.h"
 #include "core/VirtualTime.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
@@ -15,6 +16,11 @@ struct FixedPowerStatus : PowerStatus {
     bool battery = false;
     bool IsBatteryPowered() override { return battery; }
 };
+
+// The main window's label texts for the state's view.
+MainViewText Text(const MainState& s) {
+    return MainViewText::Of(s.View(), s.Locale());
+}
 
 struct MainFixture : ::testing::Test {
     test::TempDir dir;
@@ -37,16 +43,16 @@ TEST_F(MainFixture, FirstStartWritesTheUserDefinedPlanAndShowsDefaults) {
     EXPECT_EQ(
         File(),
         "[Leave]\r\nLeaveTime=10\r\nCloseWindowsTime=15\r\nColseSystemMode=0\r\nCloseMonitor=1\r\nCloseCDROM=1\r\n");
-    EXPECT_EQ(s->view.lblCloseMonitor, "10");
-    EXPECT_EQ(s->view.lblCloseWindows, "15");
-    EXPECT_EQ(s->view.lblColseSystemMode, "待机");
-    for (const auto* label : {&s->view.lblWatt, &s->view.lblMoney, &s->view.lblOil, &s->view.lblCO2})
-        EXPECT_EQ(*label, "0.0000");
-    EXPECT_EQ(s->view.checkedPlan, epUserDefined);
+    EXPECT_EQ(Text(*s).lblCloseMonitor, "10");
+    EXPECT_EQ(Text(*s).lblCloseWindows, "15");
+    EXPECT_EQ(Text(*s).lblColseSystemMode, "待机");
+    const MainViewText text = Text(*s);
+    for (const auto* label : {&text.lblWatt, &text.lblMoney, &text.lblOil, &text.lblCO2}) EXPECT_EQ(*label, "0.0000");
+    EXPECT_EQ(s->View().checkedPlan, epUserDefined);
     EXPECT_EQ(s->plans.PlanIndex, epUserDefined);
-    EXPECT_EQ(s->view.lblPower, "250");
-    EXPECT_EQ(s->view.lblOptimizePower, "204");
-    EXPECT_EQ(s->view.lblProlongLifePercent, "19.20");
+    EXPECT_EQ(Text(*s).lblPower, "250");
+    EXPECT_EQ(Text(*s).lblOptimizePower, "204");
+    EXPECT_EQ(Text(*s).lblProlongLifePercent, "19.20");
     EXPECT_EQ(s->leave.ColseSystemMode, 0);
 }
 
@@ -202,7 +208,7 @@ TEST_F(MainFixture, StartUpAddsTheIconBeforeTheScanAndRunsEveryStepPastAnError) 
         std::string lblWattAtIcon;
         const auto addTrayIcon = [&] {
             listingsAtIcon = backend.listings;
-            lblWattAtIcon = s.view.lblWatt;
+            lblWattAtIcon = Text(s).lblWatt;
         };
         if (c.unwritable)
             EXPECT_THROW(s.FormCreate(addTrayIcon), WriteError);
@@ -211,8 +217,8 @@ TEST_F(MainFixture, StartUpAddsTheIconBeforeTheScanAndRunsEveryStepPastAnError) 
         EXPECT_EQ(listingsAtIcon, 0) << c.name << ": the icon comes before the device scan";
         EXPECT_EQ(lblWattAtIcon, "0.0000") << c.name << ": and after the settings";
         EXPECT_TRUE(s.devices.State(CDROM).Present) << c.name;
-        EXPECT_EQ(s.view.lblPower, "250") << c.name;
-        EXPECT_EQ(s.view.lblOptimizePower, "204") << c.name;
+        EXPECT_EQ(Text(s).lblPower, "250") << c.name;
+        EXPECT_EQ(Text(s).lblOptimizePower, "204") << c.name;
         EXPECT_EQ(s.tasks.TaskCount, 1) << c.name;
         loop.Advance(61000);
         EXPECT_EQ(reminder.shown, std::vector<std::string>{"起床"}) << c.name << ": the task fires";
@@ -241,16 +247,16 @@ TEST_F(MainFixture, LoadsStoredSettingsAndBatteryDefaults) {
     EXPECT_EQ(s->savings.batteryFlag, -1);
     EXPECT_EQ(s->savings.ratings.wCPU, 15);
     EXPECT_EQ(s->savings.ratings.wMonitor, 30);
-    EXPECT_EQ(s->view.lblPower, "83");
-    EXPECT_EQ(s->view.lblWatt, "1,234.5000");
+    EXPECT_EQ(Text(*s).lblPower, "83");
+    EXPECT_EQ(Text(*s).lblWatt, "1,234.5000");
     // Mode 256 is held as its low byte, 0: the "low" preset matches and stays checked as it is.
     EXPECT_EQ(s->leave.ColseSystemMode, 0);
     EXPECT_EQ(s->plans.PlanIndex, epLess);
-    EXPECT_EQ(s->view.checkedPlan, epLess);
+    EXPECT_EQ(s->View().checkedPlan, epLess);
     EXPECT_EQ(s->leave.UnLeaveSoft, "wmplayer.exe;realplay.exe");
     EXPECT_FALSE(s->leave.NoSound);
-    EXPECT_EQ(s->view.lblCloseMonitor, "15");
-    EXPECT_EQ(s->view.lblCloseWindows, "60");
+    EXPECT_EQ(Text(*s).lblCloseMonitor, "15");
+    EXPECT_EQ(Text(*s).lblCloseWindows, "60");
 }
 
 TEST_F(MainFixture, BestPlanIsAlreadyCheckedAndWritesNothing) {

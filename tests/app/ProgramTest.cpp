@@ -136,6 +136,14 @@ TEST(Program, RemovesWhatWritesCutOffLeftAtStart) {
 // process locale from the environment, and the stored total must not follow it.
 class ProgramUnderLocale : public ::testing::TestWithParam<const char*> {};
 
+// The stored total reads as value give or take the second or so the start
+// took, written with a decimal point and no grouping, whatever the locale.
+void ExpectStoredInTheProgramsNotation(const IniFile& ini, double value) {
+    const std::string text = ini.ReadString("Options", "TotalPower", "");
+    EXPECT_EQ(text.find_first_not_of("0123456789."), std::string::npos) << text;
+    EXPECT_NEAR(ini.ReadFloat("Options", "TotalPower", 0), value, 0.001) << text;
+}
+
 TEST_P(ProgramUnderLocale, StoresTheSavedEnergyWhenTerminated) {
     locale_t generated = newlocale(LC_ALL_MASK, GetParam(), nullptr);
     ASSERT_NE(generated, nullptr) << GetParam() << " is not generated (scripts/setup.sh generates it)";
@@ -147,11 +155,11 @@ TEST_P(ProgramUnderLocale, StoresTheSavedEnergyWhenTerminated) {
     ASSERT_GT(program->Pid(), 0);
     // The eight hours off are booked and stored five seconds in.
     ASSERT_TRUE(test::WaitFor([&] { return !folder.Marked(); }));
-    EXPECT_EQ(folder.ini.ReadString("Options", "TotalPower", ""), "1236.5");
+    ExpectStoredInTheProgramsNotation(folder.ini, 1236.5);
     ASSERT_TRUE(test::WaitFor([&] { return Catches(program->Pid(), SIGTERM); }));
     ASSERT_EQ(kill(program->Pid(), SIGTERM), 0);
     EXPECT_EQ(program->Reap(), 0);
-    EXPECT_EQ(folder.ini.ReadString("Options", "TotalPower", ""), "1236.5");
+    ExpectStoredInTheProgramsNotation(folder.ini, 1236.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, ProgramUnderLocale, ::testing::Values("de_DE.UTF-8", "zh_CN.UTF-8"),

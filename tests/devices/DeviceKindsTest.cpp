@@ -154,7 +154,7 @@ TEST_F(DeviceKindsTest, CdromFoundDisabledCreditsAboutOneSixtiethOfAWattHourEver
     EXPECT_TRUE(kinds.State(CDROM).UserDisabled);
     vt.Advance(300000);
     EXPECT_NEAR(savings.totalPower, 0.0016667, 5e-8);
-    EXPECT_EQ(view.lblWatt, "0.0017");
+    EXPECT_EQ(FormatFloat("#,##0.0000", view.savedKwh, LocaleConventions::ZhCn()), "0.0017");
     // The leave state leaves a user-disabled kind alone.
     backend.calls.clear();
     LeaveRoundTrip(600000);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "hardware/ShutdownModes.h"
 #include "leave/EnergyPlans.h"
 #include "support/TempDir.h"
 
@@ -34,6 +35,7 @@ struct PlansFixture : ::testing::Test {
 TEST_F(PlansFixture, ClickingAPresetAppliesAndStoresItWithoutChangingPlanIndex) {
     leave.ColseSystemMode = 2;
     leave.CloseCDROM = false;
+    view.shutdownMode = 2;
     view.settingsPanelInFront = true;
     plans.PlanIndex = epBest;
     plans.ClickPlanButton(epLess);
@@ -41,9 +43,9 @@ TEST_F(PlansFixture, ClickingAPresetAppliesAndStoresItWithoutChangingPlanIndex) 
     EXPECT_EQ(leave.CloseWindowsTime, 60);
     EXPECT_EQ(leave.ColseSystemMode, 0);
     EXPECT_TRUE(leave.CloseCDROM);
-    EXPECT_EQ(view.lblCloseMonitor, "15");
-    EXPECT_EQ(view.lblCloseWindows, "60");
-    EXPECT_EQ(view.lblColseSystemMode, "待机");
+    EXPECT_EQ(view.closeMonitorMinutes, 15);
+    EXPECT_EQ(view.closeWindowsMinutes, 60);
+    EXPECT_EQ(std::string(FindShutdownMode(view.shutdownMode)->word), "待机");
     EXPECT_FALSE(view.settingsPanelInFront);
     EXPECT_EQ(optimizedUpdates, 1);
     EXPECT_EQ(plans.PlanIndex, epBest);
@@ -66,16 +68,19 @@ TEST_F(PlansFixture, UserDefinedPlanTakesTheStoredValues) {
         const char* word;
     } cases[] = {{0, "待机"}, {1, "休眠"}, {2, "关机"}, {3, "关机"}, {7, "previous"}};
     for (const auto& c : cases) {
+        // The word shown before the click: one the case's own mode does not give.
+        const int previous = c.udMode == 0 ? 1 : 0;
         view.checkedPlan = epBest;
-        view.lblColseSystemMode = "previous";
+        view.shutdownMode = previous;
         leave.UD_LeaveTime = 20;
         leave.UD_CloseWindowsTime = 45;
         leave.UD_ColseSystemMode = c.udMode;
         leave.UD_CloseMonitor = false;
         leave.UD_CloseCDROM = false;
         plans.ClickPlanButton(epUserDefined);
-        EXPECT_EQ(view.lblColseSystemMode, c.word);
-        EXPECT_EQ(view.lblCloseMonitor, "20");
+        const std::string word = c.word == std::string("previous") ? FindShutdownMode(previous)->word : c.word;
+        EXPECT_EQ(std::string(FindShutdownMode(view.shutdownMode)->word), word) << c.udMode;
+        EXPECT_EQ(view.closeMonitorMinutes, 20);
         EXPECT_EQ(settings.ReadInteger("Leave", "ColseSystemMode", -1), c.udMode);
         EXPECT_EQ(settings.ReadInteger("Leave", "CloseWindowsTime", -1), 45);
         EXPECT_FALSE(settings.ReadBool("Leave", "CloseMonitor", true));
@@ -89,7 +94,7 @@ TEST_F(PlansFixture, ShowEnergyPlanRunsTheHandlerOnlyOnAChange) {
     leave.CloseWindowsTime = 30;
     plans.ShowEnergyPlan(epBest);
     EXPECT_EQ(optimizedUpdates, 0);
-    EXPECT_EQ(view.lblCloseMonitor, "10");  // the labels show the active times in any case
+    EXPECT_EQ(view.closeMonitorMinutes, 10);  // the labels show the active times in any case
     plans.ShowEnergyPlan(epMiddle);
     EXPECT_EQ(optimizedUpdates, 1);
     EXPECT_EQ(view.checkedPlan, epMiddle);
@@ -99,7 +104,7 @@ TEST_F(PlansFixture, ShowEnergyPlanRunsTheHandlerOnlyOnAChange) {
     for (int index : {-1, 4, 9, 255}) {
         plans.ShowEnergyPlan(index);
         EXPECT_EQ(view.checkedPlan, epMiddle) << index;
-        EXPECT_EQ(view.lblCloseMonitor, "12") << index;
+        EXPECT_EQ(view.closeMonitorMinutes, 12) << index;
     }
     EXPECT_EQ(optimizedUpdates, 1);
 }

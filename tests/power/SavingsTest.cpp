@@ -16,6 +16,11 @@ struct RecordingBalloons : Balloons {
     void ShowBalloon(const std::string& title, const std::string& text) override { shown.emplace_back(title, text); }
 };
 
+// A saved-energy figure as the main window shows it.
+std::string Figure(double value) {
+    return FormatFloat("#,##0.0000", value, LocaleConventions::ZhCn());
+}
+
 struct SavingsFixture : ::testing::Test {
     test::TempDir dir;
     IniFile settings{dir.File("config.dll")};
@@ -26,6 +31,7 @@ struct SavingsFixture : ::testing::Test {
 };
 
 TEST(PowerModel, OptimizedPowerAndLifeExtensionTable) {
+    const LocaleConventions zh = LocaleConventions::ZhCn();
     struct Case {
         PowerRatings ratings;
         int leaveTime, closeWindowsTime;
@@ -48,7 +54,7 @@ TEST(PowerModel, OptimizedPowerAndLifeExtensionTable) {
     for (const auto& c : cases) {
         EXPECT_EQ(OptimizedPower(c.ratings.Total(), c.leaveTime, c.closeWindowsTime), c.optimized)
             << c.leaveTime << "/" << c.closeWindowsTime;
-        EXPECT_EQ(ProlongLifePercent(c.ratings.Total(), c.leaveTime, c.closeWindowsTime), c.life)
+        EXPECT_EQ(FormatFixed(ProlongLifePercent(c.ratings.Total(), c.leaveTime, c.closeWindowsTime), 2, zh), c.life)
             << c.leaveTime << "/" << c.closeWindowsTime;
     }
     EXPECT_EQ(PowerRatings::Desktop().Total(), 250);
@@ -57,21 +63,21 @@ TEST(PowerModel, OptimizedPowerAndLifeExtensionTable) {
     EXPECT_EQ((PowerRatings{-60, -20, -45, -20, -15, -10, INT_MIN}.Total()), INT_MIN);
     // A total rating of 0 (only by editing the file) shows 0 and 0.00.
     EXPECT_EQ(OptimizedPower(0, 10, 15), 0);
-    EXPECT_EQ(ProlongLifePercent(0, 10, 15), "0.00");
+    EXPECT_EQ(FormatFixed(ProlongLifePercent(0, 10, 15), 2, zh), "0.00");
 }
 
 TEST_F(SavingsFixture, FiguresFollowTotalAndRate) {
     savings.totalPower = 1234.5;
     savings.rate = 0.6;
     savings.ShowSavings();
-    EXPECT_EQ(view.lblWatt, "1,234.5000");
-    EXPECT_EQ(view.lblMoney, "740.7000");
-    EXPECT_EQ(view.lblOil, "33.7119");
-    EXPECT_EQ(view.lblCO2, "30.8251");
+    EXPECT_EQ(Figure(view.savedKwh), "1,234.5000");
+    EXPECT_EQ(Figure(view.savedMoney), "740.7000");
+    EXPECT_EQ(Figure(view.savedOil), "33.7119");
+    EXPECT_EQ(Figure(view.savedCO2), "30.8251");
     savings.rate = 1.2;
     savings.ShowSavings();
-    EXPECT_EQ(view.lblMoney, "1,481.4000");
-    EXPECT_EQ(view.lblOil, "67.4238");
+    EXPECT_EQ(Figure(view.savedMoney), "1,481.4000");
+    EXPECT_EQ(Figure(view.savedOil), "67.4238");
 }
 
 TEST_F(SavingsFixture, BookingsReportOnlyFromTheThreshold) {
@@ -110,7 +116,7 @@ TEST_F(SavingsFixture, StoreWritesOnlyAfterACredit) {
     savings.TimerSaveOptimizePowerTimer();
     EXPECT_FALSE(settings.ValueExists("Options", "TotalPower"));
     savings.CreditSaving(Savings::TickCredit(300000, 20));
-    EXPECT_EQ(view.lblWatt, "0.0017");
+    EXPECT_EQ(Figure(view.savedKwh), "0.0017");
     savings.TimerSaveOptimizePowerTimer();
     EXPECT_EQ(settings.ReadString("Options", "TotalPower", ""), "0.00166666666666667");
     EXPECT_FALSE(savings.savingsDirty);

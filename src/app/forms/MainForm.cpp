@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QHelpEvent>
 #include <QLocale>
 #include <QMouseEvent>
@@ -11,18 +10,17 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QToolTip>
-#include <QUrl>
 
-#include "app/TrayRules.h"
+#include "app/MainViewText.h"
 #include "app/forms/Artwork.h"
 
 namespace volten {
 namespace {
 
-QString Q(const std::string& s) {
+QString FromUtf8(const std::string& s) {
     return QString::fromStdString(s);
 }
-QString Q(const char* s) {
+QString FromUtf8(const char* s) {
     return QString::fromUtf8(s);
 }
 
@@ -128,7 +126,7 @@ TForm1::TForm1(MainState& state, TrayIcon& tray, Dialogs dialogs)
       tray_(tray),
       dialogs_(std::move(dialogs)) {
     setObjectName("TForm1");
-    setWindowTitle(Q(MainState::kCaption));
+    setWindowTitle(FromUtf8(MainState::kCaption));
     setWindowIcon(art::AppIcon());
     setFixedSize(231, 474);
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -145,7 +143,7 @@ TForm1::TForm1(MainState& state, TrayIcon& tray, Dialogs dialogs)
         move(a.x() + (a.width() - width()) / 2, a.y() + (a.height() - height()) / 2);
     }
 
-    state_.view.changed = [this] { Refresh(); };
+    state_.OnViewChanged([this] { Refresh(); });
     tray_.SetHandlers({
         .menuAboutClick =
             [this] {
@@ -169,7 +167,7 @@ TForm1::TForm1(MainState& state, TrayIcon& tray, Dialogs dialogs)
 }
 
 TForm1::~TForm1() {
-    state_.view.changed = nullptr;
+    state_.OnViewChanged(nullptr);
 }
 
 void TForm1::BuildBanner() {
@@ -188,7 +186,7 @@ void TForm1::BuildBanner() {
     for (const auto& b : buttons) {
         auto* rb = new QRadioButton(TntImage6);
         rb->setGeometry(b.x, 82, 13, 13);
-        rb->setToolTip(Q(b.hint));
+        rb->setToolTip(FromUtf8(b.hint));
         rb->setCursor(Qt::PointingHandCursor);
         rb->setStyleSheet(
             "QRadioButton::indicator { width: 11px; height: 11px; border-radius: 6px;"
@@ -199,10 +197,7 @@ void TForm1::BuildBanner() {
         group->addButton(rb, index);
         *b.button = rb;
         const int i = index++;
-        connect(rb, &QRadioButton::clicked, this, [this, i] {
-            Guard([this, i] { state_.plans.ClickPlanButton(i); });
-            Refresh();
-        });
+        connect(rb, &QRadioButton::clicked, this, [this, i] { Guard([this, i] { state_.ClickPlan(i); }); });
     }
 }
 
@@ -225,7 +220,7 @@ void TForm1::BuildDashboard() {
     lblOil = MakeLabel(Panel1, 106, 278, 72, 18, figure, kFigure, Qt::AlignCenter);
     lblCO2 = MakeLabel(Panel1, 117, 309, 64, 18, figure, kFigure, Qt::AlignCenter);
     TntLabel5 = MakeHotspot(Panel1, 79, 2, 72, 23);
-    TntLabel5->setToolTip(Q("省电设置"));
+    TntLabel5->setToolTip(FromUtf8("省电设置"));
     TntLabel5->onClick = [this] { Guard([this] { TntLabel5Click(); }); };
 }
 
@@ -233,7 +228,7 @@ void TForm1::BuildSettingsPanel() {
     Panel2 = new ArtPanel(this, art::PaintSettingsPanel);
     Panel2->setGeometry(240, 111, 231, 341);
     TntLabel6 = MakeHotspot(Panel2, 2, 2, 72, 22);
-    TntLabel6->setToolTip(Q("基本状态"));
+    TntLabel6->setToolTip(FromUtf8("基本状态"));
     TntLabel6->onClick = [this] { Guard([this] { TntLabel6Click(); }); };
 
     QFont entryFont = art::UiFont(12, true);
@@ -263,21 +258,21 @@ void TForm1::BuildSettingsPanel() {
         QPalette pal = caption->palette();
         pal.setColor(QPalette::WindowText, kEntryGreen);
         caption->setPalette(pal);
-        caption->setText(Q(e.caption));
+        caption->setText(FromUtf8(e.caption));
         caption->adjustSize();
         auto click = e.click;
         caption->onClick = [this, click] { Guard([this, click] { (this->*click)(); }); };
         *e.entry = caption;
 
         auto* icon = MakeHotspot(Panel2, e.iconRect.x(), e.iconRect.y(), e.iconRect.width(), e.iconRect.height());
-        icon->setToolTip(Q(e.caption));
+        icon->setToolTip(FromUtf8(e.caption));
         icon->onClick = caption->onClick;
         *e.icon = icon;
 
         auto* d = MakeLabel(Panel2, 66, e.y + 17, 156, 28, art::UiFont(11), QColor(0x6b, 0x77, 0x6e),
                             Qt::AlignLeft | Qt::AlignTop);
         d->setWordWrap(true);
-        d->setText(Q(e.text));
+        d->setText(FromUtf8(e.text));
         *e.description = d;
     }
 }
@@ -285,7 +280,7 @@ void TForm1::BuildSettingsPanel() {
 void TForm1::BuildNoticeBar() {
     PanelAD = new ArtPanel(this, art::PaintNoticeBar);
     PanelAD->setGeometry(0, 453, 231, 21);
-    MakeLabel(PanelAD, 5, 3, 14, 14, art::UiFont(12, true), QColor(0x00, 0x99, 0x33))->setText(Q("※"));
+    MakeLabel(PanelAD, 5, 3, 14, 14, art::UiFont(12, true), QColor(0x00, 0x99, 0x33))->setText(FromUtf8("※"));
     lblAD = MakeHotspot(PanelAD, 21, 3, 201, 14);
     // A notice's text is shown as it is, never as markup.
     lblAD->setTextFormat(Qt::PlainText);
@@ -303,35 +298,35 @@ void TForm1::BuildNoticeBar() {
 }
 
 void TForm1::FormCreate() {
-    QApplication::setApplicationName(Q(MainState::kTitle));
-    setWindowTitle(Q(MainState::kCaption));
+    QApplication::setApplicationName(FromUtf8(MainState::kTitle));
+    setWindowTitle(FromUtf8(MainState::kCaption));
     QApplication::setStyle(new HintStyle);
     auto* hintTime = new HintTime(this);
     for (QWidget* w : findChildren<QWidget*>())
         if (!w->toolTip().isEmpty()) w->installEventFilter(hintTime);
     setFont(FormFontFor(QLocale::system()));
     Guard([this] { state_.FormCreate([this] { tray_.Add(); }); });
-    Refresh();
 }
 
 void TForm1::Refresh() {
-    const MainView& v = state_.view;
-    lblCloseMonitor->setText(Q(v.lblCloseMonitor));
-    lblCloseWindows->setText(Q(v.lblCloseWindows));
-    lblColseSystemMode->setText(Q(v.lblColseSystemMode));
+    const MainView& v = state_.View();
+    const MainViewText t = MainViewText::Of(v, state_.Locale());
+    lblCloseMonitor->setText(FromUtf8(t.lblCloseMonitor));
+    lblCloseWindows->setText(FromUtf8(t.lblCloseWindows));
+    lblColseSystemMode->setText(FromUtf8(t.lblColseSystemMode));
     FitWidth(lblColseSystemMode);
-    lblWatt->setText(Q(v.lblWatt));
-    lblMoney->setText(Q(v.lblMoney));
-    lblPower->setText(Q(v.lblPower));
+    lblWatt->setText(FromUtf8(t.lblWatt));
+    lblMoney->setText(FromUtf8(t.lblMoney));
+    lblPower->setText(FromUtf8(t.lblPower));
     FitWidth(lblPower);
-    lblOptimizePower->setText(Q(v.lblOptimizePower));
+    lblOptimizePower->setText(FromUtf8(t.lblOptimizePower));
     FitWidth(lblOptimizePower);
-    lblProlongLifePercent->setText(Q(v.lblProlongLifePercent));
+    lblProlongLifePercent->setText(FromUtf8(t.lblProlongLifePercent));
     FitWidth(lblProlongLifePercent);
     lblProlongLifePercent->move(prolongRight_ - lblProlongLifePercent->width(), lblProlongLifePercent->y());
-    lblOil->setText(Q(v.lblOil));
-    lblCO2->setText(Q(v.lblCO2));
-    lblAD->setText(Q(v.lblAD));
+    lblOil->setText(FromUtf8(t.lblOil));
+    lblCO2->setText(FromUtf8(t.lblCO2));
+    lblAD->setText(FromUtf8(t.lblAD));
 
     QRadioButton* buttons[] = {rbBest, rbMiddle, rbLess, rbUseDefined};
     for (int i = 0; i < 4; ++i) {
@@ -354,7 +349,7 @@ void TForm1::Guard(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& e) {
-        state_.ports.prompts.ErrorBox(e.what());
+        state_.ShowError(e.what());
     }
 }
 
@@ -367,8 +362,7 @@ void TForm1::TntLabel6Click() {
 
 void TForm1::OpenDialog(const std::function<void(QWidget*)>& dialog, const std::function<void()>& after) {
     if (dialog) dialog(this);
-    after();
-    Refresh();
+    after();  // the state's verb reports what changed; the window repaints from there
 }
 
 void TForm1::TntLabel7Click() {
@@ -376,17 +370,16 @@ void TForm1::TntLabel7Click() {
 }
 
 void TForm1::TntLabel8Click() {
-    OpenDialog(dialogs_.TForm3, [] {});
+    OpenDialog(dialogs_.TForm3, [] {});  // the brightness dialog reports its level itself (AfterBrightnessDialog)
 }
 
 void TForm1::TntLabel9Click() {
     // Only a plan the dialog confirmed is applied: without the dialog nothing changes.
     if (dialogs_.TForm4) state_.AfterEnergyPlanDialog(dialogs_.TForm4(this));
-    Refresh();
 }
 
 void TForm1::TntLabel10Click() {
-    OpenDialog(dialogs_.TForm5, [this] { state_.tasks.LoadTaskTimers(); });
+    OpenDialog(dialogs_.TForm5, [this] { state_.AfterTaskEditor(); });
 }
 
 void TForm1::ShowAndRaise() {
@@ -405,9 +398,7 @@ void TForm1::BalloonClick() {
 }
 
 void TForm1::N2Click() {
-    const int answer = state_.ports.prompts.MessageBox("退出后将不能实现节省电能，您确定要退出吗？", "沃腾星 - 退出",
-                                                       mb::kTopMost | mb::kIconQuestion | mb::kYesNo);
-    if (answer != mb::kIdYes) return;
+    if (!state_.ConfirmQuit()) return;
     FormClose();
     closingForGood_ = true;
     close();
@@ -415,12 +406,7 @@ void TForm1::N2Click() {
 }
 
 void TForm1::N6Click() {
-    const std::string url = HelpPageUrl(ProductWebServer(state_.settings));
-    // Opened as one argument by the desktop's handler; the result is not looked at.
-    if (state_.ports.platform.shell)
-        state_.ports.platform.shell->OpenWithDefaultProgram(url);
-    else
-        QDesktopServices::openUrl(QUrl(Q(url)));
+    state_.OpenHelp();
 }
 
 void TForm1::FormClose() {

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QTest>
-#include <QUrl>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -55,13 +53,13 @@ public:
     int RunCountdown(const CountdownRequest&) override { return kCancelled; }
 };
 
-// Receives what QDesktopServices opens.
-class UrlSink : public QObject {
-    Q_OBJECT
-public:
-    std::vector<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.push_back(url); }
+// Records what the platform is asked to open.
+struct RecordingShell : ShellOpen {
+    bool OpenWithDefaultProgram(const std::string& target) override {
+        targets.push_back(target);
+        return true;
+    }
+    std::vector<std::string> targets;
 };
 
 struct Fixture {
@@ -221,7 +219,10 @@ TEST(TrayMenu, ItemsInOrderWithTheSettingsItemBoldAndDefault) {
 }
 
 TEST(TrayMenu, SettingsShowsExitAsksAndHelpOpensTheHelpPage) {
-    Fixture f("[Options]\r\nWebServer=http://127.0.0.1:9/\r\n");
+    RecordingShell shell;
+    Platform platform;
+    platform.shell = &shell;
+    Fixture f("[Options]\r\nWebServer=http://127.0.0.1:9/\r\n", platform);
     f.Create();
     TForm1& w = *f.form;
 
@@ -243,23 +244,7 @@ TEST(TrayMenu, SettingsShowsExitAsksAndHelpOpensTheHelpPage) {
     f.tray.menuUpdate->trigger();
     EXPECT_TRUE(f.prompts.errors.empty());
 
-    // Without a platform backend the desktop's default handler opens it.
-    f.state->ports.platform.shell = nullptr;
-    UrlSink sink;
-    QDesktopServices::setUrlHandler("http", &sink, "open");
-    f.tray.N6->trigger();
-    QDesktopServices::unsetUrlHandler("http");
-    ASSERT_EQ(sink.opened.size(), 1u);
-    EXPECT_EQ(sink.opened[0], QUrl("http://127.0.0.1:9/help/"));
-    // With one, through its ShellOpen.
-    struct RecordingShell : ShellOpen {
-        bool OpenWithDefaultProgram(const std::string& target) override {
-            targets.push_back(target);
-            return true;
-        }
-        std::vector<std::string> targets;
-    } shell;
-    f.state->ports.platform.shell = &shell;
+    // Help opens through the platform's ShellOpen.
     f.tray.N6->trigger();
     ASSERT_EQ(shell.targets.size(), 1u);
     EXPECT_EQ(shell.targets[0], "http://127.0.0.1:9/help/");
@@ -309,7 +294,7 @@ TEST(MainForm, SettingsEntriesRefreshAfterTheirDialogs) {
     const std::vector<std::string> expected = {"TForm2", "TForm3", "TForm4", "TForm5"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(f.state->tasks.TaskCount, 1);  // the tasks were loaded again after the editor
-    // Entries without a dialog yet open nothing and still refresh. The plan
+    // Entries without a dialog yet open nothing and leave the figures as they are. The plan
     // entry applies no plan: the start-up's plan does not come back over the
     // one a button chose.
     Fixture bare;
@@ -374,6 +359,49 @@ TEST(MainForm, StartUpAddsTheIconBeforeTheScanAndRunsEveryStepPastAnError) {
     }
 }
 
+TEST(MainForm, OneUserEventRepaintsTheWindowOnceWithEveryFigureInPlace) {
+    // The user-defined plan, whose mode is hibernation: the word "休眠".
+    Fixture f("[Leave]\r\nUD_ColseSystemMode=1\r\n");
+    f.Create();
+    TForm1& w = *f.form;
+    w.show();
+    ASSERT_TRUE(w.rbUseDefined->isChecked());
+    ASSERT_EQ(w.lblColseSystemMode->text(), QString::fromUtf8("休眠"));
+
+    // Every report of a change repaints the window; what each repaint shows is recorded.
+    struct Paint {
+        QString word, monitor, windows, optimized;
+    };
+    std::vector<Paint> paints;
+    f.state->OnViewChanged([&] {
+        w.Refresh();
+        paints.push_back({w.lblColseSystemMode->text(), w.lblCloseMonitor->text(), w.lblCloseWindows->text(),
+                          w.lblOptimizePower->text()});
+    });
+
+    Click(w.rbBest);
+    ASSERT_EQ(paints.size(), 1u) << "a plan click repaints once";
+    EXPECT_EQ(paints[0].word, QString::fromUtf8("待机"));
+    EXPECT_EQ(paints[0].monitor, "5");
+    EXPECT_EQ(paints[0].windows, "15");
+    EXPECT_EQ(paints[0].optimized, "200");
+
+    // The general settings entry: the total rating and the optimized power, in one repaint.
+    f.state->savings.ratings.wMonitor += 50;  // as the dialog would
+    Click(w.TntLabel5);
+    paints.clear();
+    Click(w.TntLabel7);
+    ASSERT_EQ(paints.size(), 1u) << "closing the general settings repaints once";
+    EXPECT_EQ(w.lblPower->text(), "300");
+    EXPECT_EQ(paints[0].optimized, "240");
+
+    // A new notice line: one repaint, shown as plain text.
+    paints.clear();
+    f.state->ShowNotice("<b>新版本</b>");
+    ASSERT_EQ(paints.size(), 1u);
+    EXPECT_EQ(w.lblAD->text(), QString::fromUtf8("<b>新版本</b>"));
+}
+
 TEST(MainForm, AnErrorInAHandlerIsShownAndTheProgramGoesOn) {
     Fixture f;
     f.Create();
@@ -405,5 +433,3 @@ TEST(MainForm, FontFollowsTheUsersLocale) {
 
 }  // namespace
 }  // namespace volten
-
-#include "MainFormTest.moc"
