@@ -15,97 +15,31 @@
 # StandbyWindowTime marker. Takes about a minute.
 # Usage: quit_countdown_e2e.sh /path/to/volten
 set -euo pipefail
-export LC_ALL=C.UTF-8
 
 VOLTEN=${1:?usage: quit_countdown_e2e.sh /path/to/volten}
-HERE=$(cd "$(dirname "$0")" && pwd)
-PY=/usr/bin/python3
 LEAVE_TITLE="沃腾星 - 进入离开状态"
 TASK_TITLE="沃腾星 - 定时任务倒计时"
 ROOT=$(mktemp -d "${TMPDIR:-/tmp}/volten-quit-XXXXXX")
-PIDS=()
 LANES=(leave-TERM task-INT task-HUP task-exit)
+# shellcheck source=lanes.sh
+. "$(dirname "$0")/lanes.sh"
 
-cleanup() {
-    local pid
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-    if [ "${KEEP:-0}" = 1 ]; then echo "kept $ROOT"; else rm -rf "$ROOT"; fi
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    for lane in "${LANES[@]}"; do
-        echo "--- lane $lane logind calls:" >&2
-        cat "$ROOT/$lane/logind.log" >&2 2>/dev/null || true
-        echo "--- lane $lane volten output:" >&2
-        tail -n 40 "$ROOT/$lane/volten.out" >&2 2>/dev/null || true
-    done
-    exit 1
-}
-
-wait_for() {
-    local limit=$1 what=$2
-    shift 2
-    local end=$((SECONDS + limit))
-    until "$@" >/dev/null 2>&1; do
-        [ $SECONDS -lt $end ] || fail "$what (waited ${limit} s)"
-        sleep 0.2
-    done
-}
-
-calls() { grep -cE "^[0-9.]+ $2( |\$)" "$ROOT/$1/logind.log" 2>/dev/null || true; }
-window() { DISPLAY=$(cat "$ROOT/$1/display") xdotool search --onlyvisible --name "$2"; }
 ended() { ! kill -0 "$(cat "$ROOT/$1/volten.pid")" 2>/dev/null; }
 
 # start_lane LANE CONFIG_LINES... : X, bus, logind, then the program.
 start_lane() {
     local lane=$1 dir=$ROOT/$1
-    shift
-    mkdir -p "$dir/app" "$dir/home" "$dir/run" "$dir/tmp"
-    chmod 700 "$dir/run"
-
-    Xvfb -displayfd 9 -screen 0 1280x800x24 -nolisten tcp 9>"$dir/displayfd" >"$dir/xvfb.out" 2>&1 &
-    PIDS+=($!)
-    wait_for 20 "Xvfb of lane $lane" test -s "$dir/displayfd"
-    echo ":$(head -n1 "$dir/displayfd")" >"$dir/display"
-
-    dbus-daemon --session --nofork --address="unix:path=$dir/bus_socket" >"$dir/bus.out" 2>&1 &
-    PIDS+=($!)
-    wait_for 20 "bus of lane $lane" test -S "$dir/bus_socket"
-    local bus="unix:path=$dir/bus_socket"
-    echo "$bus" >"$dir/bus"
-    DBUS_SYSTEM_BUS_ADDRESS=$bus "$PY" -m dbusmock --system -t logind -l "$dir/logind.log" >"$dir/mock.out" 2>&1 &
-    PIDS+=($!)
-    wait_for 30 "logind mock of lane $lane" dbus-send --bus="$bus" --print-reply --dest=org.freedesktop.login1 \
-        /org/freedesktop/login1 org.freedesktop.login1.Manager.CanSuspend
-    for id in c1 auto; do
-        dbus-send --bus="$bus" --print-reply --dest=org.freedesktop.login1 /org/freedesktop/login1 \
-            org.freedesktop.DBus.Mock.AddSession string:$id string:seat0 uint32:"$(id -u)" \
-            string:"$(id -un)" boolean:true >/dev/null
-    done
-
+    start_desktop "$lane"
     if [ "$lane" = task-exit ]; then
         # The desktop's tray: a StatusNotifierWatcher; its stdin stays open.
         mkfifo "$dir/host.in"
-        DBUS_SESSION_BUS_ADDRESS=$bus "$PY" "$HERE/../support/tray_host.py" <"$dir/host.in" >"$dir/host.out" 2>&1 &
+        DBUS_SESSION_BUS_ADDRESS=$(cat "$dir/bus") "$PY" "$E2E_DIR/../support/tray_host.py" <"$dir/host.in" \
+            >"$dir/host.out" 2>&1 &
         PIDS+=($!)
         exec {hostfd}<>"$dir/host.in"
         wait_for 20 "tray host of lane $lane" grep -q '^ready' "$dir/host.out"
     fi
-
-    cp "$VOLTEN" "$dir/app/volten"
-    printf '%s\r\n' '[Options]' 'NoSplash=1' "$@" >"$dir/app/config.dll"
-    DISPLAY=$(cat "$dir/display") xdotool mousemove 5 5 mousemove 6 6
-    (
-        cd "$dir/app"
-        exec env DISPLAY="$(cat "$dir/display")" QT_QPA_PLATFORM=xcb DBUS_SYSTEM_BUS_ADDRESS="$bus" \
-            DBUS_SESSION_BUS_ADDRESS="$bus" XDG_SESSION_ID=c1 HOME="$dir/home" XDG_RUNTIME_DIR="$dir/run" \
-            TMPDIR="$dir/tmp" ./volten
-    ) >"$dir/volten.out" 2>&1 &
-    PIDS+=($!)
-    echo $! >"$dir/volten.pid"
+    start_volten "$@"
 }
 
 # A daily standby task (kind 2, recurrence 2) due in the current minute; late in
