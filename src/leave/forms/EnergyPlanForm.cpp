@@ -88,7 +88,14 @@ const ModeInfo kModes[] = {
     {"rbForceColse", "强制关闭计算机", "无论用户当前有无未保存的数据，软件都会强制关机，因此有可能会造成数据丢失。"},
 };
 
-// Seconds a mode's hint stays up.
+// A spin box's text as a whole number; 0 when it is not one.
+int TypedValue(const QSpinBox* spin) {
+    bool ok = false;
+    const int v = spin->cleanText().toInt(&ok);
+    return ok ? v : 0;
+}
+
+// Milliseconds a mode's hint stays up.
 constexpr int kHintDisplayMs = 60000;
 
 }  // namespace
@@ -125,6 +132,8 @@ TForm4::TForm4(EnergyPlanPorts ports, QWidget* parent)
         label->setGeometry(14, y, 460, 24);
         spin = Named(new QSpinBox(this), spinName, Q(spinAccessible));
         spin->setRange(EnergyPlanDialog::kSpinMin, EnergyPlanDialog::kSpinMax);
+        // Text that is no number counts as 0; a value out of range comes back into it.
+        spin->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
         const QFontMetrics fm(font());
         const int gapX = fm.horizontalAdvance(Q("若"));
         const int gapW = fm.horizontalAdvance(Q("　　　　　"));
@@ -172,11 +181,13 @@ TForm4::TForm4(EnergyPlanPorts ports, QWidget* parent)
 
     // The user's changes go to the rules; the rules' values come back in Refresh.
     EnergyPlanDialog& r = *rules_;
-    connect(SpinEdit1, &QSpinBox::valueChanged, this, [this, &r](int v) {
-        if (!refreshing_) r.SetSpinEdit1(v);
+    // A spin box's value is its text as a whole number, as it is typed: its
+    // editor tells of every text, also one that is no number yet.
+    connect(SpinEdit1->findChild<QLineEdit*>(), &QLineEdit::textChanged, this, [this, &r] {
+        if (!refreshing_) r.SetSpinEdit1(TypedValue(SpinEdit1));
     });
-    connect(SpinEdit2, &QSpinBox::valueChanged, this, [this, &r](int v) {
-        if (!refreshing_) r.SetSpinEdit2(v);
+    connect(SpinEdit2->findChild<QLineEdit*>(), &QLineEdit::textChanged, this, [this, &r] {
+        if (!refreshing_) r.SetSpinEdit2(TypedValue(SpinEdit2));
     });
     for (int i = 0; i < kPlanDialogBoxCount; ++i) {
         connect(boxes[i], &QCheckBox::clicked, this,
@@ -212,8 +223,9 @@ void TForm4::FormCreate() {
 void TForm4::Refresh() {
     const EnergyPlanDialog& r = *rules_;
     refreshing_ = true;
-    SpinEdit1->setValue(r.SpinEdit1);
-    SpinEdit2->setValue(r.SpinEdit2);
+    // A text the rules read as their value stays as the user typed it.
+    if (TypedValue(SpinEdit1) != r.SpinEdit1) SpinEdit1->setValue(r.SpinEdit1);
+    if (TypedValue(SpinEdit2) != r.SpinEdit2) SpinEdit2->setValue(r.SpinEdit2);
     for (int i = 0; i < kPlanDialogBoxCount; ++i) {
         boxes[i]->setChecked(r.boxes[i]);
         boxes[i]->setEnabled(r.boxEnabled[i]);
@@ -232,6 +244,9 @@ void TForm4::Refresh() {
 }
 
 bool TForm4::Store(bool report) {
+    // What is typed in a spin box counts, also while it still has the focus.
+    SpinEdit1->interpretText();
+    SpinEdit2->interpretText();
     try {
         confirmedPlan_ = rules_->btnOKClick();
         return true;

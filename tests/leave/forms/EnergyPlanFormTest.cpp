@@ -244,6 +244,19 @@ TEST(EnergyPlanForm, OpenChangeAndCloseFollowTheStoredValuesAndTheUsersChanges) 
          epUserDefined,
          kCloseWindow,
          {{"ColseSystemMode", "3"}, {"NoSound", "0"}, {"UD_ColseSystemMode", "3"}, {"LeaveTime", "10"}}},
+        {"a spin box left empty stores 0",
+         kMiddle,
+         {},
+         [](TForm4& f) {
+             QSpinBox* spin = Find<QSpinBox>(&f, "自动待机、休眠、关机前的空闲分钟数");
+             spin->setFocus();
+             QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(spin, Qt::Key_Backspace);
+         },
+         epMiddle,
+         epUserDefined,
+         kOk,
+         {{"LeaveTime", "10"}, {"CloseWindowsTime", "0"}, {"UD_CloseWindowsTime", "0"}}},
         {"stored times outside 0..999 come into range",
          "LeaveTime=1500\r\nCloseWindowsTime=-5\r\n",
          {},
