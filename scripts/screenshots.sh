@@ -43,5 +43,13 @@ Y=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/{print $4}')
 xdotool mousemove $((X + 79 + 36)) $((Y + 111 + 12)) click 1
 sleep 0.5
 shot "$win" "$out/main-settings.png"
+# The energy plan dialog from its entry on the settings panel.
+xdotool mousemove $((X + 91 + 30)) $((Y + 111 + 192 + 7)) click 1
+dlg=""
+for _ in $(seq 100); do dlg=$(xdotool search --onlyvisible --name '节能方案设置' 2>/dev/null | head -n1 || true); [ -n "$dlg" ] && break; sleep 0.1; done
+sleep 1
+shot "$dlg" "$out/energy-plan.png"
+xdotool key --window "$dlg" alt+F4
+sleep 0.5
 xdotool mousemove $((X + 2 + 36)) $((Y + 111 + 12)) click 1
 echo "Pictures in $out"

@@ -196,6 +196,8 @@ void MainState::AfterGeneralSettingsDialog() {
 
 void MainState::AfterEnergyPlanDialog(int confirmedPlan) {
     MainView::Batch batch(view_);
+    // The dialog stored the mode; its word follows even when the plan stays.
+    if (FindShutdownMode(leave.ColseSystemMode)) view_.shutdownMode = leave.ColseSystemMode;
     plans.PlanIndex = confirmedPlan;
     plans.ShowEnergyPlan(plans.PlanIndex);
     UpdateOptimizedPower();

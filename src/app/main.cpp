@@ -21,6 +21,7 @@
 #include "config/IniFile.h"
 #include "core/Clock.h"
 #include "hardware/linux/LinuxPlatform.h"
+#include "leave/forms/EnergyPlanForm.h"
 #include "tasks/forms/CountdownForm.h"
 #include "tasks/forms/ReminderForm.h"
 
@@ -103,7 +104,12 @@ int main(int argc, char** argv) {
     volten::MainPorts ports{clock, timers, prompts, tray, countdown, platform};
     ports.reminder = &reminder;
     volten::MainState state(ports, dataDir);
-    volten::TForm1 form(state, tray);
+    volten::TForm1::Dialogs dialogs;
+    dialogs.TForm4 = [&state, &prompts, power = platform.power](QWidget* owner) {
+        return volten::RunEnergyPlanDialog(owner, {state.leave, state.settings, state.devices, *power, prompts},
+                                           state.plans.PlanIndex);
+    };
+    volten::TForm1 form(state, tray, dialogs);
     form.onQuit = [] { QApplication::quit(); };
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                      [&state](QSessionManager&) { state.StoreSavingsOnExit(); });

@@ -1,0 +1,85 @@
+#pragma once
+// TForm4, the energy plan dialog: a thin window over EnergyPlanDialog. It shows
+// the rules' values, passes the user's changes to them and stores through them
+// however it closes.
+#include <QDialog>
+#include <array>
+#include <memory>
+
+#include "core/Prompts.h"
+#include "leave/EnergyPlanDialog.h"
+
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+namespace volten {
+
+// What the dialog reads and writes: the main window's copy of [Leave], the
+// settings file, the device kinds found, the power actions the system allows,
+// and where an error of the store is shown.
+struct EnergyPlanPorts {
+    LeaveSettings& leave;
+    IniFile& settings;
+    const DeviceKindControl& devices;
+    PowerActions& power;
+    Prompts& prompts;
+};
+
+class TForm4 : public QDialog {
+public:
+    static constexpr int kClientWidth = 482;
+    static constexpr int kClientHeight = 470;
+
+    // The rules' values fill the controls at once (FormCreate).
+    explicit TForm4(EnergyPlanPorts ports, QWidget* parent = nullptr);
+    ~TForm4() override;
+
+    EnergyPlanDialog& Rules() { return *rules_; }
+    // The plan confirmed by the store; -1 while the dialog has not stored.
+    int ConfirmedPlan() const { return confirmedPlan_; }
+
+    QLabel *TntLabel1, *TntLabel7, *TntLabel2, *TntLabel3, *TntLabel4;
+    QComboBox* TntComboBox1;
+    QSpinBox *SpinEdit1, *SpinEdit2;
+    QGroupBox *TntGroupBox1, *TntGroupBox2;
+    std::array<QCheckBox*, kPlanDialogBoxCount> boxes{};  // indexed by PlanDialogBox
+    QRadioButton *rbStandby, *rbSleep, *rbSafeClose, *rbForceColse;
+    QLineEdit* TntEdit1;
+    QPushButton *TntButton1, *btnOK;
+    // Exists while "浏览..." shows it.
+    QFileDialog* TntOpenDialog1 = nullptr;
+
+    void btnOKClick();
+    void TntButton1Click();
+
+    // Esc is no cancel: the dialog has none. It closes through the store only.
+    void reject() override;
+
+protected:
+    // The close box, the window menu and the program's end store like "确定".
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void FormCreate();
+    void Refresh();
+    // The store; false when the settings file refused it (report: the error box shown).
+    bool Store(bool report);
+
+    Prompts& prompts_;
+    std::unique_ptr<EnergyPlanDialog> rules_;
+    int confirmedPlan_ = -1;
+    bool refreshing_ = false;
+};
+
+// The main window's entry: a fresh TForm4 owned by owner, shown modally;
+// answers the plan it confirmed (currentPlan when nothing could be stored).
+int RunEnergyPlanDialog(QWidget* owner, EnergyPlanPorts ports, int currentPlan);
+
+}  // namespace volten
