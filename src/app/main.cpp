@@ -103,7 +103,10 @@ int main(int argc, char** argv) {
     volten::MainPorts ports{clock, timers, prompts, tray, countdown, platform};
     ports.reminder = &reminder;
     volten::MainState state(ports, dataDir);
-    volten::TForm1 form(state, tray);
+    volten::TForm1::Dialogs dialogs;
+    dialogs.updateCheck = [&state] { state.menuUpdateClick(); };
+    dialogs.lblADClick = [&state] { state.lblADClick(); };
+    volten::TForm1 form(state, tray, dialogs);
     form.onQuit = [] { QApplication::quit(); };
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                      [&state](QSessionManager&) { state.StoreSavingsOnExit(); });

@@ -89,7 +89,7 @@ start_lane() {
     # The program beside its own settings file (the user-defined plan applies at
     # start, so its values are set too). No splash, nothing else to wait for.
     cp "$VOLTEN" "$dir/app/volten"
-    printf '%s\r\n' '[Options]' 'NoSplash=1' '[Leave]' 'LeaveTime=1' 'CloseWindowsTime=2' 'ColseSystemMode=0' \
+    printf '%s\r\n' '[Options]' 'NoSplash=1' 'WebServer=http://127.0.0.1:9' '[Leave]' 'LeaveTime=1' 'CloseWindowsTime=2' 'ColseSystemMode=0' \
         'UD_LeaveTime=1' 'UD_CloseWindowsTime=2' 'UD_ColseSystemMode=0' 'NoSound=0' >"$dir/app/config.dll"
 
     # The idle time counts from the last input: give one now.

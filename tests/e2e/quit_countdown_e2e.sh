@@ -96,7 +96,7 @@ start_lane() {
     fi
 
     cp "$VOLTEN" "$dir/app/volten"
-    printf '%s\r\n' '[Options]' 'NoSplash=1' "$@" >"$dir/app/config.dll"
+    printf '%s\r\n' '[Options]' 'NoSplash=1' 'WebServer=http://127.0.0.1:9' "$@" >"$dir/app/config.dll"
     DISPLAY=$(cat "$dir/display") xdotool mousemove 5 5 mousemove 6 6
     (
         cd "$dir/app"

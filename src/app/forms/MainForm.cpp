@@ -326,7 +326,12 @@ void TForm1::Refresh() {
     lblProlongLifePercent->move(prolongRight_ - lblProlongLifePercent->width(), lblProlongLifePercent->y());
     lblOil->setText(FromUtf8(t.lblOil));
     lblCO2->setText(FromUtf8(t.lblCO2));
-    lblAD->setText(FromUtf8(t.lblAD));
+    // Cut to what the line shows; the address it opens is the hint, shown as text.
+    lblAD->setText(lblAD->fontMetrics().elidedText(FromUtf8(t.lblAD), Qt::ElideRight, lblAD->width()));
+    lblAD->setToolTip(
+        v.noticeAddress.empty()
+            ? QString()
+            : QStringLiteral("<p style='white-space:pre'>%1</p>").arg(FromUtf8(v.noticeAddress).toHtmlEscaped()));
 
     QRadioButton* buttons[] = {rbBest, rbMiddle, rbLess, rbUseDefined};
     for (int i = 0; i < 4; ++i) {
