@@ -282,6 +282,7 @@ void TForm1::BuildNoticeBar() {
     PanelAD->setGeometry(0, 453, 231, 21);
     MakeLabel(PanelAD, 5, 3, 14, 14, art::UiFont(12, true), QColor(0x00, 0x99, 0x33))->setText(FromUtf8("※"));
     lblAD = MakeHotspot(PanelAD, 21, 3, 201, 14);
+    lblAD->setAccessibleName(FromUtf8("公告"));
     // A notice's text is shown as it is, never as markup.
     lblAD->setTextFormat(Qt::PlainText);
     QFont f = art::UiFont(12);

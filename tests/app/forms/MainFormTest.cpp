@@ -421,7 +421,12 @@ TEST(MainForm, TheNoticeLineShowsWhatFitsItsAddressAsTextAndAClickGoesToItsSlot)
     EXPECT_LE(w.lblAD->fontMetrics().horizontalAdvance(shown), w.lblAD->width());
     // The address is the hint, its markup shown as text.
     EXPECT_TRUE(w.lblAD->toolTip().contains("http://a/&lt;b&gt;x&lt;/b&gt;")) << w.lblAD->toolTip().toStdString();
-    Click(w.lblAD);
+    // Found by its accessible name, as a screen reader finds it.
+    ClickLabel* line = nullptr;
+    for (auto* l : w.findChildren<ClickLabel*>())
+        if (l->accessibleName() == QString::fromUtf8("公告")) line = l;
+    ASSERT_EQ(line, w.lblAD);
+    Click(line);
     EXPECT_EQ(clicks, 1);
 }
 
