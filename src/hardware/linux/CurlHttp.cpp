@@ -41,8 +41,6 @@ int OnProgress(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 // The whole fetch, on the worker thread; true with the body when one arrived.
 bool Fetch(const Request& r, std::atomic<bool>& cancel, std::string& body) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     CURL* h = curl_easy_init();
     if (!h) return false;
     curl_slist* headers = nullptr;
@@ -124,7 +122,11 @@ private:
 }  // namespace
 
 CurlHttp::CurlHttp(std::string userAgent, std::string caFile)
-    : userAgent_(std::move(userAgent)), caFile_(std::move(caFile)) {}
+    : userAgent_(std::move(userAgent)), caFile_(std::move(caFile)) {
+    // Once per process, before any fetch runs on a thread of its own.
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
 
 std::unique_ptr<HttpGet> CurlHttp::CreateHttpGet(const HttpLimits& limits, HttpGet::BodyHandler onBody) {
     return std::make_unique<CurlHttpGet>(Request{{}, userAgent_, caFile_, limits}, std::move(onBody));
