@@ -57,6 +57,10 @@ MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
     leaveMachine_ = std::make_unique<LeaveMachine>(
         LeavePorts{ports_.clock, ports_.prompts, ports_.countdown, ports_.platform, &devices}, leave, leaveFlags,
         savings, *TimerStandByWindowCalculate);
+    notices = std::make_unique<OnlineNotices>(*ports_.platform.http, *ports_.platform.shell, settings, view_, *TimerAD,
+                                              *TimerShowAD);
+    update = std::make_unique<UpdateCheck>(*ports_.platform.http, *ports_.platform.shell, ports_.prompts, settings,
+                                           *TimerUpdate);
 }
 
 MainState::~MainState() {
@@ -73,9 +77,9 @@ void MainState::CreateTimers() {
     });
     TimerSaveOptimizePower = t.CreateTimer("TimerSaveOptimizePower", 60000, true, [this] { StoreSavings(); });
     TimerMonitorBrightness = t.CreateTimer("TimerMonitorBrightness", 600000, true, [] {});
-    TimerAD = t.CreateTimer("TimerAD", 10000, true, [this] { TimerAD->SetInterval(600000); });
-    TimerShowAD = t.CreateTimer("TimerShowAD", 10000, false, [] {});
-    TimerUpdate = t.CreateTimer("TimerUpdate", 60000, true, [this] { TimerUpdate->SetEnabled(false); });
+    TimerAD = t.CreateTimer("TimerAD", 10000, true, [this] { notices->TimerADTimer(); });
+    TimerShowAD = t.CreateTimer("TimerShowAD", 10000, false, [this] { notices->TimerShowADTimer(); });
+    TimerUpdate = t.CreateTimer("TimerUpdate", 60000, true, [this] { update->TimerUpdateTimer(); });
     TimerCloseWindowCalculate = t.CreateTimer("TimerCloseWindowCalculate", 5000, false, [this] {
         MainView::Batch batch(view_);
         BookShutdownTime(true);
@@ -214,6 +218,14 @@ void MainState::AfterTaskEditor() {
 void MainState::ShowNotice(const std::string& text) {
     view_.notice = text;
     view_.Changed();
+}
+
+void MainState::lblADClick() {
+    notices->lblADClick();
+}
+
+void MainState::menuUpdateClick() {
+    update->menuUpdateClick();
 }
 
 void MainState::OpenHelp() {

@@ -16,6 +16,8 @@
 #include "leave/EnergyPlans.h"
 #include "leave/LeaveMachine.h"
 #include "leave/LeaveSettings.h"
+#include "online/OnlineNotices.h"
+#include "online/UpdateCheck.h"
 #include "power/Savings.h"
 #include "tasks/ReminderPrompt.h"
 #include "tasks/TaskScheduler.h"
@@ -97,6 +99,10 @@ public:
     void AfterTaskEditor();
     // The notice line's text.
     void ShowNotice(const std::string& text);
+    // A click on the notice line: its address opened when it is a web address.
+    void lblADClick();
+    // The tray menu's update check ("软件升级(&U)").
+    void menuUpdateClick();
     // Opens the help page in the desktop's default program.
     void OpenHelp();
     // The exit question; true when the user confirmed.
@@ -131,6 +137,11 @@ public:
 
     // The scheduled tasks: TRemind, TTimers, TaskCount and their check timers.
     TaskScheduler tasks;
+
+    // The notice line (TimerAD, TimerShowAD) and the update check (TimerUpdate);
+    // after the timers they hold, so they go first.
+    std::unique_ptr<OnlineNotices> notices;
+    std::unique_ptr<UpdateCheck> update;
 
 private:
     void CreateTimers();

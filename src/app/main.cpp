@@ -109,6 +109,8 @@ int main(int argc, char** argv) {
         return volten::RunEnergyPlanDialog(owner, {state.leave, state.settings, state.devices, *power, prompts},
                                            state.plans.PlanIndex);
     };
+    dialogs.updateCheck = [&state] { state.menuUpdateClick(); };
+    dialogs.lblADClick = [&state] { state.lblADClick(); };
     volten::TForm1 form(state, tray, dialogs);
     form.onQuit = [] { QApplication::quit(); };
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,

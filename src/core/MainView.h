@@ -26,8 +26,9 @@ struct MainView {
     // shows the designed caption.
     double prolongLifePercent = 24;
     bool prolongLifeComputed = false;
-    // The notice line.
+    // The notice line: its text, and the address a click on it opens.
     std::string notice = "欢迎使用沃腾星";
+    std::string noticeAddress;
 
     // Energy plan radio buttons rbBest ... rbUseDefined: 0 ... 3; -1 none.
     int checkedPlan = 0;

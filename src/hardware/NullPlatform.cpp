@@ -52,6 +52,20 @@ public:
     std::string DisplayAdapterName() override { return {}; }
 };
 
+// No network: every fetch fails at once, so no body is ever handed on.
+class NoHttpGet final : public HttpGet {
+public:
+    bool Get(const std::string&) override { return true; }
+    bool Running() const override { return false; }
+};
+
+class NoHttpClient final : public HttpClient {
+public:
+    std::unique_ptr<HttpGet> CreateHttpGet(const HttpLimits&, HttpGet::BodyHandler) override {
+        return std::make_unique<NoHttpGet>();
+    }
+};
+
 }  // namespace
 
 PowerActions& NullPowerActions() {
@@ -84,6 +98,10 @@ ShellOpen& NullShellOpen() {
 }
 DeviceBackend& NullDeviceBackend() {
     static NoDevices backend;
+    return backend;
+}
+HttpClient& NullHttpClient() {
+    static NoHttpClient backend;
     return backend;
 }
 

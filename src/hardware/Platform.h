@@ -4,6 +4,7 @@
 // Every member starts on a do-nothing backend, so none is ever null.
 #include "hardware/DeviceBackend.h"
 #include "hardware/Display.h"
+#include "hardware/HttpGet.h"
 #include "hardware/IdleTime.h"
 #include "hardware/Mixer.h"
 #include "hardware/PowerActions.h"
@@ -15,7 +16,7 @@ namespace volten {
 
 // The do-nothing backends: each refuses or answers "unknown" as its interface
 // states for failure (no action accepted, not on battery, idle 0, no process,
-// no device, nothing opened), and changes nothing.
+// no device, nothing opened, nothing fetched), and changes nothing.
 PowerActions& NullPowerActions();
 PowerStatus& NullPowerStatus();
 Display& NullDisplay();
@@ -24,6 +25,7 @@ IdleTime& NullIdleTime();
 Processes& NullProcesses();
 ShellOpen& NullShellOpen();
 DeviceBackend& NullDeviceBackend();
+HttpClient& NullHttpClient();
 
 struct Platform {
     PowerActions* power = &NullPowerActions();
@@ -34,6 +36,7 @@ struct Platform {
     Processes* processes = &NullProcesses();
     ShellOpen* shell = &NullShellOpen();
     DeviceBackend* devices = &NullDeviceBackend();
+    HttpClient* http = &NullHttpClient();
 };
 
 }  // namespace volten

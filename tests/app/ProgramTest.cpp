@@ -55,6 +55,8 @@ struct ProgramFolder {
         ini.WriteDateTime("Calculate", "CloseWindowTime", SystemClock().Now() - 8.0 / 24);
         ini.WriteInteger("Leave", "LeaveTime", 0);
         ini.WriteInteger("Leave", "CloseWindowsTime", 0);
+        // Its notice and update fetches go to a closed port on this machine.
+        ini.WriteString("Options", "WebServer", "http://127.0.0.1:9");
     }
     std::unique_ptr<Program> Start(const std::string& locale = "") const {
         return std::make_unique<Program>(exe, dir.File("run"), locale);

@@ -33,10 +33,12 @@ TEST(SingleCopy, SecondCopyShowsTheDuplicateBoxAndEndsWhileTheFirstRuns) {
     const std::string exe = dir.File("volten");
     std::filesystem::copy_file(VOLTEN_EXE, exe);
     std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
+    // Its notice and update fetches go to a closed port on this machine.
+    test::WriteFile(dir.File("config.dll"), "[Options]\r\nWebServer=http://127.0.0.1:9\r\n");
 
     test::Child first({exe}, desktop.Env());
     ASSERT_FALSE(desktop.WaitForHostLine("item ").empty()) << "the first copy's icon never registered";
-    // The first start in an empty folder wrote the five leave settings of the user-defined plan.
+    // The first start without leave settings wrote the five of the user-defined plan.
     const std::string ini = test::ReadFile(dir.File("config.dll"));
     for (const char* key :
          {"LeaveTime=10", "CloseWindowsTime=15", "ColseSystemMode=0", "CloseMonitor=1", "CloseCDROM=1"})

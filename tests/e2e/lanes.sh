@@ -75,7 +75,8 @@ start_desktop() {
 }
 
 # start_volten LANE CONFIG_LINES...: the program beside a config.dll of these
-# lines after "[Options] NoSplash=1", started after one input (the idle time
+# lines after "[Options] NoSplash=1" and a web server on loopback that nobody
+# serves (no fetch ever leaves the machine), started after one input (the idle time
 # counts from the last input).
 start_volten() {
     local lane=$1 dir=$ROOT/$1
@@ -84,7 +85,7 @@ start_volten() {
     display=$(cat "$dir/display")
     bus=$(cat "$dir/bus")
     cp "$VOLTEN" "$dir/app/volten"
-    printf '%s\r\n' '[Options]' 'NoSplash=1' "$@" >"$dir/app/config.dll"
+    printf '%s\r\n' '[Options]' 'NoSplash=1' 'WebServer=http://127.0.0.1:9' "$@" >"$dir/app/config.dll"
     DISPLAY=$display xdotool mousemove 5 5 mousemove 6 6
     (
         cd "$dir/app"

@@ -17,6 +17,7 @@ TEST(NullPlatform, EveryPortIsPresentAndRefusesOrAnswersUnknown) {
     ASSERT_NE(p.processes, nullptr);
     ASSERT_NE(p.shell, nullptr);
     ASSERT_NE(p.devices, nullptr);
+    ASSERT_NE(p.http, nullptr);
 
     for (int code : {paLogOff, paReboot, paShutdown, paForceShutdown, paStandby, paHibernate})
         EXPECT_EQ(p.power->ExecutePowerAction(code), 0) << code;
@@ -37,6 +38,11 @@ TEST(NullPlatform, EveryPortIsPresentAndRefusesOrAnswersUnknown) {
     }
     EXPECT_EQ(p.devices->MonitorName(), "");
     EXPECT_EQ(p.devices->DisplayAdapterName(), "");
+    bool delivered = false;
+    auto fetcher = p.http->CreateHttpGet({}, [&](const std::string&) { delivered = true; });
+    fetcher->Get("http://127.0.0.1:1/update.txt");  // a fetch that failed at once
+    EXPECT_FALSE(fetcher->Running());
+    EXPECT_FALSE(delivered);
 }
 
 }  // namespace

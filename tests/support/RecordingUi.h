@@ -12,12 +12,14 @@ namespace volten::test {
 
 struct RecordingUi : Prompts, Balloons, CountdownPrompt {
     int answer = mb::kIdOk;
-    std::vector<std::string> boxes;   // texts of the message boxes shown
-    std::vector<std::string> errors;  // texts of the error boxes shown
+    std::vector<std::string> boxes;                             // texts of the message boxes shown
+    std::vector<std::pair<std::string, unsigned>> boxStyles;    // caption and style of each box shown
+    std::vector<std::string> errors;                            // texts of the error boxes shown
     std::vector<std::pair<std::string, std::string>> balloons;  // title, text
 
-    int MessageBox(const std::string& text, const std::string&, unsigned) override {
+    int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
         boxes.push_back(text);
+        boxStyles.emplace_back(caption, style);
         return answer;
     }
     void ErrorBox(const std::string& text) override { errors.push_back(text); }

@@ -282,6 +282,7 @@ void TForm1::BuildNoticeBar() {
     PanelAD->setGeometry(0, 453, 231, 21);
     MakeLabel(PanelAD, 5, 3, 14, 14, art::UiFont(12, true), QColor(0x00, 0x99, 0x33))->setText(FromUtf8("※"));
     lblAD = MakeHotspot(PanelAD, 21, 3, 201, 14);
+    lblAD->setAccessibleName(FromUtf8("公告"));
     // A notice's text is shown as it is, never as markup.
     lblAD->setTextFormat(Qt::PlainText);
     QFont f = art::UiFont(12);
@@ -326,7 +327,12 @@ void TForm1::Refresh() {
     lblProlongLifePercent->move(prolongRight_ - lblProlongLifePercent->width(), lblProlongLifePercent->y());
     lblOil->setText(FromUtf8(t.lblOil));
     lblCO2->setText(FromUtf8(t.lblCO2));
-    lblAD->setText(FromUtf8(t.lblAD));
+    // Cut to what the line shows; the address it opens is the hint, shown as text.
+    lblAD->setText(lblAD->fontMetrics().elidedText(FromUtf8(t.lblAD), Qt::ElideRight, lblAD->width()));
+    lblAD->setToolTip(
+        v.noticeAddress.empty()
+            ? QString()
+            : QStringLiteral("<p style='white-space:pre'>%1</p>").arg(FromUtf8(v.noticeAddress).toHtmlEscaped()));
 
     QRadioButton* buttons[] = {rbBest, rbMiddle, rbLess, rbUseDefined};
     for (int i = 0; i < 4; ++i) {

@@ -1,6 +1,7 @@
 #include "hardware/linux/LinuxPlatform.h"
 
 #include "hardware/linux/AlsaMixer.h"
+#include "hardware/linux/CurlHttp.h"
 #include "hardware/linux/LogindPower.h"
 #include "hardware/linux/ProcProcesses.h"
 #include "hardware/linux/SysfsPowerStatus.h"
@@ -11,6 +12,9 @@
 
 namespace volten {
 
+// The fixed user-agent of the program's requests.
+constexpr const char* kUserAgent = "Volten/1.0 (20081203)";
+
 LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption)
     : power_(std::make_unique<LogindPower>()),
       powerStatus_(std::make_unique<SysfsPowerStatus>()),
@@ -19,7 +23,8 @@ LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption)
       idle_(std::make_unique<X11Idle>()),
       processes_(std::make_unique<ProcProcesses>()),
       shell_(std::make_unique<XdgShellOpen>()),
-      devices_(std::make_unique<UdevDevices>()) {}
+      devices_(std::make_unique<UdevDevices>()),
+      http_(std::make_unique<CurlHttp>(kUserAgent)) {}
 
 LinuxPlatform::~LinuxPlatform() = default;
 
@@ -33,6 +38,7 @@ Platform LinuxPlatform::Get() const {
     p.processes = processes_.get();
     p.shell = shell_.get();
     p.devices = devices_.get();
+    p.http = http_.get();
     return p;
 }
 

@@ -28,6 +28,7 @@ private:
     std::unique_ptr<Processes> processes_;
     std::unique_ptr<ShellOpen> shell_;
     std::unique_ptr<DeviceBackend> devices_;
+    std::unique_ptr<HttpClient> http_;
 };
 
 }  // namespace volten

@@ -11,6 +11,7 @@
 
 #include "app/TrayRules.h"
 #include "app/forms/MainForm.h"
+#include "config/Gbk.h"
 #include "config/IniFile.h"
 #include "core/VirtualTime.h"
 #include "support/TempDir.h"
@@ -239,7 +240,7 @@ TEST(TrayMenu, SettingsShowsExitAsksAndHelpOpensTheHelpPage) {
     EXPECT_TRUE(f.tray.Added());
     EXPECT_TRUE(w.isVisible());
 
-    // The about box and the update check are not part of the program yet: inert.
+    // With their slots empty, the about box and the update check do nothing.
     f.tray.menuAbout->trigger();
     f.tray.menuUpdate->trigger();
     EXPECT_TRUE(f.prompts.errors.empty());
@@ -400,6 +401,33 @@ TEST(MainForm, OneUserEventRepaintsTheWindowOnceWithEveryFigureInPlace) {
     f.state->ShowNotice("<b>新版本</b>");
     ASSERT_EQ(paints.size(), 1u);
     EXPECT_EQ(w.lblAD->text(), QString::fromUtf8("<b>新版本</b>"));
+}
+
+TEST(MainForm, TheNoticeLineShowsWhatFitsItsAddressAsTextAndAClickGoesToItsSlot) {
+    Fixture f;
+    int clicks = 0;
+    f.dialogs.lblADClick = [&] { ++clicks; };
+    f.Create();
+    TForm1& w = *f.form;
+    w.show();
+    const std::string caption = "沃腾星提示：离开电脑时关闭显示器，每年可以节约几十度电，还能延长显示器的寿命";
+    f.state->notices->HTTPGet1DoneString(Utf8ToGbk("Volten AD List\r\n" + caption + "=http://a/<b>x</b>\r\n"));
+    f.time.Advance(10000);
+    ASSERT_EQ(f.state->View().notice, caption);
+    // Cut to the line's width, never wrapped or spilled over.
+    const QString shown = w.lblAD->text();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(QString::fromStdString(caption).startsWith(shown.chopped(1))) << shown.toStdString();
+    EXPECT_LE(w.lblAD->fontMetrics().horizontalAdvance(shown), w.lblAD->width());
+    // The address is the hint, its markup shown as text.
+    EXPECT_TRUE(w.lblAD->toolTip().contains("http://a/&lt;b&gt;x&lt;/b&gt;")) << w.lblAD->toolTip().toStdString();
+    // Found by its accessible name, as a screen reader finds it.
+    ClickLabel* line = nullptr;
+    for (auto* l : w.findChildren<ClickLabel*>())
+        if (l->accessibleName() == QString::fromUtf8("公告")) line = l;
+    ASSERT_EQ(line, w.lblAD);
+    Click(line);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(MainForm, AnErrorInAHandlerIsShownAndTheProgramGoesOn) {
