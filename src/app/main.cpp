@@ -20,6 +20,7 @@
 #include "config/DataDir.h"
 #include "config/IniFile.h"
 #include "core/Clock.h"
+#include "devices/forms/GeneralSettingsForm.h"
 #include "hardware/linux/LinuxPlatform.h"
 #include "tasks/forms/CountdownForm.h"
 #include "tasks/forms/ReminderForm.h"
@@ -103,7 +104,12 @@ int main(int argc, char** argv) {
     volten::MainPorts ports{clock, timers, prompts, tray, countdown, platform};
     ports.reminder = &reminder;
     volten::MainState state(ports, dataDir);
-    volten::TForm1 form(state, tray);
+    volten::TForm1::Dialogs dialogs;
+    dialogs.TForm2 = [&state](QWidget* owner) {
+        volten::ShowGeneralSettings(owner, state.GeneralSettingsDialog(), state.Locale(),
+                                    [&state](const std::string& error) { state.ShowError(error); });
+    };
+    volten::TForm1 form(state, tray, dialogs);
     form.onQuit = [] { QApplication::quit(); };
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                      [&state](QSessionManager&) { state.StoreSavingsOnExit(); });

@@ -52,6 +52,18 @@ public:
     std::string DisplayAdapterName() override { return {}; }
 };
 
+class NoComponentNames final : public ComponentNames {
+public:
+    std::string GetProcessorName() override { return {}; }
+    std::string QueryWmiProperty(const std::string&, const std::string&) override { return kUnknownComponent; }
+};
+
+class NoAutorun final : public Autorun {
+public:
+    bool IsAutorunOn() override { return false; }
+    void SetAutorun(bool) override {}
+};
+
 }  // namespace
 
 PowerActions& NullPowerActions() {
@@ -84,6 +96,15 @@ ShellOpen& NullShellOpen() {
 }
 DeviceBackend& NullDeviceBackend() {
     static NoDevices backend;
+    return backend;
+}
+
+ComponentNames& NullComponentNames() {
+    static NoComponentNames backend;
+    return backend;
+}
+Autorun& NullAutorun() {
+    static NoAutorun backend;
     return backend;
 }
 

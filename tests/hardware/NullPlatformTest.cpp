@@ -17,6 +17,8 @@ TEST(NullPlatform, EveryPortIsPresentAndRefusesOrAnswersUnknown) {
     ASSERT_NE(p.processes, nullptr);
     ASSERT_NE(p.shell, nullptr);
     ASSERT_NE(p.devices, nullptr);
+    ASSERT_NE(p.names, nullptr);
+    ASSERT_NE(p.autorun, nullptr);
 
     for (int code : {paLogOff, paReboot, paShutdown, paForceShutdown, paStandby, paHibernate})
         EXPECT_EQ(p.power->ExecutePowerAction(code), 0) << code;
@@ -37,6 +39,10 @@ TEST(NullPlatform, EveryPortIsPresentAndRefusesOrAnswersUnknown) {
     }
     EXPECT_EQ(p.devices->MonitorName(), "");
     EXPECT_EQ(p.devices->DisplayAdapterName(), "");
+    EXPECT_EQ(p.names->GetProcessorName(), "");
+    EXPECT_EQ(p.names->QueryWmiProperty("Win32_DiskDrive", "Model"), "Unknown");
+    p.autorun->SetAutorun(true);
+    EXPECT_FALSE(p.autorun->IsAutorunOn());  // the switch above changed nothing
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include "hardware/linux/AlsaMixer.h"
 #include "hardware/linux/LogindPower.h"
 #include "hardware/linux/ProcProcesses.h"
+#include "hardware/linux/SysfsComponentNames.h"
 #include "hardware/linux/SysfsPowerStatus.h"
 #include "hardware/linux/UdevDevices.h"
 #include "hardware/linux/X11Display.h"
 #include "hardware/linux/X11Idle.h"
+#include "hardware/linux/XdgAutorun.h"
 #include "hardware/linux/XdgShellOpen.h"
 
 namespace volten {
@@ -19,7 +21,9 @@ LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption)
       idle_(std::make_unique<X11Idle>()),
       processes_(std::make_unique<ProcProcesses>()),
       shell_(std::make_unique<XdgShellOpen>()),
-      devices_(std::make_unique<UdevDevices>()) {}
+      devices_(std::make_unique<UdevDevices>()),
+      names_(std::make_unique<SysfsComponentNames>()),
+      autorun_(std::make_unique<XdgAutorun>()) {}
 
 LinuxPlatform::~LinuxPlatform() = default;
 
@@ -33,6 +37,8 @@ Platform LinuxPlatform::Get() const {
     p.processes = processes_.get();
     p.shell = shell_.get();
     p.devices = devices_.get();
+    p.names = names_.get();
+    p.autorun = autorun_.get();
     return p;
 }
 

@@ -28,6 +28,8 @@ private:
     std::unique_ptr<Processes> processes_;
     std::unique_ptr<ShellOpen> shell_;
     std::unique_ptr<DeviceBackend> devices_;
+    std::unique_ptr<ComponentNames> names_;
+    std::unique_ptr<Autorun> autorun_;
 };
 
 }  // namespace volten
