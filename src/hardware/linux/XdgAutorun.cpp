@@ -76,7 +76,8 @@ std::string XdgAutorun::ExecLine(const std::string& program) {
     // GLib looks for the program before it undoes "%%", so a program whose path
     // holds a % would not be found: such a path goes as an argument to a shell
     // that starts it ($0 is the path, never read as shell code).
-    if (program.find('%') != std::string::npos) return EscapeValue("sh -c 'exec \"$0\"' " + QuoteExecArg(program));
+    if (program.find('%') != std::string::npos)
+        return EscapeValue("sh -c " + QuoteExecArg("exec \"$0\"") + " " + QuoteExecArg(program));
     return EscapeValue(QuoteExecArg(program));
 }
 
