@@ -108,9 +108,11 @@ TEST(SysfsComponentNames, DiskOrderIsNaturalAndCardsGiveTheirName) {
     f.Disk("nvme10n1", "/sys/devices/pci0000:00/0000:03:00.0/nvme/nvme10");
     f.Put("/sys/devices/pci0000:00/0000:03:00.0/nvme/nvme10/model", "Samsung SSD 980 PRO 1TB\n");
     EXPECT_EQ(f.Names().QueryWmiProperty("Win32_DiskDrive", "Model"), "Samsung SSD 980 PRO 1TB");
-    f.Disk("mmcblk0", "/sys/devices/platform/mmc0/mmc_host/mmc0/mmc0:0001");
-    f.Put("/sys/devices/platform/mmc0/mmc_host/mmc0/mmc0:0001/name", "DA4064\n");
-    EXPECT_EQ(f.Names().QueryWmiProperty("Win32_DiskDrive", "Model"), "DA4064");
+    // An eMMC or SD card names itself in "name".
+    Fixture card;
+    card.Disk("mmcblk0", "/sys/devices/platform/mmc0/mmc_host/mmc0/mmc0:0001");
+    card.Put("/sys/devices/platform/mmc0/mmc_host/mmc0/mmc0:0001/name", "DA4064\n");
+    EXPECT_EQ(card.Names().QueryWmiProperty("Win32_DiskDrive", "Model"), "DA4064");
 }
 
 TEST(SysfsComponentNames, AVirtioDiskTakesTheNameOfItsBusDeviceFromTheHardwareDatabase) {

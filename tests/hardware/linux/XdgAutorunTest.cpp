@@ -205,7 +205,7 @@ TEST_F(XdgAutorunTest, TheEntryReadByTheSpecificationsRulesStartsExactlyTheProgr
 }
 
 TEST_F(XdgAutorunTest, GioLaunchStartsExactlyTheProgram) {
-    if (test::RunProgram({"gio", "help"}) != 0) GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
+    if (test::RunProgram({"gio", "version"}) != 0) GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
     int n = 0;
     for (const char* folder : kFolders) {
         const std::string program = MakeProgram(dir.File(folder));
