@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "ScriptedDevices.h"
 #include "app/MainState.h"
 #include "core/VirtualTime.h"
 #include "devices/DeviceKinds.h"
@@ -12,7 +13,6 @@
 #include "power/Savings.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
-#include "ScriptedDevices.h"
 
 namespace volten {
 namespace {

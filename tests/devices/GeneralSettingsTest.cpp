@@ -1,13 +1,12 @@
 // The general settings dialog's rules, over a scripted device backend, scripted
 // component names and autorun, and a real settings file.
-#include "devices/GeneralSettings.h"
-
 #include <gtest/gtest.h>
 
 #include <tuple>
 
 #include "ScriptedDevices.h"
 #include "core/VirtualTime.h"
+#include "devices/GeneralSettings.h"
 #include "power/OptionsSettings.h"
 #include "support/TempDir.h"
 
@@ -96,14 +95,11 @@ TEST_F(GeneralSettingsTest, FormCreateRunsItsStepsInOrderAndRewritesWhatIsOn) {
     kinds.MonitorName = "DELL U2412M";
     kinds.DisplayAdapterName = "NVIDIA GeForce GT 730";
     rules.FormCreate();
-    const std::vector<std::string> expected = {"IsAutorunOn",
-                                               "SetAutorun(on)",  // opened while on: written again
-                                               "GetProcessorName",
-                                               "ScanDeviceBoxes",
-                                               "Win32_BaseBoard.Manufacturer",
-                                               "Win32_BaseBoard.Product",
-                                               "Win32_DiskDrive.Model",
-                                               "Win32_SoundDevice.Caption"};
+    const std::vector<std::string> expected = {
+        "IsAutorunOn",
+        "SetAutorun(on)",  // opened while on: written again
+        "GetProcessorName",      "ScanDeviceBoxes",          "Win32_BaseBoard.Manufacturer", "Win32_BaseBoard.Product",
+        "Win32_DiskDrive.Model", "Win32_SoundDevice.Caption"};
     EXPECT_EQ(log, expected);
     EXPECT_TRUE(rules.chbAutoRun);
     EXPECT_TRUE(rules.chbNoSplash);

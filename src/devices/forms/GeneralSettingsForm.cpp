@@ -50,8 +50,7 @@ void RatingSpinBox::fixup(QString& text) const {
     text = QString::number(valueFromText(text));
 }
 
-PriceSpinBox::PriceSpinBox(const LocaleConventions& locale, QWidget* parent)
-    : QDoubleSpinBox(parent), locale_(locale) {
+PriceSpinBox::PriceSpinBox(const LocaleConventions& locale, QWidget* parent) : QDoubleSpinBox(parent), locale_(locale) {
     setDecimals(4);  // a price stored with more than cents keeps them
     setRange(GeneralSettings::kRateMin, GeneralSettings::kRateMax);
     setSingleStep(GeneralSettings::kRateStep);
@@ -86,30 +85,30 @@ TForm2::TForm2(GeneralSettings& rules, const LocaleConventions& locale,
     setObjectName("TForm2");
     setWindowTitle(QString::fromUtf8("常规设置"));
     if (owner) setFont(owner->font());  // the main window's, chosen by the same locale rule
-    setFixedSize(424, 486);
+    setFixedSize(424, 518);
 
     TntLabel1 = Label(this,
                       QString::fromUtf8("通过设置硬件设备的功率，软件将大概计算出软件最终的省电量。同时，设置禁用一些平"
                                         "时不常用的硬件设备，不仅可以节能省电，而且还能有效的延长它们的使用寿命。"),
-                      12, 8, 400, 44);
+                      12, 8, 400, 54);
     TntLabel1->setObjectName("TntLabel1");
     TntLabel1->setWordWrap(true);
 
     chbAutoRun = Named(new QCheckBox(QString::fromUtf8("开机后自动运行本软件"), this), "chbAutoRun",
                        QString::fromUtf8("开机后自动运行本软件"));
-    chbAutoRun->setGeometry(12, 56, 200, 20);
+    chbAutoRun->setGeometry(12, 66, 200, 20);
     chbNoSplash = Named(new QCheckBox(QString::fromUtf8("运行时不显示启动窗口"), this), "chbNoSplash",
                         QString::fromUtf8("运行时不显示启动窗口"));
-    chbNoSplash->setGeometry(216, 56, 200, 20);
+    chbNoSplash->setGeometry(216, 66, 200, 20);
 
-    Label(this, QString::fromUtf8("您当前的电费为："), 12, 84, 110, 22);
+    Label(this, QString::fromUtf8("您当前的电费为："), 12, 94, 110, 22);
     FlatSpinEditFloat1 = Named(new PriceSpinBox(locale, this), "FlatSpinEditFloat1", QString::fromUtf8("电费(元/度)"));
-    FlatSpinEditFloat1->setGeometry(122, 84, 80, 22);
-    Label(this, QString::fromUtf8("元/度"), 208, 84, 50, 22);
+    FlatSpinEditFloat1->setGeometry(122, 94, 80, 22);
+    Label(this, QString::fromUtf8("元/度"), 208, 94, 50, 22);
 
     auto* power = Named(new QGroupBox(QString::fromUtf8("本机设备功率"), this), "TntGroupBox1",
                         QString::fromUtf8("本机设备功率"));
-    power->setGeometry(8, 114, 408, 240);
+    power->setGeometry(8, 124, 408, 262);
     Label(power, QString::fromUtf8("功率(瓦)"), 330, 18, 70, 18);
     struct Row {
         const char* caption;
@@ -154,7 +153,7 @@ TForm2::TForm2(GeneralSettings& rules, const LocaleConventions& locale,
 
     auto* devices = Named(new QGroupBox(QString::fromUtf8("禁用设备节能"), this), "TntGroupBox2",
                           QString::fromUtf8("禁用设备节能"));
-    devices->setGeometry(8, 360, 408, 84);
+    devices->setGeometry(8, 392, 408, 84);
     struct Box {
         QCheckBox** box;
         const char* name;
@@ -163,9 +162,9 @@ TForm2::TForm2(GeneralSettings& rules, const LocaleConventions& locale,
     };
     // Two rows of three, in the order the boxes stand in the dialog.
     const Box boxes[kDeviceKindCount] = {
-        {&chbFloppy, "chbFloppy", Floppy, "禁用软盘驱动器"},   {&chbCDROM, "chbCDROM", CDROM, "禁用光盘驱动器"},
-        {&chbModem, "chbModem", Modem, "禁用调制解调器"},      {&chbInfrared, "chbInfrared", Infrared, "禁用红外线设备"},
-        {&chbPCMCIA, "chbPCMCIA", PCMCIA, "禁用PCMCIA卡"},     {&chbBluetooth, "chbBluetooth", Bluetooth, "禁用蓝牙设备"},
+        {&chbFloppy, "chbFloppy", Floppy, "禁用软盘驱动器"}, {&chbCDROM, "chbCDROM", CDROM, "禁用光盘驱动器"},
+        {&chbModem, "chbModem", Modem, "禁用调制解调器"},    {&chbInfrared, "chbInfrared", Infrared, "禁用红外线设备"},
+        {&chbPCMCIA, "chbPCMCIA", PCMCIA, "禁用PCMCIA卡"},   {&chbBluetooth, "chbBluetooth", Bluetooth, "禁用蓝牙设备"},
     };
     for (int i = 0; i < kDeviceKindCount; ++i) {
         const QString caption = QString::fromUtf8(boxes[i].caption);
@@ -174,15 +173,14 @@ TForm2::TForm2(GeneralSettings& rules, const LocaleConventions& locale,
         const DeviceKind kind = boxes[i].kind;
         box->setChecked(rules_.deviceBoxes.ticked[kind]);
         box->setEnabled(rules_.deviceBoxes.enabled[kind]);  // greyed until a device of the kind is found
-        connect(box, &QCheckBox::clicked, this, [this, kind](bool ticked) {
-            Guard([this, kind, ticked] { rules_.DeviceBoxClick(kind, ticked); });
-        });
+        connect(box, &QCheckBox::clicked, this,
+                [this, kind](bool ticked) { Guard([this, kind, ticked] { rules_.DeviceBoxClick(kind, ticked); }); });
         *boxes[i].box = box;
         deviceBoxes_[kind] = box;
     }
 
     TntButton1 = Named(new QPushButton(QString::fromUtf8("确定"), this), "TntButton1", QString::fromUtf8("确定"));
-    TntButton1->setGeometry(170, 452, 84, 26);
+    TntButton1->setGeometry(170, 484, 84, 26);
     TntButton1->setDefault(true);
 
     chbAutoRun->setChecked(rules_.chbAutoRun);

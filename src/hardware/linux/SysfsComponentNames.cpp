@@ -112,10 +112,9 @@ std::string SysfsComponentNames::DiskDriveModel() {
     }
     if (disks.empty()) return {};
     // Natural order, so that sdb comes after sda and nvme10n1 after nvme2n1.
-    const std::string last =
-        *std::max_element(disks.begin(), disks.end(), [](const std::string& a, const std::string& b) {
-            return ::strverscmp(a.c_str(), b.c_str()) < 0;
-        });
+    const std::string last = *std::max_element(
+        disks.begin(), disks.end(),
+        [](const std::string& a, const std::string& b) { return ::strverscmp(a.c_str(), b.c_str()) < 0; });
     const std::string device = blockDir + "/" + last + "/device";
     for (const char* attr : {"model", "name"}) {  // SCSI, SATA, USB and NVMe; MMC and SD cards
         if (const auto text = ReadText(device + "/" + attr)) return Trim(*text);

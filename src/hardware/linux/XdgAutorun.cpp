@@ -52,11 +52,20 @@ std::string EscapeValue(std::string_view value) {
     std::string out;
     for (char c : value) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
         }
     }
     if (!out.empty() && out.front() == ' ') out.replace(0, 1, "\\s");
@@ -112,7 +121,9 @@ void XdgAutorun::SetAutorun(bool on) {
         "Type=Application\n"
         "Name=沃腾星(Volten)\n"
         "Comment=省电工具\n"
-        "Exec=" + ExecLine(program) + "\n"
+        "Exec=" +
+        ExecLine(program) +
+        "\n"
         "Terminal=false\n"
         "X-GNOME-Autostart-enabled=true\n";
     // A new file renamed over the old one: a desktop never reads half an entry.

@@ -1,7 +1,5 @@
 // The general settings dialog on Qt's offscreen platform: its controls, the
 // boxes' limits as typed, the device boxes, and the store however it closes.
-#include "devices/forms/GeneralSettingsForm.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +14,7 @@
 
 #include "../ScriptedDevices.h"
 #include "core/VirtualTime.h"
+#include "devices/forms/GeneralSettingsForm.h"
 #include "power/OptionsSettings.h"
 #include "support/TempDir.h"
 
@@ -128,8 +127,8 @@ TEST_F(GeneralSettingsFormTest, ShowsEveryControlWithItsCaptionNamesAndTotal) {
         EXPECT_EQ(f.FlatSpinEditFloat1->text(), QString::fromUtf8("0.60"));
         EXPECT_EQ(f.TntButton1->text(), QString::fromUtf8("确定"));
         const std::pair<QCheckBox*, const char*> boxes[] = {
-            {f.chbCDROM, "禁用光盘驱动器"},  {f.chbFloppy, "禁用软盘驱动器"},   {f.chbModem, "禁用调制解调器"},
-            {f.chbPCMCIA, "禁用PCMCIA卡"}, {f.chbInfrared, "禁用红外线设备"}, {f.chbBluetooth, "禁用蓝牙设备"},
+            {f.chbCDROM, "禁用光盘驱动器"}, {f.chbFloppy, "禁用软盘驱动器"},   {f.chbModem, "禁用调制解调器"},
+            {f.chbPCMCIA, "禁用PCMCIA卡"},  {f.chbInfrared, "禁用红外线设备"}, {f.chbBluetooth, "禁用蓝牙设备"},
         };
         for (const auto& [box, caption] : boxes) {
             EXPECT_EQ(box->text(), QString::fromUtf8(caption));

@@ -1,10 +1,9 @@
 // The component names read from a fixture tree laid out as /proc and /sys are.
-#include "hardware/linux/SysfsComponentNames.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "hardware/linux/SysfsComponentNames.h"
 #include "support/TempDir.h"
 
 namespace volten {
@@ -26,7 +25,8 @@ public:
         Dir("/sys/block");
         fs::create_directory_symlink(root.Path() + devicePath + "/block/" + name, root.Path() + "/sys/block/" + name);
         if (devicePath != "/sys/devices/virtual") {
-            fs::create_directory_symlink(root.Path() + devicePath, root.Path() + devicePath + "/block/" + name + "/device");
+            fs::create_directory_symlink(root.Path() + devicePath,
+                                         root.Path() + devicePath + "/block/" + name + "/device");
         }
     }
     SysfsComponentNames Names() const { return SysfsComponentNames(root.Path()); }
@@ -46,7 +46,7 @@ TEST(SysfsComponentNames, ProcessorIsTheFirstModelNameOrEmpty) {
     const std::pair<const char*, const char*> cases[] = {
         {kCpuinfo, "Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz"},
         {"processor\t: 0\nBogoMIPS\t: 48.00\nCPU implementer\t: 0x41\n", ""},  // an ARM kernel
-        {nullptr, ""},                                                          // no /proc/cpuinfo
+        {nullptr, ""},                                                         // no /proc/cpuinfo
     };
     for (const auto& [cpuinfo, name] : cases) {
         Fixture f;

@@ -1,17 +1,16 @@
 // Autorun as the desktop's autostart entry, in a temporary XDG_CONFIG_HOME; the
 // entry's Exec is started as a desktop starts it (gio launch) and read back by
 // the Desktop Entry Specification's rules.
-#include "hardware/linux/XdgAutorun.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <algorithm>
 
+#include "hardware/linux/XdgAutorun.h"
 #include "support/Child.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
@@ -42,12 +41,23 @@ std::vector<std::string> ParseExec(const std::string& value) {
         }
         const char c = ++i < value.size() ? value[i] : '\0';
         switch (c) {
-            case 's': line += ' '; break;
-            case 'n': line += '\n'; break;
-            case 't': line += '\t'; break;
-            case 'r': line += '\r'; break;
-            case '\\': line += '\\'; break;
-            default: ADD_FAILURE() << "bad string escape \\" << c << " in " << value;
+            case 's':
+                line += ' ';
+                break;
+            case 'n':
+                line += '\n';
+                break;
+            case 't':
+                line += '\t';
+                break;
+            case 'r':
+                line += '\r';
+                break;
+            case '\\':
+                line += '\\';
+                break;
+            default:
+                ADD_FAILURE() << "bad string escape \\" << c << " in " << value;
         }
     }
     std::vector<std::string> args;
@@ -176,12 +186,8 @@ TEST_F(XdgAutorunTest, WithoutXdgConfigHomeTheEntryIsInHomesConfigAndFailuresAre
 // Program folders a desktop must start exactly: a blank, $, %, quotes of
 // both kinds, a backslash, a backtick, shell characters, Chinese text.
 const char* const kFolders[] = {
-    "with space",
-    "dollar $HOME and ${PATH}",
-    "100% sure %f %u",
-    "say \"hi\" it's",
-    "back\\slash `tick` ~ #;&|<>*?()",
-    "节能 \"$x\" 50%%",
+    "with space",      "dollar $HOME and ${PATH}",        "100% sure %f %u",
+    "say \"hi\" it's", "back\\slash `tick` ~ #;&|<>*?()", "节能 \"$x\" 50%%",
 };
 
 TEST_F(XdgAutorunTest, TheEntryReadByTheSpecificationsRulesStartsExactlyTheProgram) {
