@@ -159,6 +159,9 @@ TEST_F(XdgAutorunTest, WritingAgainTakesTheProgramsNewPathAndHiddenReadsAsOff) {
     ASSERT_TRUE(autorun.IsAutorunOn());
     autorun.SetAutorun(true);
     EXPECT_EQ(ParseExec(ExecValue(entry)), std::vector<std::string>{moved});
+    // Without a program given, the entry starts the running executable.
+    XdgAutorun().SetAutorun(true);
+    EXPECT_EQ(ParseExec(ExecValue(entry)), std::vector<std::string>{fs::read_symlink("/proc/self/exe").string()});
     // A desktop's settings switch an entry off with Hidden=true.
     test::WriteFile(entry, test::ReadFile(entry) + "Hidden=true\n");
     EXPECT_FALSE(autorun.IsAutorunOn());
