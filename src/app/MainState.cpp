@@ -191,6 +191,10 @@ void MainState::ShowDashboard() {
     view_.Changed();
 }
 
+GeneralSettingsPorts MainState::GeneralSettingsDialog() {
+    return {settings, savings, NoSplash, devices, *ports_.platform.names, *ports_.platform.autorun};
+}
+
 void MainState::AfterGeneralSettingsDialog() {
     MainView::Batch batch(view_);
     view_.totalWatts = savings.TotalWatts();

@@ -12,6 +12,7 @@
 #include "core/Prompts.h"
 #include "core/Timers.h"
 #include "devices/DeviceKinds.h"
+#include "devices/GeneralSettings.h"
 #include "hardware/Platform.h"
 #include "leave/EnergyPlans.h"
 #include "leave/LeaveMachine.h"
@@ -88,6 +89,9 @@ public:
     // Panel switching: the settings panel over the dashboard, or out of view.
     void ShowSettingsPanel();
     void ShowDashboard();
+    // What the general settings dialog works on: the settings file, the
+    // ratings and price, NoSplash, the device kinds, component names, autorun.
+    GeneralSettingsPorts GeneralSettingsDialog();
     // The main window's refresh after a settings dialog has closed.
     void AfterGeneralSettingsDialog();  // the total power rating and the optimized power
     // The plan the energy plan dialog confirmed becomes PlanIndex; its button,

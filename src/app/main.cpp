@@ -20,6 +20,7 @@
 #include "config/DataDir.h"
 #include "config/IniFile.h"
 #include "core/Clock.h"
+#include "devices/forms/GeneralSettingsForm.h"
 #include "hardware/linux/LinuxPlatform.h"
 #include "leave/forms/EnergyPlanForm.h"
 #include "tasks/forms/CountdownForm.h"
@@ -111,6 +112,10 @@ int main(int argc, char** argv) {
     };
     dialogs.updateCheck = [&state] { state.menuUpdateClick(); };
     dialogs.lblADClick = [&state] { state.lblADClick(); };
+    dialogs.TForm2 = [&state](QWidget* owner) {
+        volten::ShowGeneralSettings(owner, state.GeneralSettingsDialog(), state.Locale(),
+                                    [&state](const std::string& error) { state.ShowError(error); });
+    };
     volten::TForm1 form(state, tray, dialogs);
     form.onQuit = [] { QApplication::quit(); };
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,

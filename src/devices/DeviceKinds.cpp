@@ -54,6 +54,22 @@ void DeviceKinds::ScanDevices() {
     if (std::string name = backend_.MonitorName(); !name.empty()) MonitorName = std::move(name);
 }
 
+DeviceBoxScan DeviceKinds::ScanDeviceBoxes() {
+    DeviceBoxScan scan;
+    bool whole = true;
+    for (int k = 0; k < kDeviceKindCount; ++k) {
+        std::vector<DeviceEntry> list;
+        whole = backend_.TryListDevices(static_cast<DeviceKind>(k), list) && whole;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            scan.enabled[k] = true;
+            scan.ticked[k] = IsDeviceDisabled(list, i);
+        }
+    }
+    if (scan.enabled[CDROM]) states_[CDROM].UserDisabled = scan.ticked[CDROM];
+    scan.armed = whole;
+    return scan;
+}
+
 void DeviceKinds::ApplyUserDeviceChoice(DeviceKind kind, DeviceAction action) {
     SetDeviceKindState(kind, action);
     const bool disable = action == DICS_DISABLE;

@@ -31,6 +31,13 @@ public:
 
 class DeviceBackend;
 struct DeviceEntry;
+
+// The general settings dialog's device boxes as its scan leaves them.
+struct DeviceBoxScan {
+    std::array<bool, kDeviceKindCount> enabled{};  // a present device of the kind was found
+    std::array<bool, kDeviceKindCount> ticked{};   // the kind's last device is disabled
+    bool armed = false;                            // every list was obtained and walked to its end
+};
 class Savings;
 
 // The fixed facts of one kind: its timer and the watts a disabled device saves.
@@ -63,6 +70,9 @@ public:
     // A device box of the general settings dialog: switches the kind, and
     // UserDisabled and the timer follow the user even when the system refused.
     void ApplyUserDeviceChoice(DeviceKind kind, DeviceAction action);
+    // The general settings dialog's own scan (ScanDeviceBoxes). It switches
+    // nothing; CDROM.UserDisabled follows the CD-ROM box when a drive is found.
+    DeviceBoxScan ScanDeviceBoxes();
     // For the general settings dialog's refresh of its CD-ROM box.
     void SetUserDisabled(DeviceKind kind, bool disabled) { states_[kind].UserDisabled = disabled; }
     // Whether the device at index of a kind's device list is disabled.

@@ -20,6 +20,13 @@ public:
     // The present devices of the kind in enumeration order; empty when there is
     // none or the list can't be obtained.
     virtual std::vector<DeviceEntry> ListDevices(DeviceKind kind) = 0;
+    // The same list for a caller that must know whether it is whole: false
+    // when the list can't be obtained or its walk ended early (list then holds
+    // what was found).
+    virtual bool TryListDevices(DeviceKind kind, std::vector<DeviceEntry>& list) {
+        list = ListDevices(kind);
+        return true;
+    }
     // Enables or disables one device listed for the kind; true on success.
     // A refused change answers false and changes nothing.
     virtual bool SetDeviceState(DeviceKind kind, const DeviceEntry& device, DeviceAction action) = 0;

@@ -66,6 +66,18 @@ public:
     }
 };
 
+class NoComponentNames final : public ComponentNames {
+public:
+    std::string GetProcessorName() override { return {}; }
+    std::string QueryWmiProperty(const std::string&, const std::string&) override { return kUnknownComponent; }
+};
+
+class NoAutorun final : public Autorun {
+public:
+    bool IsAutorunOn() override { return false; }
+    void SetAutorun(bool) override {}
+};
+
 }  // namespace
 
 PowerActions& NullPowerActions() {
@@ -102,6 +114,15 @@ DeviceBackend& NullDeviceBackend() {
 }
 HttpClient& NullHttpClient() {
     static NoHttpClient backend;
+    return backend;
+}
+
+ComponentNames& NullComponentNames() {
+    static NoComponentNames backend;
+    return backend;
+}
+Autorun& NullAutorun() {
+    static NoAutorun backend;
     return backend;
 }
 

@@ -2,6 +2,8 @@
 // The platform operations the rules call, one interface each; the program picks
 // a backend for each at start-up, tests pass doubles or the real backends.
 // Every member starts on a do-nothing backend, so none is ever null.
+#include "hardware/Autorun.h"
+#include "hardware/ComponentNames.h"
 #include "hardware/DeviceBackend.h"
 #include "hardware/Display.h"
 #include "hardware/HttpGet.h"
@@ -16,7 +18,7 @@ namespace volten {
 
 // The do-nothing backends: each refuses or answers "unknown" as its interface
 // states for failure (no action accepted, not on battery, idle 0, no process,
-// no device, nothing opened, nothing fetched), and changes nothing.
+// no device, nothing opened, nothing fetched, no component name, no autorun), and changes nothing.
 PowerActions& NullPowerActions();
 PowerStatus& NullPowerStatus();
 Display& NullDisplay();
@@ -26,6 +28,8 @@ Processes& NullProcesses();
 ShellOpen& NullShellOpen();
 DeviceBackend& NullDeviceBackend();
 HttpClient& NullHttpClient();
+ComponentNames& NullComponentNames();
+Autorun& NullAutorun();
 
 struct Platform {
     PowerActions* power = &NullPowerActions();
@@ -37,6 +41,8 @@ struct Platform {
     ShellOpen* shell = &NullShellOpen();
     DeviceBackend* devices = &NullDeviceBackend();
     HttpClient* http = &NullHttpClient();
+    ComponentNames* names = &NullComponentNames();
+    Autorun* autorun = &NullAutorun();
 };
 
 }  // namespace volten

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "ScriptedDevices.h"
 #include "app/MainState.h"
 #include "core/VirtualTime.h"
 #include "devices/DeviceKinds.h"
@@ -15,37 +16,6 @@
 
 namespace volten {
 namespace {
-
-// Devices per kind; a change flips the device's state unless it is refused.
-class ScriptedDevices : public DeviceBackend {
-public:
-    std::map<DeviceKind, std::vector<DeviceEntry>> devices;
-    std::set<std::string> refused;  // ids whose change fails
-    std::vector<std::pair<std::string, DeviceAction>> calls;
-    std::string monitor, adapter;
-
-    void Add(DeviceKind kind, const std::string& id, bool disabled) { devices[kind].push_back({id, disabled}); }
-    bool Disabled(DeviceKind kind, const std::string& id) const {
-        for (const auto& d : devices.at(kind))
-            if (d.id == id) return d.disabled;
-        ADD_FAILURE() << "no device " << id;
-        return false;
-    }
-
-    std::vector<DeviceEntry> ListDevices(DeviceKind kind) override {
-        auto it = devices.find(kind);
-        return it == devices.end() ? std::vector<DeviceEntry>{} : it->second;
-    }
-    bool SetDeviceState(DeviceKind kind, const DeviceEntry& device, DeviceAction action) override {
-        calls.emplace_back(device.id, action);
-        if (refused.count(device.id)) return false;
-        for (auto& d : devices[kind])
-            if (d.id == device.id) d.disabled = action == DICS_DISABLE;
-        return true;
-    }
-    std::string MonitorName() override { return monitor; }
-    std::string DisplayAdapterName() override { return adapter; }
-};
 
 class NoBalloons : public Balloons {
 public:
@@ -62,7 +32,7 @@ protected:
     NoBalloons balloons;
     MainView view;
     Savings savings{settings, vt, balloons, view};
-    ScriptedDevices backend;
+    test::ScriptedDevices backend;
     DeviceKinds kinds{vt, backend, savings};
 
     // What the leave state does with the kinds on entering and on return.
@@ -133,7 +103,7 @@ TEST_F(DeviceKindsTest, UserDisabledKindCreditsEveryTickByItsWatts) {
         VirtualTime time(46000.5);
         Savings s(settings, time, balloons, view);
         s.batteryFlag = c.batteryFlag;
-        ScriptedDevices b;
+        test::ScriptedDevices b;
         b.Add(c.kind, "dev", true);
         DeviceKinds k(time, b, s);
         k.ScanDevices();
@@ -284,7 +254,7 @@ TEST(MainStateDevices, FormCreateScansAndTheKindTimersCreditOnBattery) {
     VirtualTime vt(46000.5);
     test::RecordingUi ui;
     OnBattery battery;
-    ScriptedDevices backend;
+    test::ScriptedDevices backend;
     backend.Add(CDROM, "sr0", true);
     MainPorts ports{vt, vt, ui, ui, ui, {}};
     ports.platform.powerStatus = &battery;

@@ -18,6 +18,8 @@ TEST(NullPlatform, EveryPortIsPresentAndRefusesOrAnswersUnknown) {
     ASSERT_NE(p.shell, nullptr);
     ASSERT_NE(p.devices, nullptr);
     ASSERT_NE(p.http, nullptr);
+    ASSERT_NE(p.names, nullptr);
+    ASSERT_NE(p.autorun, nullptr);
 
     for (int code : {paLogOff, paReboot, paShutdown, paForceShutdown, paStandby, paHibernate})
         EXPECT_EQ(p.power->ExecutePowerAction(code), 0) << code;
@@ -43,6 +45,10 @@ TEST(NullPlatform, EveryPortIsPresentAndRefusesOrAnswersUnknown) {
     fetcher->Get("http://127.0.0.1:1/update.txt");  // a fetch that failed at once
     EXPECT_FALSE(fetcher->Running());
     EXPECT_FALSE(delivered);
+    EXPECT_EQ(p.names->GetProcessorName(), "");
+    EXPECT_EQ(p.names->QueryWmiProperty("Win32_DiskDrive", "Model"), "Unknown");
+    p.autorun->SetAutorun(true);
+    EXPECT_FALSE(p.autorun->IsAutorunOn());  // the switch above changed nothing
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include "hardware/linux/CurlHttp.h"
 #include "hardware/linux/LogindPower.h"
 #include "hardware/linux/ProcProcesses.h"
+#include "hardware/linux/SysfsComponentNames.h"
 #include "hardware/linux/SysfsPowerStatus.h"
 #include "hardware/linux/UdevDevices.h"
 #include "hardware/linux/X11Display.h"
 #include "hardware/linux/X11Idle.h"
+#include "hardware/linux/XdgAutorun.h"
 #include "hardware/linux/XdgShellOpen.h"
 
 namespace volten {
@@ -24,7 +26,9 @@ LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption)
       processes_(std::make_unique<ProcProcesses>()),
       shell_(std::make_unique<XdgShellOpen>()),
       devices_(std::make_unique<UdevDevices>()),
-      http_(std::make_unique<CurlHttp>(kUserAgent)) {}
+      http_(std::make_unique<CurlHttp>(kUserAgent)),
+      names_(std::make_unique<SysfsComponentNames>()),
+      autorun_(std::make_unique<XdgAutorun>()) {}
 
 LinuxPlatform::~LinuxPlatform() = default;
 
@@ -39,6 +43,8 @@ Platform LinuxPlatform::Get() const {
     p.shell = shell_.get();
     p.devices = devices_.get();
     p.http = http_.get();
+    p.names = names_.get();
+    p.autorun = autorun_.get();
     return p;
 }
 

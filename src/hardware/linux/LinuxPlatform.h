@@ -29,6 +29,8 @@ private:
     std::unique_ptr<ShellOpen> shell_;
     std::unique_ptr<DeviceBackend> devices_;
     std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<ComponentNames> names_;
+    std::unique_ptr<Autorun> autorun_;
 };
 
 }  // namespace volten

@@ -261,6 +261,11 @@ std::vector<DeviceEntry> UdevDevices::ListDevices(DeviceKind kind) {
     return list;
 }
 
+bool UdevDevices::TryListDevices(DeviceKind kind, std::vector<DeviceEntry>& list) {
+    list = ListDevices(kind);
+    return udev_ != nullptr;
+}
+
 bool UdevDevices::SetDeviceState(DeviceKind kind, const DeviceEntry& device, DeviceAction action) {
     const bool enable = action == DICS_ENABLE;
     const std::string& path = device.id;

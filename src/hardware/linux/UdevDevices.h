@@ -24,6 +24,8 @@ public:
     UdevDevices& operator=(const UdevDevices&) = delete;
 
     std::vector<DeviceEntry> ListDevices(DeviceKind kind) override;
+    // False without a udev context.
+    bool TryListDevices(DeviceKind kind, std::vector<DeviceEntry>& list) override;
     bool SetDeviceState(DeviceKind kind, const DeviceEntry& device, DeviceAction action) override;
     std::string MonitorName() override;
     std::string DisplayAdapterName() override;
