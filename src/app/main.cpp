@@ -23,6 +23,7 @@
 #include "hardware/linux/LinuxPlatform.h"
 #include "tasks/forms/CountdownForm.h"
 #include "tasks/forms/ReminderForm.h"
+#include "tasks/forms/TaskEditorForm.h"
 
 namespace {
 
@@ -103,7 +104,11 @@ int main(int argc, char** argv) {
     volten::MainPorts ports{clock, timers, prompts, tray, countdown, platform};
     ports.reminder = &reminder;
     volten::MainState state(ports, dataDir);
-    volten::TForm1 form(state, tray);
+    volten::TForm1::Dialogs dialogs;
+    dialogs.TForm5 = [&](QWidget* owner) {
+        volten::RunTaskEditor(owner, {state.tasks.File().Path(), clock, prompts, state.tasks.File().Locale(), {}});
+    };
+    volten::TForm1 form(state, tray, dialogs);
     form.onQuit = [] { QApplication::quit(); };
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                      [&state](QSessionManager&) { state.StoreSavingsOnExit(); });
