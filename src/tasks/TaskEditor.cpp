@@ -46,8 +46,15 @@ void TaskEditor::LoadTaskList() {
             const TaskListEntry e = ReadTaskListEntry(read, section, now);
             TaskEditorRow row;
             row.checked = e.enabled;
-            row.cells = {TaskKindShortName(e.mode), kRecurrenceChoiceTexts[e.type], e.listTimeText, e.content,
-                         e.modeText, e.typeText, e.timeText, section, e.tag};
+            row.cells = {TaskKindShortName(e.mode),
+                         kRecurrenceChoiceTexts[e.type],
+                         e.listTimeText,
+                         e.content,
+                         e.modeText,
+                         e.typeText,
+                         e.timeText,
+                         section,
+                         e.tag};
             rows.push_back(std::move(row));
         } catch (const TaskConversionError& err) {
             if (firstError.empty()) firstError = "[" + section + "]: " + err.what();

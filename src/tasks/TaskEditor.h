@@ -29,13 +29,13 @@ struct TaskEditorRow {
 
 // What the editing controls hold when a task is stored.
 struct TaskEditorInput {
-    int kind = 0;                // TntRadioGroup1's index
-    int mode = 0;                // TntComboBox1's index
-    DateTime time = 0;           // TntDateTimePicker2
-    std::string interval = "30"; // TntEdit2, as typed
-    int weekday = 0;             // TntComboBox3's index, 0 = Sunday
-    std::string memo;            // TntMemo1
-    std::string path;            // TntEdit1
+    int kind = 0;                 // TntRadioGroup1's index
+    int mode = 0;                 // TntComboBox1's index
+    DateTime time = 0;            // TntDateTimePicker2
+    std::string interval = "30";  // TntEdit2, as typed
+    int weekday = 0;              // TntComboBox3's index, 0 = Sunday
+    std::string memo;             // TntMemo1
+    std::string path;             // TntEdit1
 };
 
 class TaskEditor {

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -93,7 +94,9 @@ QString CellText(const std::string& text) {
 }  // namespace
 
 TForm5::TForm5(TaskEditorPorts ports, QWidget* parent)
-    : QDialog(parent), ports_(std::move(ports)), editor_(ports_.taskFilePath, ports_.clock, ports_.prompts, ports_.locale) {
+    : QDialog(parent),
+      ports_(std::move(ports)),
+      editor_(ports_.taskFilePath, ports_.clock, ports_.prompts, ports_.locale) {
     // Fixed single border with the system menu only.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -203,8 +206,7 @@ TForm5::TForm5(TaskEditorPorts ports, QWidget* parent)
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setTextElideMode(Qt::ElideRight);
-    ListView1->setStyleSheet(
-        "QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }");
+    ListView1->setStyleSheet("QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }");
     QHeaderView* header = ListView1->header();
     header->setStretchLastSection(false);
     header->setSectionsMovable(false);
@@ -470,6 +472,12 @@ void TForm5::reject() {
 }
 
 void TForm5::closeEvent(QCloseEvent* e) {
+    if (programEnding_) {
+        CloseForExit();
+        e->accept();
+        QDialog::done(QDialog::Accepted);
+        return;
+    }
     if (closed_ || editor_.CloseByUser()) {
         closed_ = true;
         e->accept();
@@ -503,9 +511,10 @@ bool TForm5::eventFilter(QObject* watched, QEvent* e) {
                 return true;
             }
             const int row = ListView1->indexOfTopLevelItem(item);
-            const QString whole = index.column() == colContent && row >= 0 && row < static_cast<int>(editor_.rows.size())
-                                      ? Q(editor_.rows[row].cells[3])
-                                      : item->text(index.column());
+            const QString whole =
+                index.column() == colContent && row >= 0 && row < static_cast<int>(editor_.rows.size())
+                    ? Q(editor_.rows[row].cells[3])
+                    : item->text(index.column());
             const QRect cell = ListView1->visualRect(index);
             const int needed = ListView1->fontMetrics().horizontalAdvance(item->text(index.column())) + 8;
             if (needed > cell.width() || whole != item->text(index.column()))
@@ -518,8 +527,30 @@ bool TForm5::eventFilter(QObject* watched, QEvent* e) {
     return QDialog::eventFilter(watched, e);
 }
 
+namespace {
+
+// Sees the application's quit (SIGTERM, the tray's exit item) before the
+// application closes its windows.
+class QuitWatch : public QObject {
+public:
+    explicit QuitWatch(std::function<void()> onQuit) : onQuit_(std::move(onQuit)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~QuitWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Quit && watched == QCoreApplication::instance()) onQuit_();
+        return false;
+    }
+
+private:
+    std::function<void()> onQuit_;
+};
+
+}  // namespace
+
 void RunTaskEditor(QWidget* owner, TaskEditorPorts ports) {
     TForm5 form(std::move(ports), owner);
+    QuitWatch watch([&form] { form.ProgramEnding(); });
     form.exec();
     // The loop ends without a close only when the program ends under the window.
     form.CloseForExit();

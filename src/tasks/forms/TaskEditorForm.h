@@ -45,6 +45,8 @@ public:
     bool Closed() const { return closed_; }
     // FormClose for the end of the program: the rows are written, nothing is asked.
     void CloseForExit();
+    // The program is ending: a close from now on writes the rows and asks nothing.
+    void ProgramEnding() { programEnding_ = true; }
 
     // Handlers.
     void FormCreate();
@@ -90,9 +92,9 @@ protected:
 
 private:
     void Guard(const std::function<void()>& handler);
-    void ShowList();       // list mode: the list in front, its buttons shown
-    void ShowEditing();    // add or edit mode: the list hidden, store and cancel shown
-    void FillList();       // the list's items from the rows
+    void ShowList();     // list mode: the list in front, its buttons shown
+    void ShowEditing();  // add or edit mode: the list hidden, store and cancel shown
+    void FillList();     // the list's items from the rows
     void SetPickers(DateTime value);
     DateTime PickerTime() const;
     void SetKind(int kind);
@@ -102,6 +104,7 @@ private:
     TaskEditor editor_;
     bool closed_ = false;
     bool filling_ = false;
+    bool programEnding_ = false;
 };
 
 // The "定 时 器" entry: TForm5 shown modally over owner and freed. When the
