@@ -193,6 +193,7 @@ TForm5::TForm5(TaskEditorPorts ports, QWidget* parent)
     // The list, lying over the editing controls in list mode.
     TntGroupBox1 = new QGroupBox(Q("定时任务列表："), this);
     TntGroupBox1->setAccessibleName(TntGroupBox1->title());
+    TntGroupBox1->setAutoFillBackground(true);  // it hides what lies under it
     ListView1 = new QTreeWidget(TntGroupBox1);
     ListView1->setGeometry(8, 20, 434, kListHeight - 28);
     ListView1->setAccessibleName(Q("定时任务列表"));
@@ -206,7 +207,11 @@ TForm5::TForm5(TaskEditorPorts ports, QWidget* parent)
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setTextElideMode(Qt::ElideRight);
-    ListView1->setStyleSheet("QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }");
+    // The selection stays visible when the list loses the focus.
+    QPalette pal = ListView1->palette();
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        pal.setColor(QPalette::Inactive, role, pal.color(QPalette::Active, role));
+    ListView1->setPalette(pal);
     QHeaderView* header = ListView1->header();
     header->setStretchLastSection(false);
     header->setSectionsMovable(false);
