@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <memory>
 #include <sstream>
 
 #include "config/IniFile.h"
@@ -53,36 +54,59 @@ private:
     test::DesktopSession session_;
 };
 
-TEST(TaskEditorDesktop, AReminderAddedInTheEditorFiresWithoutARestart) {
+// The program in a folder of its own on that desktop, its main window shown.
+class TaskEditorDesktop : public ::testing::Test {
+protected:
+    void Start() {
+        std::filesystem::copy_file(VOLTEN_EXE, dir.File("volten"));
+        std::filesystem::create_directory(dir.File("run"));
+        std::filesystem::permissions(dir.File("run"), std::filesystem::perms::owner_all);
+        std::filesystem::create_directory(dir.File("home"));
+        IniFile config(dir.File("config.dll"));
+        config.WriteString("Options", "NoSplash", "1");
+        config.WriteString("Leave", "LeaveTime", "0");
+        config.WriteString("Leave", "CloseWindowsTime", "0");
+
+        auto env = desktop.Session().Env();
+        env["QT_QPA_PLATFORM"] = "xcb";
+        env["HOME"] = dir.File("home");
+        env["XDG_RUNTIME_DIR"] = dir.File("run");
+        program =
+            std::make_unique<test::Child>(std::vector<std::string>{dir.File("volten")}, env, dir.File("volten.log"));
+
+        // The tray icon, activated as a panel does it, shows the main window.
+        const std::string item = desktop.Session().WaitForHostLine("item ");
+        ASSERT_FALSE(item.empty()) << "no tray item";
+        const std::string service = item.substr(5, item.find(' ', 5) - 5);
+        ASSERT_TRUE(test::WaitFor([&] {
+            // A call that waits for its reply, as a panel's is (Qt drops the activation otherwise).
+            desktop.Run({"dbus-send", "--session", "--print-reply", "--dest=" + service, "/StatusNotifierItem",
+                         "org.kde.StatusNotifierItem.Activate", "int32:10", "int32:10"});
+            mainWindow = desktop.Window("沃腾星.Volten.");
+            return !mainWindow.empty();
+        }));
+    }
+    // The settings panel, then its "定 时 器" entry: answers the editor's window.
+    std::string OpenEditor() {
+        std::string editor;
+        test::WaitFor([&] {
+            desktop.Click(mainWindow, 115, 124);
+            desktop.Click(mainWindow, 36, 363);
+            editor = desktop.Window("定时器 - 任务列表");
+            return !editor.empty();
+        });
+        return editor;
+    }
+
     Desktop desktop;
     test::TempDir dir;
-    std::filesystem::copy_file(VOLTEN_EXE, dir.File("volten"));
-    std::filesystem::create_directory(dir.File("run"));
-    std::filesystem::permissions(dir.File("run"), std::filesystem::perms::owner_all);
-    std::filesystem::create_directory(dir.File("home"));
-    IniFile config(dir.File("config.dll"));
-    config.WriteString("Options", "NoSplash", "1");
-    config.WriteString("Leave", "LeaveTime", "0");
-    config.WriteString("Leave", "CloseWindowsTime", "0");
-
-    auto env = desktop.Session().Env();
-    env["QT_QPA_PLATFORM"] = "xcb";
-    env["HOME"] = dir.File("home");
-    env["XDG_RUNTIME_DIR"] = dir.File("run");
-    test::Child program({dir.File("volten")}, env, dir.File("volten.log"));
-
-    // The tray icon, activated as a panel does it, shows the main window.
-    const std::string item = desktop.Session().WaitForHostLine("item ");
-    ASSERT_FALSE(item.empty()) << "no tray item";
-    const std::string service = item.substr(5, item.find(' ', 5) - 5);
+    std::unique_ptr<test::Child> program;
     std::string mainWindow;
-    ASSERT_TRUE(test::WaitFor([&] {
-        // A call that waits for its reply, as a panel's is (Qt drops the activation otherwise).
-        desktop.Run({"dbus-send", "--session", "--print-reply", "--dest=" + service, "/StatusNotifierItem",
-                     "org.kde.StatusNotifierItem.Activate", "int32:10", "int32:10"});
-        mainWindow = desktop.Window("沃腾星.Volten.");
-        return !mainWindow.empty();
-    }));
+};
+
+TEST_F(TaskEditorDesktop, AReminderAddedInTheEditorFiresWithoutARestart) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
 
     // A reminder for the next minute needs a few quiet seconds in this one.
     SystemClock clock;
@@ -94,14 +118,8 @@ TEST(TaskEditorDesktop, AReminderAddedInTheEditorFiresWithoutARestart) {
         std::chrono::seconds(40)));
     const std::int64_t next = MinuteOf(clock.Now()) + 1;
 
-    // The settings panel, then its "定 时 器" entry.
-    std::string editor;
-    ASSERT_TRUE(test::WaitFor([&] {
-        desktop.Click(mainWindow, 115, 124);
-        desktop.Click(mainWindow, 36, 363);
-        editor = desktop.Window("定时器 - 任务列表");
-        return !editor.empty();
-    }));
+    const std::string editor = OpenEditor();
+    ASSERT_FALSE(editor.empty());
     // "添加任务", a text, the time picker one minute on, "添加任务" again.
     desktop.Click(editor, 184, 411);
     ASSERT_TRUE(test::WaitFor([&] { return !desktop.Window("定时器 - 添加任务").empty(); }));
@@ -127,9 +145,25 @@ TEST(TaskEditorDesktop, AReminderAddedInTheEditorFiresWithoutARestart) {
     ASSERT_TRUE(
         test::WaitFor([&] { return !(reminder = desktop.Window("定时任务")).empty(); }, std::chrono::seconds(100)));
     EXPECT_EQ(MinuteOf(clock.Now()), next);
-    EXPECT_TRUE(program.Running());
-    ::kill(program.Pid(), SIGTERM);
-    EXPECT_EQ(program.Wait(20000), 0);
+    EXPECT_TRUE(program->Running());
+    ::kill(program->Pid(), SIGTERM);
+    EXPECT_EQ(program->Wait(20000), 0);
+}
+
+TEST_F(TaskEditorDesktop, TheProgramEndsUnderTheOpenEditorAndItsRowsAreWritten) {
+    // A task without "Enabled": the editor lists it ticked and writes Enabled=1 when it closes.
+    IniFile tasks(dir.File("Task.dat"));
+    tasks.WriteString("t", "mode", "0");
+    tasks.WriteString("t", "type", "2");
+    tasks.WriteString("t", "time", "2026-1-1 9:05:00");
+    tasks.WriteString("t", "content", "tea");
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string editor = OpenEditor();
+    ASSERT_FALSE(editor.empty());
+    ::kill(program->Pid(), SIGTERM);  // logout, shutdown
+    EXPECT_EQ(program->Wait(20000), 0);
+    EXPECT_EQ(tasks.ReadString("t", "Enabled", "<none>"), "1");
 }
 
 }  // namespace
