@@ -25,6 +25,7 @@
 #include "leave/forms/EnergyPlanForm.h"
 #include "tasks/forms/CountdownForm.h"
 #include "tasks/forms/ReminderForm.h"
+#include "tasks/forms/TaskEditorForm.h"
 
 namespace {
 
@@ -115,6 +116,9 @@ int main(int argc, char** argv) {
     dialogs.TForm2 = [&state](QWidget* owner) {
         volten::ShowGeneralSettings(owner, state.GeneralSettingsDialog(), state.Locale(),
                                     [&state](const std::string& error) { state.ShowError(error); });
+    };
+    dialogs.TForm5 = [&](QWidget* owner) {
+        volten::RunTaskEditor(owner, {state.tasks.File().Path(), clock, prompts, state.tasks.File().Locale(), {}});
     };
     volten::TForm1 form(state, tray, dialogs);
     form.onQuit = [] { QApplication::quit(); };

@@ -1,0 +1,198 @@
+#include "tasks/TaskEditor.h"
+
+#include <utility>
+
+namespace volten {
+
+namespace {
+
+std::string DecimalText(int value) {
+    return std::to_string(value);
+}
+
+}  // namespace
+
+TaskEditor::TaskEditor(std::string taskFilePath, Clock& clock, Prompts& prompts, LocaleConventions locale)
+    : file_(std::move(taskFilePath), std::move(locale)), clock_(clock), prompts_(prompts) {}
+
+int TaskEditor::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+    return prompts_.MessageBox(text, caption, style | mb::kTopMost);
+}
+
+TaskEditorRow TaskEditor::MakeDamagedRow(const IniFile& read, const std::string& section) const {
+    TaskEditorRow row;
+    row.damaged = true;
+    row.checked = read.ReadBool(section, kKeyEnabled, true);
+    row.cells[0] = kDamagedKind;
+    row.cells[4] = read.ReadString(section, kKeyMode, "");
+    row.cells[5] = read.ReadString(section, kKeyType, "");
+    row.cells[1] = row.cells[5];
+    row.cells[6] = read.ReadString(section, "Time", "");
+    row.cells[2] = row.cells[6];
+    row.cells[3] = ReadTaskContent(read, section);
+    row.cells[7] = section;
+    row.cells[8] = "0";
+    return row;
+}
+
+void TaskEditor::LoadTaskList() {
+    rows.clear();
+    selected = -1;
+    const IniFile read = file_.Snapshot();
+    const DateTime now = clock_.Now();
+    std::string firstError;
+    for (const std::string& section : read.ReadSections()) {
+        try {
+            const TaskListEntry e = ReadTaskListEntry(read, section, now);
+            TaskEditorRow row;
+            row.checked = e.enabled;
+            row.cells = {TaskKindShortName(e.mode),
+                         kRecurrenceChoiceTexts[e.type],
+                         e.listTimeText,
+                         e.content,
+                         e.modeText,
+                         e.typeText,
+                         e.timeText,
+                         section,
+                         e.tag};
+            rows.push_back(std::move(row));
+        } catch (const TaskConversionError& err) {
+            if (firstError.empty()) firstError = "[" + section + "]: " + err.what();
+            rows.push_back(MakeDamagedRow(read, section));
+        }
+    }
+    if (!firstError.empty()) prompts_.ErrorBox(firstError);
+}
+
+void TaskEditor::SaveTaskList() {
+    for (const TaskEditorRow& row : rows) {
+        if (row.damaged) continue;
+        TaskRow out;
+        out.enabled = row.checked;
+        out.mode = row.cells[4];
+        out.type = row.cells[5];
+        out.time = row.cells[6];
+        out.content = row.cells[3];
+        out.tag = row.cells[8];
+        SaveTaskRow(file_, row.cells[7], out);
+    }
+}
+
+void TaskEditor::DeleteTaskSection(const std::string& section) {
+    file_.EraseSection(section);
+}
+
+TaskEditor::Check TaskEditor::Store(const TaskEditorInput& in, bool editMode) {
+    if (in.kind == tkShowText && in.memo.empty()) {
+        MessageBox("请输入需要提醒的文字信息内容。", "添加任务", mb::kIconInformation);
+        return Check::EmptyText;
+    }
+    if (in.kind == tkOpenFile && in.path.empty()) {
+        MessageBox("请输入需要打开的程序或文件的路径。", "添加任务", mb::kIconInformation);
+        return Check::EmptyPath;
+    }
+    const bool edit = editMode && selected >= 0 && selected < static_cast<int>(rows.size());
+    const std::string weekday = DecimalText(in.weekday);
+    const std::string tagText = in.mode == rmEveryXMinutes ? in.interval : in.mode == rmWeekly ? weekday : "";
+    std::string content = in.kind == tkShowText ? in.memo : in.kind == tkOpenFile ? in.path : "";
+    if (const TaskKindInfo* info = FindTaskKind(in.kind); info && in.kind > tkOpenFile) content = info->choiceText;
+
+    TaskEditorRow added;
+    TaskEditorRow& row = edit ? rows[selected] : added;
+    row.cells[0] = TaskKindShortName(in.kind);
+    row.cells[1] = in.mode >= 0 && in.mode < 8 ? kRecurrenceChoiceTexts[in.mode] : "";
+    row.cells[2] = TaskListTimeText(in.mode, in.time, tagText, file_.Locale());
+    row.cells[3] = content;
+    row.cells[4] = DecimalText(in.kind);
+    row.cells[5] = DecimalText(in.mode);
+    row.cells[6] = DateTimeToStr(in.time, file_.Locale());
+    if (edit) {
+        if (in.mode == rmEveryXMinutes) row.cells[8] = in.interval;
+        if (in.mode == rmWeekly) row.cells[8] = weekday;
+    } else {
+        std::vector<std::string> taken = file_.ReadSections();
+        for (const auto& r : rows) taken.push_back(r.cells[7]);
+        row.checked = true;
+        row.cells[7] = NewTaskSectionName(clock_.Now(), file_.Locale(), taken);
+        row.cells[8] = in.mode == rmEveryXMinutes ? in.interval : in.mode == rmWeekly ? weekday : "0";
+        rows.push_back(std::move(added));
+        selected = static_cast<int>(rows.size()) - 1;
+    }
+    if (in.mode == rmMonthly) {
+        const int day = DecodeDateTime(in.time).day;
+        if (day >= 29)
+            MessageBox("您设置的是“每月" + DecimalText(day) + "日”执行任务，可是有可能部分月份无此日子哦。", "友情提醒",
+                       mb::kIconWarning);
+    }
+    return Check::Passed;
+}
+
+std::optional<TaskEditor::EditValues> TaskEditor::BeginEdit() {
+    if (selected < 0 || selected >= static_cast<int>(rows.size())) {
+        MessageBox("请先选择需要编辑的任务纪录。", "编辑任务", mb::kIconInformation);
+        return std::nullopt;
+    }
+    const TaskEditorRow& row = rows[selected];
+    if (row.damaged) {
+        MessageBox("这条任务纪录已损坏，不能编辑，只能删除。", "编辑任务", mb::kIconInformation);
+        return std::nullopt;
+    }
+    EditValues v;
+    TryParseIniInteger(row.cells[4], v.kind);
+    TryParseIniInteger(row.cells[5], v.mode);
+    if (v.mode == rmEveryXMinutes) v.interval = row.cells[8];
+    if (v.mode == rmWeekly) {
+        int day = 0;
+        if (!TryParseIniInteger(row.cells[8], day) || day < 0 || day > 6) {
+            prompts_.ErrorBox("'" + row.cells[8] + "' is not a valid weekday");
+            return std::nullopt;
+        }
+        v.weekday = day;
+    }
+    if (!TryStrToDateTime(row.cells[6], v.time, file_.Locale())) {
+        prompts_.ErrorBox("'" + row.cells[6] + "' is not a valid date and time");
+        return std::nullopt;
+    }
+    if (v.kind == tkShowText) v.memo = row.cells[3];
+    if (v.kind == tkOpenFile) v.path = row.cells[3];
+    return v;
+}
+
+bool TaskEditor::DeleteSelected() {
+    if (selected < 0 || selected >= static_cast<int>(rows.size())) {
+        MessageBox("请先选择需要删除的任务纪录。", "删除任务", mb::kIconInformation);
+        return false;
+    }
+    if (MessageBox("您确定要删除选定的定时任务吗？", "删除任务", mb::kYesNo | mb::kIconQuestion) != mb::kIdYes)
+        return false;
+    try {
+        DeleteTaskSection(rows[selected].cells[7]);
+    } catch (const WriteError& e) {
+        prompts_.ErrorBox(e.what());
+        return false;
+    }
+    rows.erase(rows.begin() + selected);
+    selected = -1;
+    return true;
+}
+
+bool TaskEditor::CloseByUser() {
+    try {
+        SaveTaskList();
+        return true;
+    } catch (const WriteError& e) {
+        return MessageBox(std::string(e.what()) + "\n\n任务列表没有保存。是否放弃这些更改并关闭窗口？\n" +
+                              "选择“否”继续编辑。",
+                          "定时器", mb::kYesNo | mb::kIconWarning) == mb::kIdYes;
+    }
+}
+
+void TaskEditor::CloseForExit() {
+    try {
+        SaveTaskList();
+    } catch (const WriteError&) {
+        // The program is ending: there is nobody left to ask.
+    }
+}
+
+}  // namespace volten

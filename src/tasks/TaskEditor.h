@@ -1,0 +1,106 @@
+#pragma once
+// The task list editor's rules, without its window: the rows of the list (one
+// per section of Task.dat, in file order), the store of an added or edited
+// task, the delete that erases a section at once, and the write of every row
+// when the editor closes. The window shows the rows and asks these for every
+// change; messages go through Prompts.
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/IniFile.h"
+#include "core/Clock.h"
+#include "core/Prompts.h"
+#include "tasks/TaskFile.h"
+
+namespace volten {
+
+// One row of the list: its check box and its nine cells (0 "类型", 1 "方式",
+// 2 "时间", 3 "内容" as the whole text, 4 kind code, 5 mode code, 6 date-time
+// text, 7 section name, 8 kept Tag).
+struct TaskEditorRow {
+    bool checked = true;
+    std::array<std::string, 9> cells;
+    // A section whose mode or type does not convert: listed, never edited, and
+    // never written (its section stays as it is in the file).
+    bool damaged = false;
+};
+
+// What the editing controls hold when a task is stored.
+struct TaskEditorInput {
+    int kind = 0;                 // TntRadioGroup1's index
+    int mode = 0;                 // TntComboBox1's index
+    DateTime time = 0;            // TntDateTimePicker2
+    std::string interval = "30";  // TntEdit2, as typed
+    int weekday = 0;              // TntComboBox3's index, 0 = Sunday
+    std::string memo;             // TntMemo1
+    std::string path;             // TntEdit1
+};
+
+class TaskEditor {
+public:
+    static constexpr const char* kListCaption = "定时器 - 任务列表";
+    static constexpr const char* kAddCaption = "定时器 - 添加任务";
+    static constexpr const char* kEditCaption = "定时器 - 编辑任务";
+    static constexpr const char* kAddButton = "添加任务";
+    static constexpr const char* kSaveButton = "保  存";
+    static constexpr const char* kDamagedKind = "(已损坏)";
+
+    TaskEditor(std::string taskFilePath, Clock& clock, Prompts& prompts,
+               LocaleConventions locale = LocaleConventions::ZhCn());
+
+    // LoadTaskList: the rows of the file's sections, in file order. Damaged
+    // sections become damaged rows; the first one's error is shown once.
+    void LoadTaskList();
+    // SaveTaskList: writes every row (damaged ones excepted) to its section;
+    // throws WriteError, stopping at the key that failed.
+    void SaveTaskList();
+    // DeleteTaskSection: erases the section at once; throws WriteError.
+    void DeleteTaskSection(const std::string& section);
+
+    std::vector<TaskEditorRow> rows;
+    int selected = -1;  // the selected row, -1 for none
+
+    // The store of TntBitBtn1Click (edit mode takes the selected row). Shows
+    // the content message and answers false when the text or path is empty;
+    // otherwise fills the row, warns of a monthly day beyond 28 and answers true.
+    enum class Check { Passed, EmptyText, EmptyPath };
+    Check Store(const TaskEditorInput& input, bool editMode);
+
+    // What edit mode starts from, read from the selected row. No selection, a
+    // damaged row or a cell that does not convert: the message or error is
+    // shown and nothing is answered.
+    struct EditValues {
+        int kind = 0;
+        int mode = 0;
+        DateTime time = 0;
+        std::optional<std::string> interval;  // mode 1
+        std::optional<int> weekday;           // mode 3
+        std::string memo, path;
+    };
+    std::optional<EditValues> BeginEdit();
+
+    // TntBitBtn3Click: asks, then erases the selected row's section and removes
+    // the row. Answers whether a row went.
+    bool DeleteSelected();
+
+    // FormClose as the user closes the window: writes every row. When the file
+    // cannot be written, shows the error naming it and asks once whether to
+    // close and lose the changes; answers whether the window may close.
+    bool CloseByUser();
+    // FormClose as the program ends: writes every row and asks nothing.
+    void CloseForExit();
+
+    const IniFile& File() const { return file_; }
+
+private:
+    TaskEditorRow MakeDamagedRow(const IniFile& read, const std::string& section) const;
+    int MessageBox(const std::string& text, const std::string& caption, unsigned style);
+
+    IniFile file_;
+    Clock& clock_;
+    Prompts& prompts_;
+};
+
+}  // namespace volten
