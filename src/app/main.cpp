@@ -20,6 +20,7 @@
 #include "config/DataDir.h"
 #include "config/IniFile.h"
 #include "core/Clock.h"
+#include "hardware/forms/BrightnessForm.h"
 #include "hardware/linux/LinuxPlatform.h"
 #include "tasks/forms/CountdownForm.h"
 #include "tasks/forms/ReminderForm.h"
@@ -103,7 +104,9 @@ int main(int argc, char** argv) {
     volten::MainPorts ports{clock, timers, prompts, tray, countdown, platform};
     ports.reminder = &reminder;
     volten::MainState state(ports, dataDir);
-    volten::TForm1 form(state, tray);
+    volten::TForm1::Dialogs dialogs;
+    dialogs.TForm3 = [&](QWidget* owner) { return volten::TForm3(*platform.gamma, state.settings, owner).ShowModal(); };
+    volten::TForm1 form(state, tray, dialogs);
     form.onQuit = [] { QApplication::quit(); };
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                      [&state](QSessionManager&) { state.StoreSavingsOnExit(); });

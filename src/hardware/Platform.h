@@ -4,6 +4,7 @@
 // Every member starts on a do-nothing backend, so none is ever null.
 #include "hardware/DeviceBackend.h"
 #include "hardware/Display.h"
+#include "hardware/Gamma.h"
 #include "hardware/IdleTime.h"
 #include "hardware/Mixer.h"
 #include "hardware/PowerActions.h"
@@ -19,6 +20,7 @@ namespace volten {
 PowerActions& NullPowerActions();
 PowerStatus& NullPowerStatus();
 Display& NullDisplay();
+Gamma& NullGamma();
 Mixer& NullMixer();
 IdleTime& NullIdleTime();
 Processes& NullProcesses();
@@ -29,6 +31,7 @@ struct Platform {
     PowerActions* power = &NullPowerActions();
     PowerStatus* powerStatus = &NullPowerStatus();
     Display* display = &NullDisplay();
+    Gamma* gamma = &NullGamma();
     Mixer* mixer = &NullMixer();
     IdleTime* idle = &NullIdleTime();
     Processes* processes = &NullProcesses();
