@@ -4,6 +4,7 @@
 
 #include "app/TrayRules.h"
 #include "config/DataDir.h"
+#include "hardware/Brightness.h"
 #include "hardware/ShutdownModes.h"
 #include "power/OptionsSettings.h"
 
@@ -76,7 +77,10 @@ void MainState::CreateTimers() {
         if (leaveMachine_) leaveMachine_->TimerLeaveTaskTimer();
     });
     TimerSaveOptimizePower = t.CreateTimer("TimerSaveOptimizePower", 60000, true, [this] { StoreSavings(); });
-    TimerMonitorBrightness = t.CreateTimer("TimerMonitorBrightness", 600000, true, [] {});
+    TimerMonitorBrightness = t.CreateTimer("TimerMonitorBrightness", 600000, true, [this] {
+        MainView::Batch batch(view_);
+        TimerMonitorBrightnessTimer();
+    });
     TimerAD = t.CreateTimer("TimerAD", 10000, true, [this] { notices->TimerADTimer(); });
     TimerShowAD = t.CreateTimer("TimerShowAD", 10000, false, [this] { notices->TimerShowADTimer(); });
     TimerUpdate = t.CreateTimer("TimerUpdate", 60000, true, [this] { update->TimerUpdateTimer(); });
@@ -122,7 +126,10 @@ void MainState::LoadSettings() {
     });
     steps.Run([this] { savings.ShowSavings(); });
 
-    steps.Run([this] { Brightness = LoadMonitorSettings(settings).Brightness; });
+    steps.Run([this] {
+        Brightness = LoadMonitorSettings(settings).Brightness;
+        SetScreenBrightness(*ports_.platform.gamma, StartupBrightness(Brightness));
+    });
 
     steps.Run([this] {
         leave = LoadLeaveSettings(settings);
@@ -213,6 +220,12 @@ void MainState::AfterEnergyPlanDialog(int confirmedPlan) {
 
 void MainState::AfterBrightnessDialog(int brightness) {
     Brightness = brightness;
+}
+
+void MainState::TimerMonitorBrightnessTimer() {
+    if (Brightness >= 100) return;
+    const int watts = savings.batteryFlag != 0 ? 1 : 2;
+    savings.CreditSaving(Savings::TickCredit(TimerMonitorBrightness->Interval(), watts));
 }
 
 void MainState::AfterTaskEditor() {

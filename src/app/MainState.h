@@ -73,6 +73,9 @@ public:
     void StoreSavingsOnExit();
     // Recomputes the optimized power from the ratings and the two leave times.
     void UpdateOptimizedPower();
+    // The dimmed screen's credit, one tick of TimerMonitorBrightness: 2 W (1 W
+    // on a battery PC) over the interval while Brightness is below 100.
+    void TimerMonitorBrightnessTimer();
 
     // What the main window shows, and the one notification of a change: a verb
     // or a timer event that changes many figures reports once, at its end.
@@ -97,7 +100,8 @@ public:
     // The plan the energy plan dialog confirmed becomes PlanIndex; its button,
     // the two times and the optimized power follow.
     void AfterEnergyPlanDialog(int confirmedPlan);
-    // The level the brightness dialog set becomes Brightness.
+    // The level the brightness dialog stored becomes Brightness: the
+    // brightness credit follows it from the next tick.
     void AfterBrightnessDialog(int brightness);
     // The task list editor has stored the tasks: they are read again.
     void AfterTaskEditor();
@@ -117,7 +121,7 @@ public:
     // [Options]
     bool NoTray = false;
     bool NoSplash = false;
-    // [Monitor]
+    // [Monitor] Brightness as stored; the start applies it clamped into 0 ... 256.
     int Brightness = 128;
     // Leave-state flags.
     LeaveFlags leaveFlags;

@@ -21,6 +21,7 @@
 #include "config/IniFile.h"
 #include "core/Clock.h"
 #include "devices/forms/GeneralSettingsForm.h"
+#include "hardware/forms/BrightnessForm.h"
 #include "hardware/linux/LinuxPlatform.h"
 #include "leave/forms/EnergyPlanForm.h"
 #include "tasks/forms/CountdownForm.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
     dialogs.TForm5 = [&](QWidget* owner) {
         volten::RunTaskEditor(owner, {state.tasks.File().Path(), clock, prompts, state.tasks.File().Locale(), {}});
     };
+    dialogs.TForm3 = [&](QWidget* owner) { return volten::TForm3(*platform.gamma, state.settings, owner).ShowModal(); };
     volten::TForm1 form(state, tray, dialogs);
     form.onQuit = [] { QApplication::quit(); };
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,

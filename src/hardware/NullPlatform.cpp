@@ -22,6 +22,12 @@ public:
     void TurnMonitorOff() override {}
 };
 
+class NoGamma final : public Gamma {
+public:
+    void SetGammaRamp(const GammaRamp&) override {}
+    std::optional<GammaRamp> GetGammaRamp() override { return std::nullopt; }
+};
+
 // No mixer: silent, as a missing mixer is for the real backends.
 class NoMixer final : public Mixer {
 public:
@@ -90,6 +96,10 @@ PowerStatus& NullPowerStatus() {
 }
 Display& NullDisplay() {
     static NoDisplay backend;
+    return backend;
+}
+Gamma& NullGamma() {
+    static NoGamma backend;
     return backend;
 }
 Mixer& NullMixer() {

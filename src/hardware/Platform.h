@@ -7,6 +7,7 @@
 #include "hardware/DeviceBackend.h"
 #include "hardware/Display.h"
 #include "hardware/HttpGet.h"
+#include "hardware/Gamma.h"
 #include "hardware/IdleTime.h"
 #include "hardware/Mixer.h"
 #include "hardware/PowerActions.h"
@@ -22,6 +23,7 @@ namespace volten {
 PowerActions& NullPowerActions();
 PowerStatus& NullPowerStatus();
 Display& NullDisplay();
+Gamma& NullGamma();
 Mixer& NullMixer();
 IdleTime& NullIdleTime();
 Processes& NullProcesses();
@@ -35,6 +37,7 @@ struct Platform {
     PowerActions* power = &NullPowerActions();
     PowerStatus* powerStatus = &NullPowerStatus();
     Display* display = &NullDisplay();
+    Gamma* gamma = &NullGamma();
     Mixer* mixer = &NullMixer();
     IdleTime* idle = &NullIdleTime();
     Processes* processes = &NullProcesses();

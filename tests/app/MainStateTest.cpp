@@ -6,6 +6,7 @@
 #include "app/MainState.h"
 #include "app/MainViewText.h"
 #include "core/VirtualTime.h"
+#include "hardware/Brightness.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
 
@@ -15,6 +16,17 @@ namespace {
 struct FixedPowerStatus : PowerStatus {
     bool battery = false;
     bool IsBatteryPowered() override { return battery; }
+};
+
+// A screen that keeps the last ramp applied.
+struct StoredGamma : Gamma {
+    void SetGammaRamp(const GammaRamp& r) override {
+        ramp = r;
+        ++sets;
+    }
+    std::optional<GammaRamp> GetGammaRamp() override { return ramp; }
+    std::optional<GammaRamp> ramp;
+    int sets = 0;
 };
 
 // The main window's label texts for the state's view.
@@ -27,10 +39,12 @@ struct MainFixture : ::testing::Test {
     VirtualTime loop{EncodeDateTime({2026, 12, 12, 8, 0, 0, 0})};
     test::RecordingUi ui;
     FixedPowerStatus powerStatus;
+    StoredGamma gamma;
 
     std::unique_ptr<MainState> Start() {
         Platform platform;
         platform.powerStatus = &powerStatus;
+        platform.gamma = &gamma;
         auto state = std::make_unique<MainState>(MainPorts{loop, loop, ui, ui, ui, platform}, dir.Path());
         state->FormCreate();
         return state;
@@ -287,6 +301,60 @@ TEST_F(MainFixture, ErrorsInTimerHandlersReachTheErrorBox) {
     ASSERT_EQ(ui.errors.size(), 1u);
     EXPECT_EQ(ui.errors[0], "Unable to write to " + dir.File("gone/config.dll"));
     EXPECT_TRUE(s->savings.savingsDirty);
+}
+
+TEST_F(MainFixture, StoredBrightnessIsAppliedClampedAtStartAndDimLevelsAreCredited) {
+    struct Case {
+        const char* monitor;  // the [Monitor] section, or none
+        bool battery;
+        int brightness, applied;
+        double kwhPerTick;
+        const char* shownAfterTwoTicks;
+    } cases[] = {
+        {"", false, 128, 128, 0, "0.0000"},  // no key: neutral, nothing credited
+        {"Brightness=99", false, 99, 99, 600.0 * 2 / 3600000, "0.0007"},
+        {"Brightness=99", true, 99, 99, 600.0 * 1 / 3600000, "0.0003"},
+        {"Brightness=100", false, 100, 100, 0, "0.0000"},
+        {"Brightness=0", false, 0, 0, 600.0 * 2 / 3600000, "0.0007"},
+        {"Brightness=-500", false, -500, 0, 600.0 * 2 / 3600000, "0.0007"},  // kept as stored, applied as 0
+        {"Brightness=-128", false, -128, 0, 600.0 * 2 / 3600000, "0.0007"},  // would be a black screen
+        {"Brightness=300", false, 300, 256, 0, "0.0000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.monitor);
+        test::WriteFile(dir.File("config.dll"), std::string("[Monitor]\r\n") + c.monitor + "\r\n");
+        powerStatus.battery = c.battery;
+        gamma = StoredGamma{};
+        auto s = Start();
+        EXPECT_EQ(s->Brightness, c.brightness);
+        EXPECT_EQ(gamma.sets, 1);
+        EXPECT_EQ(gamma.ramp, BrightnessRamp(c.applied));
+        loop.Advance(599999);
+        EXPECT_EQ(s->savings.totalPower, 0);
+        loop.Advance(1);
+        EXPECT_NEAR(s->savings.totalPower, c.kwhPerTick, 1e-12);
+        loop.Advance(600000);
+        EXPECT_NEAR(s->savings.totalPower, 2 * c.kwhPerTick, 1e-12);
+        EXPECT_EQ(Text(*s).lblWatt, c.shownAfterTwoTicks);
+        EXPECT_EQ(IniFile(dir.File("config.dll")).ReadString("Monitor", "Brightness", "none"),
+                  c.monitor[0] ? std::string(c.monitor).substr(11) : "none")
+            << "the stored level stays as it was";
+    }
+}
+
+TEST_F(MainFixture, TheCreditFollowsTheLevelTheDialogStored) {
+    auto s = Start();
+    loop.Advance(600000);
+    EXPECT_EQ(s->savings.totalPower, 0);
+    s->AfterBrightnessDialog(40);
+    loop.Advance(600000);
+    EXPECT_NEAR(s->savings.totalPower, 600.0 * 2 / 3600000, 1e-12);
+    EXPECT_EQ(Text(*s).lblWatt, "0.0003");
+    loop.Advance(60000);
+    EXPECT_NE(File().find("TotalPower=0.000333333"), std::string::npos) << "stored like every credit";
+    s->AfterBrightnessDialog(100);
+    loop.Advance(600000);
+    EXPECT_NEAR(s->savings.totalPower, 600.0 * 2 / 3600000, 1e-12);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "support/DesktopSession.h"
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -28,6 +31,90 @@ Xvfb::Xvfb(const std::string& screen) {
     ::close(fds[0]);
     if (number.empty()) throw std::runtime_error("Xvfb did not start");
     display_ = ":" + number;
+}
+
+namespace {
+
+// Reads the display number a server writes to its -displayfd descriptor.
+std::string ReadDisplayNumber(int fd) {
+    std::string number;
+    char c;
+    while (::read(fd, &c, 1) == 1 && c != '\n') number += c;
+    ::close(fd);
+    return number;
+}
+
+constexpr const char* kDummyXorgConf = R"(Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoEnableDevices" "false"
+    Option "AutoAddGPU" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "dummy0"
+    Driver     "dummy"
+    VideoRam   4096
+EndSection
+Section "Monitor"
+    Identifier  "mon0"
+    HorizSync   28.0-80.0
+    VertRefresh 48.0-75.0
+    Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
+EndSection
+Section "Screen"
+    Identifier   "screen0"
+    Device       "dummy0"
+    Monitor      "mon0"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Modes "800x600"
+        Virtual 800 600
+    EndSubSection
+EndSection
+Section "ServerLayout"
+    Identifier "layout0"
+    Screen     "screen0"
+EndSection
+)";
+
+}  // namespace
+
+DummyXorg::DummyXorg() {
+    char tmpl[] = "/tmp/volten-xorg-XXXXXX";
+    if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
+    dir_ = tmpl;
+    {
+        std::ofstream conf(dir_ + "/xorg.conf");
+        conf << kDummyXorgConf;
+    }
+    std::vector<std::string> argv;
+    if (::geteuid() == 0) {
+        // The log folder must be the server's own to write.
+        if (const passwd* pw = ::getpwnam("nobody")) {
+            if (::chown(dir_.c_str(), pw->pw_uid, pw->pw_gid) != 0) throw std::runtime_error("chown");
+        }
+        argv = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    }
+    ::chmod(dir_.c_str(), 0755);
+    for (const char* a : {"/usr/lib/xorg/Xorg", "-config"}) argv.push_back(a);
+    argv.push_back(dir_ + "/xorg.conf");
+    for (const char* a : {"-noreset", "-nolisten", "tcp", "-logfile"}) argv.push_back(a);
+    argv.push_back(dir_ + "/Xorg.log");
+    for (const char* a : {"-displayfd", "3"}) argv.push_back(a);
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    server_ = std::make_unique<Child>(argv, std::map<std::string, std::string>{}, std::string{}, fds[1]);
+    ::close(fds[1]);
+    const std::string number = ReadDisplayNumber(fds[0]);
+    if (number.empty()) throw std::runtime_error("Xorg did not start; its log: " + dir_ + "/Xorg.log");
+    display_ = ":" + number;
+}
+
+DummyXorg::~DummyXorg() {
+    server_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
 }
 
 DesktopSession::DesktopSession(bool withTrayHost) {

@@ -23,6 +23,20 @@ private:
     std::unique_ptr<Child> server_;
 };
 
+// A test's own Xorg with the dummy video driver: unlike Xvfb it has real RandR
+// CRTCs (16, the first one showing 800x600) with an identity gamma ramp. Run as
+// user nobody when the test runs as root, so it leaves the consoles alone.
+class DummyXorg {
+public:
+    DummyXorg();
+    ~DummyXorg();
+    const std::string& DisplayName() const { return display_; }  // ":N"
+
+private:
+    std::string dir_, display_;
+    std::unique_ptr<Child> server_;
+};
+
 class DesktopSession {
 public:
     // withTrayHost: also the StatusNotifierWatcher and notification server.

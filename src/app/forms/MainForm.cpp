@@ -376,7 +376,8 @@ void TForm1::TntLabel7Click() {
 }
 
 void TForm1::TntLabel8Click() {
-    OpenDialog(dialogs_.TForm3, [] {});  // the brightness dialog reports its level itself (AfterBrightnessDialog)
+    // The stored level becomes the window's at once: the brightness credit follows it.
+    if (dialogs_.TForm3) state_.AfterBrightnessDialog(dialogs_.TForm3(this));
 }
 
 void TForm1::TntLabel9Click() {

@@ -39,7 +39,7 @@ public:
     // and returns when it has closed; an empty one opens nothing.
     struct Dialogs {
         std::function<void(QWidget*)> TForm2;  // general settings
-        std::function<void(QWidget*)> TForm3;  // screen brightness
+        std::function<int(QWidget*)> TForm3;   // screen brightness: answers the level it stored
         std::function<int(QWidget*)> TForm4;   // energy plan dialog: answers the plan it confirmed
         std::function<void(QWidget*)> TForm5;  // task list editor
         std::function<void()> about;           // the about box

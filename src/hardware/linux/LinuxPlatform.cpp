@@ -5,6 +5,7 @@
 #include "hardware/linux/LogindPower.h"
 #include "hardware/linux/ProcProcesses.h"
 #include "hardware/linux/SysfsComponentNames.h"
+#include "hardware/linux/RandrGamma.h"
 #include "hardware/linux/SysfsPowerStatus.h"
 #include "hardware/linux/UdevDevices.h"
 #include "hardware/linux/X11Display.h"
@@ -21,6 +22,7 @@ LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption)
     : power_(std::make_unique<LogindPower>()),
       powerStatus_(std::make_unique<SysfsPowerStatus>()),
       display_(std::make_unique<X11Display>()),
+      gamma_(std::make_unique<RandrGamma>()),
       mixer_(std::make_unique<AlsaMixer>(prompts, caption)),
       idle_(std::make_unique<X11Idle>()),
       processes_(std::make_unique<ProcProcesses>()),
@@ -37,6 +39,7 @@ Platform LinuxPlatform::Get() const {
     p.power = power_.get();
     p.powerStatus = powerStatus_.get();
     p.display = display_.get();
+    p.gamma = gamma_.get();
     p.mixer = mixer_.get();
     p.idle = idle_.get();
     p.processes = processes_.get();

@@ -23,6 +23,7 @@ private:
     std::unique_ptr<PowerActions> power_;
     std::unique_ptr<PowerStatus> powerStatus_;
     std::unique_ptr<Display> display_;
+    std::unique_ptr<Gamma> gamma_;
     std::unique_ptr<Mixer> mixer_;
     std::unique_ptr<IdleTime> idle_;
     std::unique_ptr<Processes> processes_;

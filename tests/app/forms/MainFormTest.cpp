@@ -266,7 +266,10 @@ TEST(MainForm, SettingsEntriesRefreshAfterTheirDialogs) {
         EXPECT_EQ(owner, f.form.get());
         f.state->savings.ratings.wMonitor += 50;  // the dialog changes a rating
     };
-    f.dialogs.TForm3 = [&](QWidget*) { calls.push_back("TForm3"); };
+    f.dialogs.TForm3 = [&](QWidget*) {
+        calls.push_back("TForm3");
+        return 60;  // the level the brightness dialog stored
+    };
     f.dialogs.TForm4 = [&](QWidget*) {
         calls.push_back("TForm4");
         f.state->leave.LeaveTime = 15;  // the dialog confirms the "less" plan
@@ -285,7 +288,9 @@ TEST(MainForm, SettingsEntriesRefreshAfterTheirDialogs) {
     Click(w.TntLabel7);
     EXPECT_EQ(w.lblPower->text(), "300");
     EXPECT_NE(w.lblOptimizePower->text(), "204");
+    ASSERT_EQ(f.state->Brightness, 128);
     Click(w.TntLabel17);
+    EXPECT_EQ(f.state->Brightness, 60) << "the window's level follows the dialog at once";
     Click(w.TntLabel9);
     EXPECT_TRUE(w.rbLess->isChecked());
     EXPECT_EQ(f.state->plans.PlanIndex, epLess);

@@ -1,0 +1,120 @@
+#include "hardware/forms/BrightnessForm.h"
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QToolTip>
+
+#include "hardware/Brightness.h"
+#include "power/OptionsSettings.h"
+
+namespace volten {
+
+namespace {
+
+QString FromUtf8(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+}  // namespace
+
+QFont BrightnessFormFont(const QLocale& locale) {
+    QFont f;
+    const QStringList cjk = {FromUtf8("宋体"), "Noto Sans CJK SC", "Noto Sans CJK", "WenQuanYi Micro Hei",
+                             "Droid Sans Fallback"};
+    if (locale.language() == QLocale::Chinese && locale.territory() == QLocale::China) {
+        f.setFamilies(cjk);
+        f.setPixelSize(12);
+        return f;
+    }
+    f.setFamilies(QStringList{"Tahoma"} + cjk);
+    f.setPointSize(8);
+    return f;
+}
+
+TForm3::TForm3(Gamma& gamma, IniFile& settings, QWidget* parent) : QDialog(parent), gamma_(gamma), settings_(settings) {
+    setObjectName("TForm3");
+    setWindowTitle(FromUtf8("屏幕省电设置"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(BrightnessFormFont(QLocale::system()));
+    setFixedSize(330, 176);
+
+    TntLabel1 =
+        new QLabel(FromUtf8("合理的设置屏幕亮度，不仅可以节约电能，延长显示器寿命，而且还可以保护眼睛的视力。"), this);
+    TntLabel1->setWordWrap(true);
+    TntLabel1->setGeometry(14, 10, 302, 40);
+    TntLabel1->setAccessibleName(TntLabel1->text());
+
+    TntGroupBox1 = new QGroupBox(FromUtf8("屏幕亮度："), this);
+    TntGroupBox1->setGeometry(12, 56, 306, 66);
+    TntGroupBox1->setAccessibleName(TntGroupBox1->title());
+
+    TntTrackBar1 = new QSlider(Qt::Horizontal, TntGroupBox1);
+    TntTrackBar1->setGeometry(10, 26, 200, 26);
+    TntTrackBar1->setRange(kMinBrightness, kMaxBrightness);
+    TntTrackBar1->setPageStep(5);
+    TntTrackBar1->setTickInterval(5);
+    TntTrackBar1->setTickPosition(QSlider::NoTicks);
+    TntTrackBar1->setValue(1);
+    TntTrackBar1->setAccessibleName(FromUtf8("屏幕亮度"));
+    connect(TntTrackBar1, &QSlider::valueChanged, this, [this] { TntTrackBar1Change(); });
+
+    TntBitBtn12 = new QPushButton(FromUtf8("默认"), TntGroupBox1);
+    TntBitBtn12->setGeometry(222, 24, 72, 28);
+    TntBitBtn12->setAccessibleName(TntBitBtn12->text());
+    connect(TntBitBtn12, &QPushButton::clicked, this, [this] { TntBitBtn12Click(); });
+
+    TntButton1 = new QPushButton(FromUtf8("确定"), this);
+    TntButton1->setGeometry(238, 136, 80, 28);
+    TntButton1->setDefault(true);
+    TntButton1->setAccessibleName(TntButton1->text());
+    connect(TntButton1, &QPushButton::clicked, this, [this] { TntButton1Click(); });
+
+    if (parent) {
+        move(parent->geometry().center() - rect().center());
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->geometry().center() - rect().center());
+    }
+    FormCreate();
+}
+
+void TForm3::FormCreate() {
+    // A ramp that cannot be read (no X display, no RandR gamma) shows the stored level.
+    const int level = GetScreenBrightness(gamma_).value_or(LoadMonitorSettings(settings_).Brightness);
+    TntTrackBar1->setValue(level);  // clamped into 0 ... 256; the same position runs nothing
+}
+
+void TForm3::TntTrackBar1Change() {
+    const int position = TntTrackBar1->value();
+    SetScreenBrightness(gamma_, position);
+    const QString tip = QString::fromStdString(BrightnessToolTip(position));
+    TntTrackBar1->setToolTip(tip);
+    if (TntTrackBar1->isSliderDown()) QToolTip::showText(QCursor::pos(), tip, TntTrackBar1);
+}
+
+void TForm3::TntBitBtn12Click() {
+    TntTrackBar1->setValue(kNeutralBrightness);
+    SetScreenBrightness(gamma_, TntTrackBar1->value());
+}
+
+void TForm3::TntButton1Click() {
+    close();
+}
+
+void TForm3::FormClose() {
+    SaveMonitorSettings(settings_, MonitorSettings{TntTrackBar1->value()});
+}
+
+int TForm3::ShowModal() {
+    exec();
+    // However it ended: the close box, "确定", Escape, or the program's end.
+    FormClose();
+    return TntTrackBar1->value();
+}
+
+}  // namespace volten

@@ -1,0 +1,193 @@
+// The brightness dialog on Qt's offscreen platform with a screen that keeps the
+// ramps it is given and the real settings file in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "hardware/Brightness.h"
+#include "hardware/forms/BrightnessForm.h"
+#include "support/TempDir.h"
+
+namespace volten {
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "brightness_form_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+// A screen that keeps every ramp applied; unreadable ones answer nothing.
+struct Screen : Gamma {
+    void SetGammaRamp(const GammaRamp& r) override {
+        ramp = r;
+        applied.push_back(BrightnessOfRamp(r));
+    }
+    std::optional<GammaRamp> GetGammaRamp() override {
+        if (!readable) return std::nullopt;
+        return ramp;
+    }
+    bool readable = true;
+    std::optional<GammaRamp> ramp;
+    std::vector<int> applied;  // the level of each ramp applied
+};
+
+struct Fixture {
+    QApplication& app = App();
+    test::TempDir dir;
+    IniFile settings{dir.File("config.dll")};
+    Screen screen;
+    int Stored() const { return settings.ReadInteger("Monitor", "Brightness", -999); }
+};
+
+QString Tip(int level) {
+    return QString::fromStdString(BrightnessToolTip(level));
+}
+
+TEST(BrightnessForm, ControlsCaptionsAndTrackBar) {
+    Fixture f;
+    TForm3 d(f.screen, f.settings);
+    EXPECT_EQ(d.windowTitle(), QString::fromUtf8("屏幕省电设置"));
+    EXPECT_EQ(d.TntLabel1->text(),
+              QString::fromUtf8("合理的设置屏幕亮度，不仅可以节约电能，延长显示器寿命，而且还可以保护眼睛的视力。"));
+    EXPECT_EQ(d.TntGroupBox1->title(), QString::fromUtf8("屏幕亮度："));
+    EXPECT_EQ(d.TntBitBtn12->text(), QString::fromUtf8("默认"));
+    EXPECT_EQ(d.TntButton1->text(), QString::fromUtf8("确定"));
+    EXPECT_EQ(d.TntTrackBar1->minimum(), 0);
+    EXPECT_EQ(d.TntTrackBar1->maximum(), 256);
+    EXPECT_EQ(d.TntTrackBar1->pageStep(), 5);
+    EXPECT_EQ(d.TntTrackBar1->tickPosition(), QSlider::NoTicks);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{d.TntLabel1, d.TntGroupBox1, d.TntTrackBar1, d.TntBitBtn12, d.TntButton1})
+        EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+    EXPECT_EQ(d.minimumSize(), d.maximumSize()) << "fixed size";
+}
+
+TEST(BrightnessForm, OpensOnTheScreensLevelOrTheStoredOneWhenUnreadable) {
+    struct Case {
+        const char* name;
+        bool readable;
+        std::optional<int> screenLevel;  // the ramp in force, if any
+        int stored;
+        int shown;
+        std::vector<int> applied;
+    } cases[] = {
+        {"screen read back", true, 77, 200, 77, {77}},
+        {"unreadable: the stored level", false, 77, 200, 200, {200}},
+        {"unreadable, stored 1: the initial position, nothing applied", false, std::nullopt, 1, 1, {}},
+        {"unreadable, stored below 0: clamped", false, std::nullopt, -50, 0, {0}},
+        {"screen beyond 256: clamped", true, 300, 128, 256, {256}},
+        {"an all-black ramp (Xvfb) is no level", true, -128, 90, 90, {90}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.screen.readable = c.readable;
+        if (c.screenLevel) f.screen.ramp = BrightnessRamp(*c.screenLevel);
+        f.settings.WriteInteger("Monitor", "Brightness", c.stored);
+        TForm3 d(f.screen, f.settings);
+        EXPECT_EQ(d.TntTrackBar1->value(), c.shown);
+        EXPECT_EQ(f.screen.applied, c.applied);
+        if (!c.applied.empty()) EXPECT_EQ(d.TntTrackBar1->toolTip(), Tip(c.shown));
+        EXPECT_EQ(f.Stored(), c.stored) << "nothing is stored before the dialog closes";
+    }
+}
+
+TEST(BrightnessForm, EveryChangeIsOnTheScreenAtOnceAndDefaultAppliesNeutral) {
+    Fixture f;
+    f.screen.ramp = BrightnessRamp(77);
+    TForm3 d(f.screen, f.settings);
+    d.show();
+    f.screen.applied.clear();
+    d.TntTrackBar1->setFocus();
+    QTest::keyClick(d.TntTrackBar1, Qt::Key_PageUp);
+    EXPECT_EQ(d.TntTrackBar1->value(), 82);
+    QTest::keyClick(d.TntTrackBar1, Qt::Key_Left);
+    EXPECT_EQ(d.TntTrackBar1->value(), 81);
+    EXPECT_EQ(f.screen.ramp, BrightnessRamp(81));
+    EXPECT_EQ(d.TntTrackBar1->toolTip(), Tip(81));
+    QTest::keyClick(d.TntTrackBar1, Qt::Key_End);
+    EXPECT_EQ(d.TntTrackBar1->toolTip(), Tip(256));
+    EXPECT_EQ(f.screen.applied, (std::vector<int>{82, 81, 256}));
+
+    // "默认": the position moves to 128 (applied), then the neutral ramp once more.
+    f.screen.applied.clear();
+    QTest::mouseClick(d.TntBitBtn12, Qt::LeftButton);
+    EXPECT_EQ(d.TntTrackBar1->value(), 128);
+    EXPECT_EQ(d.TntTrackBar1->toolTip(), Tip(128));
+    EXPECT_EQ(f.screen.applied, (std::vector<int>{128, 128}));
+    // Already at 128: no change, only the ramp once more.
+    f.screen.applied.clear();
+    QTest::mouseClick(d.TntBitBtn12, Qt::LeftButton);
+    EXPECT_EQ(f.screen.applied, (std::vector<int>{128}));
+    EXPECT_EQ(f.screen.ramp, BrightnessRamp(128));
+    EXPECT_EQ(f.Stored(), -999);
+}
+
+// Each way the dialog can end stores the level in force and answers it. The
+// dialog runs, as in the program, inside the application's event loop, so
+// that the program's end (QApplication::quit) ends both loops.
+TEST(BrightnessForm, TheLevelIsStoredHoweverTheDialogCloses) {
+    struct Case {
+        const char* name;
+        std::function<void(TForm3&)> close;
+    } cases[] = {
+        {"确定", [](TForm3& d) { QTest::mouseClick(d.TntButton1, Qt::LeftButton); }},
+        {"close box", [](TForm3& d) { d.close(); }},
+        {"Escape", [](TForm3& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"the program ends", [](TForm3&) { QCoreApplication::quit(); }},
+    };
+    int level = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.screen.ramp = BrightnessRamp(128);
+        f.settings.WriteInteger("Monitor", "Brightness", 128);
+        TForm3 d(f.screen, f.settings);
+        ++level;
+        int answer = -1;
+        bool closedByUser = false;
+        QTimer::singleShot(0, &d, [&] {
+            QTimer::singleShot(0, &d, [&] {
+                EXPECT_TRUE(d.isVisible());
+                d.TntTrackBar1->setValue(level);
+                c.close(d);
+                closedByUser = true;
+            });
+            answer = d.ShowModal();
+            QCoreApplication::quit();  // the end of this case's run
+        });
+        QApplication::exec();
+        EXPECT_TRUE(closedByUser);
+        EXPECT_EQ(answer, level);
+        EXPECT_EQ(f.Stored(), level);
+        EXPECT_EQ(f.screen.ramp, BrightnessRamp(level)) << "the screen keeps the level";
+        EXPECT_FALSE(d.isVisible());
+    }
+}
+
+TEST(BrightnessForm, FontFollowsTheUsersLocale) {
+    const QFont chinese = BrightnessFormFont(QLocale(QLocale::Chinese, QLocale::China));
+    EXPECT_EQ(chinese.families().value(0), QString::fromUtf8("宋体"));
+    for (const QLocale& other :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::Chinese, QLocale::Taiwan)}) {
+        const QFont f = BrightnessFormFont(other);
+        EXPECT_EQ(f.families().value(0), "Tahoma") << other.name().toStdString();
+        EXPECT_EQ(f.pointSize(), 8);
+    }
+}
+
+}  // namespace
+}  // namespace volten
