@@ -16,6 +16,7 @@
 #include "leave/EnergyPlans.h"
 #include "leave/LeaveMachine.h"
 #include "leave/LeaveSettings.h"
+#include "leave/LeaveWakeups.h"
 #include "power/Savings.h"
 #include "tasks/ReminderPrompt.h"
 #include "tasks/TaskScheduler.h"
@@ -39,6 +40,8 @@ class MainState {
     MainView view_;
     // Driven by TimerLeaveTask; its device kinds are set by their owner (the platform's devices).
     std::unique_ptr<LeaveMachine> leaveMachine_;
+    // When TimerLeaveTask next fires.
+    std::unique_ptr<LeaveWakeups> leaveWakeups_;
 
 public:
     static constexpr const char* kCaption = "沃腾星(Volten)";
@@ -68,8 +71,12 @@ public:
     // total; run when the program ends and when the session ends, so no credit
     // is lost.
     void StoreSavingsOnExit();
-    // Recomputes the optimized power from the ratings and the two leave times.
+    // Recomputes the optimized power from the ratings and the two leave times,
+    // and tells the leave state's timer the times may have changed.
     void UpdateOptimizedPower();
+    // The leave settings changed: the leave state's next tick is computed anew
+    // (a change takes effect within a second, as at the next tick it always did).
+    void LeaveSettingsChanged();
 
     // What the main window shows, and the one notification of a change: a verb
     // or a timer event that changes many figures reports once, at its end.
@@ -95,6 +102,9 @@ public:
     void AfterBrightnessDialog(int brightness);
     // The task list editor has stored the tasks: they are read again.
     void AfterTaskEditor();
+    // The wall clock was set, its offset changed or the PC woke up: the task
+    // checks waiting for a wall-clock moment compute it afresh.
+    void ClockChanged();
     // The notice line's text.
     void ShowNotice(const std::string& text);
     // Opens the help page in the desktop's default program.

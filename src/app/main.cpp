@@ -21,6 +21,7 @@
 #include "config/IniFile.h"
 #include "core/Clock.h"
 #include "hardware/linux/LinuxPlatform.h"
+#include "hardware/linux/TimerfdClockWatch.h"
 #include "tasks/forms/CountdownForm.h"
 #include "tasks/forms/ReminderForm.h"
 
@@ -108,6 +109,8 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                      [&state](QSessionManager&) { state.StoreSavingsOnExit(); });
     form.FormCreate();
+    // Task checks wait for wall-clock moments; timers count running time.
+    volten::TimerfdClockWatch clockWatch([&state] { state.ClockChanged(); });
 
     int rc = 0;
     if (!ending) {

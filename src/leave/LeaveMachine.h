@@ -38,8 +38,23 @@ struct LeavePorts {
     DeviceKindControl* devices = nullptr;  // null: no device kinds to switch
 };
 
+// When the machine's next tick is needed, computed from the idle time now:
+// nothing can change before idle has grown by delayMs unless the user returns,
+// and a return matters only when watchReturn (the idle time falling below
+// returnBelowMs).
+struct LeaveWake {
+    std::uint32_t delayMs = 0;
+    bool watchReturn = false;
+    std::uint32_t returnBelowMs = 0;
+};
+
 class LeaveMachine {
 public:
+    // The longest sleep between two ticks; and the period while something must
+    // be watched by asking (an excluded program holding an action back).
+    static constexpr std::uint32_t kLongestWakeMs = 3600000;
+    static constexpr std::uint32_t kWatchPeriodMs = 1000;
+
     static constexpr std::uint8_t kSpeakers = 0;
     static constexpr const char* kCountdownCaption = "沃腾星 - 进入离开状态";
     static constexpr const char* kCountdownHeading = "离开执行(移动鼠标或按动键盘即可取消)：";
@@ -55,6 +70,10 @@ public:
     void TimerLeaveTaskTimer();
     void EnterLeaveState();
     void RestoreLeaveState();
+    // The next moment a tick can do something, from a fresh idle reading: a
+    // tick at any moment before it would find nothing to do (delay 0: a tick
+    // is due now).
+    LeaveWake NextWake();
     // Whether a program of the ";"-separated list runs: case-insensitive substring
     // of the names, on a fresh process list; empty items never match.
     bool IsUnLeaveSoftRunning(const std::string& list);
