@@ -1,6 +1,7 @@
 #pragma once
-// The leave state: once a second the machine looks at the idle time; after
-// LeaveTime minutes it locks the session, disables the chosen device kinds,
+// The leave state: at every tick the machine looks at the idle time (its
+// rules are those of a tick once a second; LeaveWakeups ticks only when one
+// can act). After LeaveTime minutes it locks the session, disables the chosen device kinds,
 // mutes the speakers and switches the monitor off; 15 s before CloseWindowsTime
 // minutes it announces the final power action with the countdown window and,
 // unless cancelled, performs it. Excluded programs keep both from happening.
