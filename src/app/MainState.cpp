@@ -62,19 +62,23 @@ MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
                                               *TimerShowAD);
     update = std::make_unique<UpdateCheck>(*ports_.platform.http, *ports_.platform.shell, ports_.prompts, settings,
                                            *TimerUpdate);
+    leaveWakeups_ = std::make_unique<LeaveWakeups>(*leaveMachine_, *TimerLeaveTask, *ports_.platform.idle);
 }
 
 MainState::~MainState() {
     // The leave machine holds the savings, the device kinds and a timer declared after it: it goes first.
+    leaveWakeups_.reset();
     leaveMachine_.reset();
 }
 
 void MainState::CreateTimers() {
     // Each timer event that may change figures reports them to the window once, at its end.
     auto& t = ports_.timers;
-    TimerLeaveTask = t.CreateTimer("TimerLeaveTask", 1000, true, [this] {
+    // Its period follows the leave machine's next deadline (LeaveWakeups): an
+    // exact timer, since a coarse one may come late by a twentieth of a long period.
+    TimerLeaveTask = t.CreateExactTimer("TimerLeaveTask", 1000, true, [this] {
         MainView::Batch batch(view_);
-        if (leaveMachine_) leaveMachine_->TimerLeaveTaskTimer();
+        if (leaveWakeups_) leaveWakeups_->Tick();
     });
     TimerSaveOptimizePower = t.CreateTimer("TimerSaveOptimizePower", 60000, true, [this] { StoreSavings(); });
     TimerMonitorBrightness = t.CreateTimer("TimerMonitorBrightness", 600000, true, [this] {
@@ -179,8 +183,14 @@ void MainState::StoreSavings() {
     shutdownBooked_ = false;
 }
 
+void MainState::LeaveSettingsChanged() {
+    if (leaveWakeups_) leaveWakeups_->SettingsChanged();
+}
+
 void MainState::UpdateOptimizedPower() {
     savings.UpdateOptimizedPower(leave.LeaveTime, leave.CloseWindowsTime);
+    // Every change of the leave times ends here (plans, dialogs, loading).
+    LeaveSettingsChanged();
 }
 
 void MainState::ClickPlan(int index) {
@@ -230,6 +240,10 @@ void MainState::TimerMonitorBrightnessTimer() {
 
 void MainState::AfterTaskEditor() {
     tasks.LoadTaskTimers();
+}
+
+void MainState::ClockChanged() {
+    tasks.ClockChanged();
 }
 
 void MainState::ShowNotice(const std::string& text) {

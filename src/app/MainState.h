@@ -19,6 +19,7 @@
 #include "leave/LeaveSettings.h"
 #include "online/OnlineNotices.h"
 #include "online/UpdateCheck.h"
+#include "leave/LeaveWakeups.h"
 #include "power/Savings.h"
 #include "tasks/ReminderPrompt.h"
 #include "tasks/TaskScheduler.h"
@@ -42,6 +43,8 @@ class MainState {
     MainView view_;
     // Driven by TimerLeaveTask; its device kinds are set by their owner (the platform's devices).
     std::unique_ptr<LeaveMachine> leaveMachine_;
+    // When TimerLeaveTask next fires.
+    std::unique_ptr<LeaveWakeups> leaveWakeups_;
 
 public:
     static constexpr const char* kCaption = "沃腾星(Volten)";
@@ -71,11 +74,15 @@ public:
     // total; run when the program ends and when the session ends, so no credit
     // is lost.
     void StoreSavingsOnExit();
-    // Recomputes the optimized power from the ratings and the two leave times.
+    // Recomputes the optimized power from the ratings and the two leave times,
+    // and tells the leave state's timer the times may have changed.
     void UpdateOptimizedPower();
     // The dimmed screen's credit, one tick of TimerMonitorBrightness: 2 W (1 W
     // on a battery PC) over the interval while Brightness is below 100.
     void TimerMonitorBrightnessTimer();
+    // The leave settings changed: the leave state's next tick is computed anew
+    // (a change takes effect within a second, as at the next tick it always did).
+    void LeaveSettingsChanged();
 
     // What the main window shows, and the one notification of a change: a verb
     // or a timer event that changes many figures reports once, at its end.
@@ -105,6 +112,9 @@ public:
     void AfterBrightnessDialog(int brightness);
     // The task list editor has stored the tasks: they are read again.
     void AfterTaskEditor();
+    // The wall clock was set, its offset changed or the PC woke up: the task
+    // checks waiting for a wall-clock moment compute it afresh.
+    void ClockChanged();
     // The notice line's text.
     void ShowNotice(const std::string& text);
     // A click on the notice line: its address opened when it is a web address.

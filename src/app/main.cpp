@@ -23,6 +23,7 @@
 #include "devices/forms/GeneralSettingsForm.h"
 #include "hardware/forms/BrightnessForm.h"
 #include "hardware/linux/LinuxPlatform.h"
+#include "hardware/linux/TimerfdClockWatch.h"
 #include "leave/forms/EnergyPlanForm.h"
 #include "tasks/forms/CountdownForm.h"
 #include "tasks/forms/ReminderForm.h"
@@ -127,6 +128,8 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                      [&state](QSessionManager&) { state.StoreSavingsOnExit(); });
     form.FormCreate();
+    // Task checks wait for wall-clock moments; timers count running time.
+    volten::TimerfdClockWatch clockWatch([&state] { state.ClockChanged(); });
 
     int rc = 0;
     if (!ending) {

@@ -1,5 +1,6 @@
 #include "leave/LeaveMachine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "hardware/ShutdownModes.h"
@@ -83,6 +84,41 @@ void LeaveMachine::UpdateFinalAction(std::uint32_t idle) {
             standbyCalculate_.SetEnabled(true);
         }
     }
+}
+
+LeaveWake LeaveMachine::NextWake() {
+    const LeaveSettings& s = settings_;
+    const std::uint32_t idle = Idle();
+    // The thresholds exactly as the tick computes them (unsigned, wrapping alike).
+    const bool leaveOn = s.LeaveTime != 0;
+    const bool finalOn = s.CloseWindowsTime != 0;
+    const std::uint32_t leaveAt = static_cast<std::uint32_t>(s.LeaveTime) * 60000u;
+    const std::uint32_t finalAt = static_cast<std::uint32_t>(s.CloseWindowsTime) * 60000u - 15000u;
+    const bool beyondLeave = leaveOn && idle > leaveAt;
+    const bool beyondFinal = finalOn && idle > finalAt;
+    const bool waitsForLeave = leaveOn && !flags_.InLeave && !flags_.FinalStarted;
+    const bool waitsForFinal = finalOn && !flags_.FinalStarted;
+    const bool returnEndsLeave = flags_.InLeave;
+    const bool returnEndsFinal = flags_.FinalStarted || flags_.StandbyPending;
+
+    LeaveWake wake;
+    // Already true: the user is back, a time was changed, or a threshold was passed.
+    if ((returnEndsLeave && !beyondLeave) || (returnEndsFinal && !beyondFinal)) return wake;
+    // Beyond a threshold the tick did not act on: an excluded program runs, and
+    // only asking tells when it ends.
+    if ((waitsForLeave && beyondLeave) || (waitsForFinal && beyondFinal)) {
+        wake.delayMs = kWatchPeriodMs;
+    } else {
+        wake.delayMs = kLongestWakeMs;
+        if (waitsForLeave) wake.delayMs = std::min(wake.delayMs, leaveAt - idle + 1);
+        if (waitsForFinal) wake.delayMs = std::min(wake.delayMs, finalAt - idle + 1);
+    }
+    if (returnEndsLeave || returnEndsFinal) {
+        wake.watchReturn = true;
+        // The first return condition to hold as the idle time falls.
+        wake.returnBelowMs = std::max(returnEndsLeave ? leaveAt + 1 : 0u, returnEndsFinal ? finalAt + 1 : 0u);
+    }
+    return wake;
 }
 
 void LeaveMachine::BookMonitorQuietly() {

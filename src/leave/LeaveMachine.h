@@ -1,6 +1,7 @@
 #pragma once
-// The leave state: once a second the machine looks at the idle time; after
-// LeaveTime minutes it locks the session, disables the chosen device kinds,
+// The leave state: at every tick the machine looks at the idle time (its
+// rules are those of a tick once a second; LeaveWakeups ticks only when one
+// can act). After LeaveTime minutes it locks the session, disables the chosen device kinds,
 // mutes the speakers and switches the monitor off; 15 s before CloseWindowsTime
 // minutes it announces the final power action with the countdown window and,
 // unless cancelled, performs it. Excluded programs keep both from happening.
@@ -38,8 +39,23 @@ struct LeavePorts {
     DeviceKindControl* devices = nullptr;  // null: no device kinds to switch
 };
 
+// When the machine's next tick is needed, computed from the idle time now:
+// nothing can change before idle has grown by delayMs unless the user returns,
+// and a return matters only when watchReturn (the idle time falling below
+// returnBelowMs).
+struct LeaveWake {
+    std::uint32_t delayMs = 0;
+    bool watchReturn = false;
+    std::uint32_t returnBelowMs = 0;
+};
+
 class LeaveMachine {
 public:
+    // The longest sleep between two ticks; and the period while something must
+    // be watched by asking (an excluded program holding an action back).
+    static constexpr std::uint32_t kLongestWakeMs = 3600000;
+    static constexpr std::uint32_t kWatchPeriodMs = 1000;
+
     static constexpr std::uint8_t kSpeakers = 0;
     static constexpr const char* kCountdownCaption = "沃腾星 - 进入离开状态";
     static constexpr const char* kCountdownHeading = "离开执行(移动鼠标或按动键盘即可取消)：";
@@ -55,6 +71,10 @@ public:
     void TimerLeaveTaskTimer();
     void EnterLeaveState();
     void RestoreLeaveState();
+    // The next moment a tick can do something, from a fresh idle reading: a
+    // tick at any moment before it would find nothing to do (delay 0: a tick
+    // is due now).
+    LeaveWake NextWake();
     // Whether a program of the ";"-separated list runs: case-insensitive substring
     // of the names, on a fresh process list; empty items never match.
     bool IsUnLeaveSoftRunning(const std::string& list);

@@ -1,6 +1,8 @@
 #include "tasks/TaskScheduler.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <limits>
 
 namespace volten {
@@ -18,6 +20,14 @@ int EveryXPeriodMs(int minutes) {
 std::int64_t MinuteOfDay(std::int64_t minute) {
     return ((minute % 1440) + 1440) % 1440;
 }
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// How many days ahead a recurring task's next due day is looked for; a task
+// due later (the 29th of February) is looked for again from there.
+constexpr int kSearchDays = 400;
 
 }  // namespace
 
@@ -75,17 +85,18 @@ void TaskScheduler::CreateTaskTimer(int slot, std::uint8_t kind, std::uint8_t re
         task->Content = content;
         task->Tag = tag;
         TRemind[slot] = std::move(task);
-        checks_[slot] =
-            SlotCheck{time, kNeverFired, static_cast<std::int32_t>(MinuteOfDay(MinuteOf(time))), recurrence};
+        checks_[slot] = SlotCheck{time, kNeverFired, static_cast<std::int32_t>(MinuteOfDay(MinuteOf(time))), recurrence,
+                                  recurrence == rmEveryXMinutes};
         if (!TTimers[slot]) {
-            TTimers[slot] = ports_.timers.CreateTimer("TaskTimer", kCheckInterval, false, [this, slot] {
+            // Exact: a coarse timer may come late by a twentieth of a long period.
+            TTimers[slot] = ports_.timers.CreateExactTimer("TaskTimer", kLongestCheckMs, false, [this, slot] {
                 if (slot < static_cast<int>(TTimers.size()) && TTimers[slot]) TaskTimerTimer(*TTimers[slot]);
             });
         }
         Timer& timer = *TTimers[slot];
-        timer.SetInterval(kCheckInterval);
         timer.tag = slot;
         timer.SetEnabled(true);
+        ArmNext(slot);
     } catch (const std::exception&) {
         // Arming one task failed; the others are unaffected.
     }
@@ -109,15 +120,20 @@ void TaskScheduler::CheckSlot(int i, Timer& sender) {
                 if (sameMinuteOfDay && TRemind[i] && IsTaskDue(*TRemind[i], now)) {
                     sender.SetEnabled(false);
                     Fire(*TRemind[i]);
+                    break;
                 }
+                ArmNext(i);
                 break;
             case rmEveryXMinutes:
                 if (now > check.time && TRemind[i]) {
-                    if (sender.Interval() == kCheckInterval) {
+                    if (check.waiting) {
+                        check.waiting = false;
                         sender.SetInterval(EveryXPeriodMs(TRemind[i]->Tag));
                     } else {
                         Fire(*TRemind[i]);
                     }
+                } else {
+                    ArmNext(i);
                 }
                 break;
             case rmDaily:
@@ -126,15 +142,21 @@ void TaskScheduler::CheckSlot(int i, Timer& sender) {
             case rmWeekend:
             case rmMonthly:
             case rmYearly: {
-                if (!sameMinuteOfDay || check.lastFiredMinute == minute || !TRemind[i] || !IsTaskDue(*TRemind[i], now))
+                if (!sameMinuteOfDay || check.lastFiredMinute == minute || !TRemind[i] ||
+                    !IsTaskDue(*TRemind[i], now)) {
+                    ArmNext(i);
                     break;
+                }
                 // Off while its window is open, so the task is never re-entered;
                 // on again afterwards for its next occurrence.
                 sender.SetEnabled(false);
                 check.lastFiredMinute = minute;
                 const std::uint64_t generation = loadGeneration_;
                 Fire(*TRemind[i]);
-                if (generation == loadGeneration_ && TTimers[i]) TTimers[i]->SetEnabled(true);
+                if (generation == loadGeneration_ && TTimers[i]) {
+                    TTimers[i]->SetEnabled(true);
+                    ArmNext(i);
+                }
                 break;
             }
             default:
@@ -143,6 +165,63 @@ void TaskScheduler::CheckSlot(int i, Timer& sender) {
     } catch (const std::exception&) {
         // A failing check or action is dropped without a word.
     }
+}
+
+void TaskScheduler::ClockChanged() {
+    for (int i = 0; i < static_cast<int>(TTimers.size()); ++i) ArmNext(i);
+}
+
+void TaskScheduler::ArmNext(int i) {
+    if (i < 0 || i >= static_cast<int>(TTimers.size()) || i >= static_cast<int>(checks_.size())) return;
+    Timer* timer = TTimers[i].get();
+    if (!timer || !timer->Enabled() || !TRemind[i]) return;
+    const SlotCheck& check = checks_[i];
+    // An every-X-minutes task past its start runs at its period: nothing to move.
+    if (check.recurrence == rmEveryXMinutes && !check.waiting) return;
+    const int delay = NextCheckDelay(i, ports_.clock.Now());
+    // Stopped and started: the period starts now even when the delay is the same.
+    timer->SetEnabled(false);
+    timer->SetInterval(delay);
+    timer->SetEnabled(true);
+}
+
+int TaskScheduler::NextCheckDelay(int i, DateTime now) const {
+    const SlotCheck& check = checks_[i];
+    const std::int64_t nowMs = std::llround(now * kMsPerDay);
+    const std::int64_t nowMinute = MinuteOf(now);
+    std::int64_t dueMs = nowMs + kLongestCheckMs;
+    switch (check.recurrence) {
+        case rmOnce:
+            // Its minute, or now when that has begun (the check then fires or disarms it).
+            dueMs = std::max(MinuteOf(check.time), nowMinute) * 60000;
+            break;
+        case rmEveryXMinutes:
+            // The first moment later than its start.
+            dueMs = std::llround(check.time * kMsPerDay) + 1;
+            break;
+        case rmDaily:
+        case rmWeekly:
+        case rmWorkdays:
+        case rmWeekend:
+        case rmMonthly:
+        case rmYearly: {
+            const std::int64_t today = FloorDiv(nowMinute, 1440);
+            for (int d = 0; d <= kSearchDays; ++d) {
+                const std::int64_t m = (today + d) * 1440 + check.minuteOfDay;
+                if (m < nowMinute || m == check.lastFiredMinute) continue;
+                // Half a second into the minute, clear of rounding at its edge.
+                if (IsTaskDue(*TRemind[i], (static_cast<double>(m) * 60000 + 500) / kMsPerDay)) {
+                    dueMs = m * 60000;
+                    break;
+                }
+            }
+            break;
+        }
+        default:
+            break;  // never due: looked at again after the longest sleep
+    }
+    const std::int64_t delay = std::clamp<std::int64_t>(dueMs - nowMs, 1, kLongestCheckMs);
+    return static_cast<int>(delay);
 }
 
 std::string TaskScheduler::CountdownPanelText(const TRemindClass& task) {

@@ -1,8 +1,11 @@
 #pragma once
 // The scheduler of the main window: every enabled task of Task.dat gets its
-// own check timer, once a second; a due task shows its reminder window, or
-// announces itself with the countdown and then opens its file or performs its
-// power action.
+// own check timer; a due task shows its reminder window, or announces itself
+// with the countdown and then opens its file or performs its power action.
+// A check timer sleeps until the next moment its check can do something (the
+// start of the task's next due minute, the start moment of an every-X-minutes
+// task), so a check comes at most a second before the once-a-second check
+// would have come, and no check it skips could have fired.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,7 +33,8 @@ struct TaskPorts {
 
 class TaskScheduler {
 public:
-    static constexpr int kCheckInterval = 1000;
+    // The longest a check timer sleeps before it looks again.
+    static constexpr int kLongestCheckMs = 20 * 86400000;
     static constexpr const char* kCountdownCaption = "沃腾星 - 定时任务倒计时";
 
     TaskScheduler(TaskPorts ports, std::string taskFilePath, LocaleConventions locale = LocaleConventions::ZhCn());
@@ -40,13 +44,17 @@ public:
 
     // Discards every armed task and arms the enabled tasks of the file anew.
     void LoadTaskTimers();
-    // Fills one slot: the task record and its check timer, enabled at 1000 ms.
+    // Fills one slot: the task record and its check timer, enabled and due at
+    // the task's next check.
     // An every-X-minutes task with an interval below 1 gets no timer (it could
     // never fire). Errors are swallowed.
     void CreateTaskTimer(int slot, std::uint8_t kind, std::uint8_t recurrence, DateTime time,
                          const std::string& content, int tag);
     // The handler of every check timer; the slot is the timer's tag.
     void TaskTimerTimer(Timer& sender);
+    // The wall clock or the local time's offset changed, or the PC woke up:
+    // every waiting check computes its moment afresh.
+    void ClockChanged();
 
     // The panel text and action code of a countdown for a kind 1 ... 5.
     static std::string CountdownPanelText(const TRemindClass& task);
@@ -66,6 +74,10 @@ private:
     void CheckSlot(int i, Timer& sender);
     // Takes a copy: a reload may empty the slot while the task's window is open.
     void Fire(TRemindClass task);
+    // Restarts slot i's timer, if enabled and waiting, for its next check.
+    void ArmNext(int i);
+    // Milliseconds from now to slot i's next check (at least 1).
+    int NextCheckDelay(int i, DateTime now) const;
 
     TaskPorts ports_;
     IniFile file_;
@@ -78,6 +90,7 @@ private:
         std::int64_t lastFiredMinute = 0;
         std::int32_t minuteOfDay = -1;
         std::uint8_t recurrence = 0;
+        bool waiting = false;  // an every-X-minutes task before its start moment
     };
     std::vector<SlotCheck> checks_;
     std::uint64_t loadGeneration_ = 0;

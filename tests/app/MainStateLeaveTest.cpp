@@ -45,12 +45,14 @@ TEST(MainStateLeave, TickFollowsTheSettingsFileAndBooksTheSleep) {
     MainState state(MainPorts{loop, loop, ui, ui, countdown, platform}, dir.Path());
     state.FormCreate();
 
+    // The tick comes as the idle time passes each threshold (the once-a-second
+    // tick came at the next whole second: 61000 and 106000).
     loop.Advance(61000);
-    EXPECT_EQ(d.lockedAt, std::vector<std::int64_t>{61000});
+    EXPECT_EQ(d.lockedAt, std::vector<std::int64_t>{60001});
     EXPECT_TRUE(state.leaveFlags.InLeave);
-    loop.Advance(60000);  // countdown at 106000, standby at 121000
+    loop.Advance(60000);  // countdown at 105001, standby 15 s later
     ASSERT_EQ(countdown.History().size(), 1u);
-    EXPECT_EQ(countdown.History()[0].shownAtMs, 106000);
+    EXPECT_EQ(countdown.History()[0].shownAtMs, 105001);
     EXPECT_EQ(d.requests, std::vector<int>{paStandby});
     EXPECT_TRUE(state.settings.ValueExists("Calculate", "StandbyWindowTime"));
 

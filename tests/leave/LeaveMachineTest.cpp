@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <random>
 
 #include "config/IniFile.h"
 #include "core/VirtualTime.h"
 #include "leave/LeaveMachine.h"
+#include "leave/LeaveWakeups.h"
 #include "support/TempDir.h"
 #include "tasks/VirtualCountdown.h"
 
@@ -35,11 +37,30 @@ public:
         ++reads;
         return static_cast<std::uint32_t>(loop_.ElapsedMs() - lastInputMs);
     }
+    // With canWatch, reports the fall of the idle time below the watched value
+    // as the X server's alarm does.
+    bool CanWatchReturn() override { return canWatch; }
+    void WatchReturn(std::uint32_t belowMs, std::function<void()> onReturn) override {
+        watchBelow = belowMs;
+        onReturn_ = belowMs ? std::move(onReturn) : nullptr;
+    }
+    void Input() {
+        const std::int64_t before = loop_.ElapsedMs() - lastInputMs;
+        lastInputMs = loop_.ElapsedMs();
+        if (onReturn_ && before >= watchBelow) {
+            auto fn = std::move(onReturn_);
+            onReturn_ = nullptr;
+            fn();
+        }
+    }
     std::int64_t lastInputMs = 0;
     int reads = 0;
+    bool canWatch = false;
+    std::uint32_t watchBelow = 0;
 
 private:
     const VirtualTime& loop_;
+    std::function<void()> onReturn_;
 };
 
 class Rig : public PowerActions,
@@ -50,7 +71,10 @@ class Rig : public PowerActions,
             public Prompts,
             public Balloons {
 public:
-    Rig() : settings(dir.File("config.dll")), savings(settings, loop, *this, view), idle(loop), countdown(loop, idle) {
+    // byDeadline: the tick is driven as the program drives it (LeaveWakeups, with
+    // an idle source that reports returns); otherwise once a second.
+    explicit Rig(bool byDeadline = false)
+        : settings(dir.File("config.dll")), savings(settings, loop, *this, view), idle(loop), countdown(loop, idle) {
         leave.ColseSystemMode = 0;
         // CD-ROM, PCMCIA, Bluetooth present; floppy and infrared absent; the modem
         // kept disabled by the user.
@@ -77,7 +101,13 @@ public:
         platform.processes = this;
         machine = std::make_unique<LeaveMachine>(LeavePorts{loop, *this, countdown, platform, this}, leave, flags,
                                                  savings, *TimerStandByWindowCalculate);
-        TimerLeaveTask = loop.CreateTimer("TimerLeaveTask", 1000, true, [this] { machine->TimerLeaveTaskTimer(); });
+        if (!byDeadline) {
+            TimerLeaveTask = loop.CreateTimer("TimerLeaveTask", 1000, true, [this] { machine->TimerLeaveTaskTimer(); });
+            return;
+        }
+        idle.canWatch = true;
+        TimerLeaveTask = loop.CreateTimer("TimerLeaveTask", 1000, true, [this] { wakeups->Tick(); });
+        wakeups = std::make_unique<LeaveWakeups>(*machine, *TimerLeaveTask, idle);
     }
 
     // Runs fn at virtual time ms (from the start), even inside a countdown's loop.
@@ -171,6 +201,7 @@ public:
     std::unique_ptr<Timer> TimerStandByWindowCalculate;
     std::unique_ptr<LeaveMachine> machine;
     std::unique_ptr<Timer> TimerLeaveTask;
+    std::unique_ptr<LeaveWakeups> wakeups;
     std::vector<std::unique_ptr<Timer>> scripts;
 
     std::vector<Event> events;
@@ -651,6 +682,97 @@ TEST(LeaveMachine, RefusedActionShowsItsBoxErasesTheMarkerAndWaitsForTheUser) {
         ASSERT_EQ(rig.countdown.History().size(), 2u);
         EXPECT_EQ(rig.countdown.History()[1].shownAtMs, 2001000 + 885000);
     }
+}
+
+// The program sleeps until something can be due; the one-second tick and the
+// deadlines must take the same actions over the same user, programs and
+// settings, each within a second of the other. Inputs and program changes come
+// half a second after a whole second and settings changes a quarter after, so
+// no input falls between the moment the deadline acts and the next whole
+// second, where the one-second tick acts (either would be right there).
+TEST(LeaveWakeups, DeadlinesActAsTheOneSecondTickDoesOverRandomTraces) {
+    struct Step {
+        std::int64_t ms;
+        int what;  // 0 input, 1 excluded program starts or ends, 2 new leave times
+        int a = 0, b = 0;
+    };
+    constexpr std::int64_t kSpan = 6 * 3600000LL;
+    int powerActions = 0;
+    // Each trace once with an excluded program that comes and goes, once without.
+    for (unsigned trace = 2; trace <= 25; ++trace) {
+        const unsigned seed = trace / 2;
+        const bool withProgram = trace % 2 == 1;
+        SCOPED_TRACE(testing::Message() << "seed " << seed << (withProgram ? " with" : " without") << " program");
+        std::mt19937 rng(seed);
+        auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        const int leaveTimes[] = {0, 1, 2, 3, 10};
+        const int closeTimes[] = {0, 1, 2, 4, 15};
+        std::vector<Step> steps;
+        for (std::int64_t t = 0;;) {
+            // Busy spells of short gaps and long absences.
+            t += pick(0, 1) ? pick(1, 30) * 1000LL : pick(60, 1500) * 1000LL;
+            if (t >= kSpan) break;
+            steps.push_back({t + 500, 0});
+        }
+        for (std::int64_t t = 0;;) {
+            t += pick(5, 40) * 60000LL + pick(0, 59) * 1000LL;
+            if (t >= kSpan) break;
+            if (withProgram) steps.push_back({t + 500, 1});
+        }
+        for (std::int64_t t = 0;;) {
+            t += pick(20, 90) * 60000LL + pick(0, 59) * 1000LL;
+            if (t >= kSpan) break;
+            steps.push_back({t + 250, 2, leaveTimes[pick(0, 4)], closeTimes[pick(0, 4)]});
+        }
+        const int mode = pick(0, 4) == 4 ? 7 : pick(0, 3);
+        const bool restore = pick(0, 1);
+        const int powerResult = pick(0, 2) ? 1 : 0;
+        const int leaveTime = leaveTimes[pick(1, 4)];
+        const int closeTime = closeTimes[pick(1, 4)];
+
+        auto run = [&](bool byDeadline) {
+            auto rig = std::make_unique<Rig>(byDeadline);
+            Rig& r = *rig;
+            r.leave.ColseSystemMode = static_cast<std::uint8_t>(mode);
+            r.leave.RestoreLeave = restore;
+            r.leave.UnLeaveSoft = "player.exe";
+            r.leave.LeaveTime = leaveTime;
+            r.leave.CloseWindowsTime = closeTime;
+            r.powerResult = powerResult;
+            for (const Step& st : steps) {
+                r.At(st.ms, [&r, st] {
+                    if (st.what == 0) {
+                        r.idle.Input();
+                    } else if (st.what == 1) {
+                        if (r.processes.size() > 3)
+                            r.processes.pop_back();
+                        else
+                            r.processes.push_back("player.exe");
+                    } else {
+                        r.leave.LeaveTime = st.a;
+                        r.leave.CloseWindowsTime = st.b;
+                        if (r.wakeups) r.wakeups->SettingsChanged();
+                    }
+                });
+            }
+            r.RunTo(kSpan);
+            return rig;
+        };
+        const auto bySecond = run(false);
+        const auto byDeadline = run(true);
+
+        ASSERT_EQ(byDeadline->Whats(), bySecond->Whats());
+        powerActions += bySecond->Count("power");
+        for (size_t i = 0; i < bySecond->events.size(); ++i) {
+            const std::int64_t late = bySecond->events[i].ms - byDeadline->events[i].ms;
+            EXPECT_LE(std::abs(late), 1000) << i << " " << bySecond->events[i].what << " at " << bySecond->events[i].ms
+                                            << " vs " << byDeadline->events[i].ms;
+        }
+        // Without a program to watch, the deadlines asked for the idle time far
+        // less often than once a second (a watched program is asked for as often).
+        if (!withProgram) EXPECT_LT(byDeadline->idle.reads * 20, bySecond->idle.reads);
+    }
+    EXPECT_GT(powerActions, 0);
 }
 
 }  // namespace

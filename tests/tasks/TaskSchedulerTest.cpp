@@ -135,7 +135,7 @@ TEST_F(SchedulerTest, LoadFillsOneSlotPerSectionAndArmsOnlyEnabledTasks) {
     EXPECT_TRUE(s.TRemind[0] && s.TTimers[0]);
     EXPECT_EQ(s.TRemind[0]->Content, "armed");
     EXPECT_EQ(s.TTimers[0]->tag, 0);
-    EXPECT_EQ(s.TTimers[0]->Interval(), 1000);
+    EXPECT_EQ(s.TTimers[0]->Interval(), 65 * 60000);  // its check comes at 9:05, the start of its minute
     EXPECT_TRUE(s.TTimers[0]->Enabled());
     for (int i : {1, 2, 3}) EXPECT_TRUE(!s.TRemind[i] && !s.TTimers[i]) << i;
     // Kind and recurrence keep their low byte; the time defaults to today at 00:00.
@@ -261,7 +261,8 @@ TEST_F(SchedulerTest, EveryXMinutesSwitchesPeriodAfterStartThenFiresEveryPeriod)
     AddTask("x30", tkShowText, rmEveryXMinutes, At(2026, 12, 12, 9, 0, 0), "stretch", "30");
     Start(At(2026, 12, 12, 8, 0));
     RunTo(At(2026, 12, 12, 8, 59, 59));
-    EXPECT_EQ(scheduler->TTimers[0]->Interval(), 1000);
+    // Waiting for its start moment: one check, just after it (armed at 8:00).
+    EXPECT_EQ(scheduler->TTimers[0]->Interval(), 3600001);
     RunTo(At(2026, 12, 12, 9, 0, 1));
     EXPECT_EQ(scheduler->TTimers[0]->Interval(), 30 * 60000);
     EXPECT_TRUE(reminder->shown.empty());  // nothing at the start moment itself

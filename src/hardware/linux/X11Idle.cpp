@@ -1,23 +1,46 @@
 #include "hardware/linux/X11Idle.h"
 
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cstdlib>
+#include <cstring>
+
+// clang-format off
+// After Qt: the X headers define None, Bool and Status as macros.
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
-
-#include <cstdlib>
+#include <X11/extensions/sync.h>
+// clang-format on
 
 namespace volten {
+namespace {
+
+bool InWaylandSession() {
+    // In a Wayland session the X server (Xwayland) sees only the input that
+    // goes to X windows: its counter would call a busy user idle.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return wayland && *wayland;
+}
+
+std::int64_t ToInt64(const XSyncValue& v) {
+    return (static_cast<std::int64_t>(XSyncValueHigh32(v)) << 32) | static_cast<std::uint32_t>(XSyncValueLow32(v));
+}
+
+}  // namespace
 
 X11Idle::X11Idle() = default;
 
 X11Idle::~X11Idle() {
+    notifier_.reset();
+    if (sync_) {
+        if (alarm_) XSyncDestroyAlarm(sync_, alarm_);
+        XCloseDisplay(sync_);
+    }
     if (info_) XFree(info_);
 }
 
 std::uint32_t X11Idle::IdleMilliseconds() {
-    // In a Wayland session the X server (Xwayland) sees only the input that
-    // goes to X windows: its counter would call a busy user idle.
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (wayland && *wayland) return 0;
+    if (InWaylandSession()) return 0;
     ::Display* dpy = x_.Get();
     int event = 0, error = 0;
     if (!dpy || !XScreenSaverQueryExtension(dpy, &event, &error)) return 0;
@@ -25,6 +48,94 @@ std::uint32_t X11Idle::IdleMilliseconds() {
     auto* info = static_cast<XScreenSaverInfo*>(info_);
     if (!info || !XScreenSaverQueryInfo(dpy, DefaultRootWindow(dpy), info)) return 0;
     return static_cast<std::uint32_t>(info->idle);
+}
+
+bool X11Idle::OpenSync() {
+    if (sync_) return true;
+    if (syncTried_ || InWaylandSession()) return false;
+    syncTried_ = true;
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name) return false;
+    ::Display* dpy = XOpenDisplay(name);
+    if (!dpy) return false;
+    int errorBase = 0, major = 0, minor = 0;
+    unsigned long counter = 0;
+    if (XSyncQueryExtension(dpy, &syncEventBase_, &errorBase) && XSyncInitialize(dpy, &major, &minor)) {
+        int n = 0;
+        XSyncSystemCounter* list = XSyncListSystemCounters(dpy, &n);
+        for (int i = 0; i < n; ++i)
+            if (std::strcmp(list[i].name, "IDLETIME") == 0) counter = list[i].counter;
+        if (list) XSyncFreeSystemCounterList(list);
+    }
+    if (!counter) {
+        XCloseDisplay(dpy);
+        return false;
+    }
+    sync_ = dpy;
+    idleCounter_ = counter;
+    notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(dpy), QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { Drain(); });
+    return true;
+}
+
+bool X11Idle::CanWatchReturn() {
+    return OpenSync();
+}
+
+void X11Idle::WatchReturn(std::uint32_t belowMs, std::function<void()> onReturn) {
+    if (belowMs == 0 || !onReturn || !OpenSync()) {
+        onReturn_ = nullptr;
+        return;
+    }
+    onReturn_ = std::move(onReturn);
+    if (!alarm_ || belowMs != alarmBelow_) {
+        // A transition test with delta 0 keeps the alarm active: it reports
+        // every fall below the value, however often the user comes and goes.
+        XSyncAlarmAttributes a{};
+        a.trigger.counter = idleCounter_;
+        a.trigger.value_type = XSyncAbsolute;
+        a.trigger.test_type = XSyncNegativeTransition;
+        XSyncIntToValue(&a.trigger.wait_value, static_cast<int>(belowMs));
+        XSyncIntToValue(&a.delta, 0);
+        a.events = True;
+        const unsigned long mask =
+            XSyncCACounter | XSyncCAValueType | XSyncCATestType | XSyncCAValue | XSyncCADelta | XSyncCAEvents;
+        if (alarm_)
+            XSyncChangeAlarm(sync_, alarm_, mask, &a);
+        else
+            alarm_ = XSyncCreateAlarm(sync_, mask, &a);
+        alarmBelow_ = belowMs;
+    }
+    // The user may have come back before the alarm was in place: then no
+    // transition comes, and the return is reported from here.
+    XSyncValue value;
+    const bool below = XSyncQueryCounter(sync_, idleCounter_, &value) && ToInt64(value) < belowMs;
+    Drain();
+    if (below && onReturn_) {
+        QTimer::singleShot(0, notifier_.get(), [this] { Report(); });
+    }
+}
+
+void X11Idle::Drain() {
+    if (!sync_) return;
+    bool fell = false;
+    while (XPending(sync_)) {
+        XEvent ev;
+        XNextEvent(sync_, &ev);
+        if (ev.type != syncEventBase_ + XSyncAlarmNotify) continue;
+        const auto* notify = reinterpret_cast<const XSyncAlarmNotifyEvent*>(&ev);
+        if (notify->alarm == alarm_ && notify->state != XSyncAlarmDestroyed &&
+            ToInt64(notify->counter_value) < ToInt64(notify->alarm_value))
+            fell = true;
+    }
+    if (fell) Report();
+}
+
+void X11Idle::Report() {
+    // Once: the watcher arms the next watch when it needs one.
+    std::function<void()> fn = std::move(onReturn_);
+    onReturn_ = nullptr;
+    if (fn) fn();
 }
 
 }  // namespace volten

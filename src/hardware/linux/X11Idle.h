@@ -1,7 +1,13 @@
 #pragma once
-// The user's idle time from the X server's MIT-SCREEN-SAVER extension.
+// The user's idle time from the X server: read from MIT-SCREEN-SAVER, and the
+// user's return reported by an alarm on the SYNC extension's IDLETIME counter.
+#include <functional>
+#include <memory>
+
 #include "hardware/IdleTime.h"
 #include "hardware/linux/X11Connection.h"
+
+class QSocketNotifier;
 
 namespace volten {
 
@@ -17,9 +23,30 @@ public:
     // session, so the program never acts on a PC whose input it cannot see.
     std::uint32_t IdleMilliseconds() override;
 
+    // True where the server has the SYNC extension with an IDLETIME counter
+    // (not in a Wayland session). Needs a running Qt event loop to deliver.
+    bool CanWatchReturn() override;
+    void WatchReturn(std::uint32_t belowMs, std::function<void()> onReturn) override;
+
 private:
+    bool OpenSync();
+    // Handles what the alarm connection has received.
+    void Drain();
+    void Report();
+
     X11Connection x_;
     void* info_ = nullptr;  // XScreenSaverInfo, kept between calls
+
+    // The alarm has a connection of its own, so no other request reads its
+    // events into the queue unseen.
+    ::Display* sync_ = nullptr;
+    bool syncTried_ = false;
+    unsigned long idleCounter_ = 0;  // XSyncCounter
+    unsigned long alarm_ = 0;        // XSyncAlarm, 0: none yet
+    int syncEventBase_ = 0;
+    std::uint32_t alarmBelow_ = 0;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::function<void()> onReturn_;  // empty: not watching
 };
 
 }  // namespace volten

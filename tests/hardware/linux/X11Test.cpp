@@ -1,6 +1,7 @@
 // The X11 backends against an Xvfb started by each test; xdotool plays the user.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <cstdlib>
 
 #include "hardware/linux/X11Display.h"
@@ -39,6 +40,55 @@ TEST_F(X11Test, IdleTimeDropsOnInputAndGrowsWithWallTime) {
     EXPECT_EQ(idle.IdleMilliseconds(), 0u);
 }
 
+TEST_F(X11Test, ReturnIsReportedOnceByTheIdleAlarm) {
+    test::Xvfb x;
+    ::setenv("DISPLAY", x.DisplayName().c_str(), 1);
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    X11Idle idle;
+    ASSERT_TRUE(idle.CanWatchReturn());
+    auto runLoopUntil = [](const std::function<bool()>& fact) {
+        return test::WaitFor(
+            [&] {
+                QCoreApplication::processEvents();
+                return fact();
+            },
+            std::chrono::seconds(10));
+    };
+    int returns = 0;
+    ASSERT_TRUE(test::WaitFor([&] { return idle.IdleMilliseconds() > 1200; }, std::chrono::seconds(10)));
+    idle.WatchReturn(1000, [&] { ++returns; });
+    // Idle growing on is no return.
+    ASSERT_TRUE(runLoopUntil([&] { return idle.IdleMilliseconds() > 2000; }));
+    EXPECT_EQ(returns, 0);
+    ASSERT_EQ(test::RunProgram({"xdotool", "mousemove", "30", "40"}), 0);
+    EXPECT_TRUE(runLoopUntil([&] { return returns == 1; }));
+
+    // Reported once: the next input goes unreported until the watch is armed again.
+    ASSERT_TRUE(runLoopUntil([&] { return idle.IdleMilliseconds() > 1200; }));
+    ASSERT_EQ(test::RunProgram({"xdotool", "mousemove", "50", "60"}), 0);
+    ASSERT_TRUE(runLoopUntil([&] { return idle.IdleMilliseconds() < 1000; }));
+    ASSERT_TRUE(runLoopUntil([&] { return idle.IdleMilliseconds() > 1200; }));
+    EXPECT_EQ(returns, 1);
+
+    // Armed when the idle time is below the value already (the user came back
+    // between a reading and the arming): reported all the same.
+    idle.WatchReturn(idle.IdleMilliseconds() + 60000, [&] { ++returns; });
+    EXPECT_TRUE(runLoopUntil([&] { return returns == 2; }));
+
+    // Ended: input reports nothing.
+    idle.WatchReturn(0, {});
+    ASSERT_EQ(test::RunProgram({"xdotool", "mousemove", "70", "80"}), 0);
+    ASSERT_TRUE(runLoopUntil([&] { return idle.IdleMilliseconds() < 1000; }));
+    ASSERT_TRUE(runLoopUntil([&] { return idle.IdleMilliseconds() > 1200; }));
+    EXPECT_EQ(returns, 2);
+
+    // A Wayland session's X server does not see the user: no watch.
+    ::setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+    X11Idle underWayland;
+    EXPECT_FALSE(underWayland.CanWatchReturn());
+}
+
 TEST_F(X11Test, WithoutDisplayIdleIsZeroAndMonitorOffDoesNothing) {
     for (const char* display : {"", ":7919"}) {
         SCOPED_TRACE(display);
@@ -46,6 +96,7 @@ TEST_F(X11Test, WithoutDisplayIdleIsZeroAndMonitorOffDoesNothing) {
         X11Idle idle;
         X11Display monitor;
         EXPECT_EQ(idle.IdleMilliseconds(), 0u);
+        EXPECT_FALSE(idle.CanWatchReturn());
         monitor.TurnMonitorOff();
     }
 }
