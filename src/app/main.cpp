@@ -14,13 +14,16 @@
 #include "app/MainState.h"
 #include "app/SingleInstance.h"
 #include "app/forms/MainForm.h"
+#include "app/forms/SplashForm.h"
 #include "app/forms/TrayIcon.h"
+#include "app/qt/HeapTrim.h"
 #include "app/qt/QtPrompts.h"
 #include "app/qt/QtTimers.h"
 #include "config/DataDir.h"
 #include "config/IniFile.h"
 #include "core/Clock.h"
 #include "hardware/linux/LinuxPlatform.h"
+#include "power/OptionsSettings.h"
 #include "tasks/forms/CountdownForm.h"
 #include "tasks/forms/ReminderForm.h"
 
@@ -94,6 +97,10 @@ int main(int argc, char** argv) {
     // Every once-a-second timer (one per armed task among them) shares one wakeup.
     timers.ShareTicks(1000);
     volten::TrayIcon tray;
+    // Freed heap goes back to the system after each window closes, not on a timer.
+    app.installEventFilter(new volten::TrimAfterWindows(&app));
+    if (!ending && !volten::LoadNoSplash(volten::IniFile(dataDir + "/" + volten::kSettingsFileName)))
+        volten::RunSplash(timers, tray.Icon().geometry());
     // The platform backends are chosen first: the countdown's input watch reads
     // the same idle time as the leave state.
     volten::LinuxPlatform linuxPlatform(prompts, volten::MainState::kTitle);
@@ -103,7 +110,9 @@ int main(int argc, char** argv) {
     volten::MainPorts ports{clock, timers, prompts, tray, countdown, platform};
     ports.reminder = &reminder;
     volten::MainState state(ports, dataDir);
-    volten::TForm1 form(state, tray);
+    volten::TForm1::Dialogs dialogs;
+    dialogs.about = [&timers, &tray] { volten::RunAboutBox(timers, tray.Icon().geometry()); };
+    volten::TForm1 form(state, tray, dialogs);
     form.onQuit = [] { QApplication::quit(); };
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                      [&state](QSessionManager&) { state.StoreSavingsOnExit(); });
@@ -112,6 +121,9 @@ int main(int argc, char** argv) {
     int rc = 0;
     if (!ending) {
         mainLoop = true;
+        // What the start-up freed goes back once the loop runs.
+        QMetaObject::invokeMethod(
+            &app, [] { volten::TrimHeap(); }, Qt::QueuedConnection);
         rc = QApplication::exec();
     }
     state.StoreSavingsOnExit();
