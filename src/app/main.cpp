@@ -14,7 +14,9 @@
 #include "app/MainState.h"
 #include "app/SingleInstance.h"
 #include "app/forms/MainForm.h"
+#include "app/forms/SplashForm.h"
 #include "app/forms/TrayIcon.h"
+#include "app/qt/HeapTrim.h"
 #include "app/qt/QtPrompts.h"
 #include "app/qt/QtTimers.h"
 #include "config/DataDir.h"
@@ -25,6 +27,7 @@
 #include "hardware/linux/LinuxPlatform.h"
 #include "hardware/linux/TimerfdClockWatch.h"
 #include "leave/forms/EnergyPlanForm.h"
+#include "power/OptionsSettings.h"
 #include "tasks/forms/CountdownForm.h"
 #include "tasks/forms/ReminderForm.h"
 #include "tasks/forms/TaskEditorForm.h"
@@ -99,6 +102,10 @@ int main(int argc, char** argv) {
     // Every once-a-second timer (one per armed task among them) shares one wakeup.
     timers.ShareTicks(1000);
     volten::TrayIcon tray;
+    // Freed heap goes back to the system after each window closes, not on a timer.
+    app.installEventFilter(new volten::TrimAfterWindows(&app));
+    if (!ending && !volten::LoadNoSplash(volten::IniFile(dataDir + "/" + volten::kSettingsFileName)))
+        volten::RunSplash(timers, tray.Icon().geometry());
     // The platform backends are chosen first: the countdown's input watch reads
     // the same idle time as the leave state.
     volten::LinuxPlatform linuxPlatform(prompts, volten::MainState::kTitle);
@@ -123,6 +130,7 @@ int main(int argc, char** argv) {
         volten::RunTaskEditor(owner, {state.tasks.File().Path(), clock, prompts, state.tasks.File().Locale(), {}});
     };
     dialogs.TForm3 = [&](QWidget* owner) { return volten::TForm3(*platform.gamma, state.settings, owner).ShowModal(); };
+    dialogs.about = [&timers, &tray] { volten::RunAboutBox(timers, tray.Icon().geometry()); };
     volten::TForm1 form(state, tray, dialogs);
     form.onQuit = [] { QApplication::quit(); };
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
@@ -134,6 +142,9 @@ int main(int argc, char** argv) {
     int rc = 0;
     if (!ending) {
         mainLoop = true;
+        // What the start-up freed goes back once the loop runs.
+        QMetaObject::invokeMethod(
+            &app, [] { volten::TrimHeap(); }, Qt::QueuedConnection);
         rc = QApplication::exec();
     }
     state.StoreSavingsOnExit();

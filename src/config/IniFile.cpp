@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -144,10 +145,16 @@ bool ReadWholeFile(const std::string& path, std::vector<std::string>& lines) {
               static_cast<unsigned long long>(st.st_size) <= IniFile::kMaxFileSize;
     std::string data;
     if (ok) {
-        // Bounded whatever the size says (files under /proc say 0).
-        data.resize(IniFile::kMaxFileSize + 1);
+        // Sized by what the file says and grown while it gives more (files
+        // under /proc say 0), never past the bound: a buffer of the bound's
+        // size on every read would leave megabytes of written heap behind.
+        data.resize(std::min<size_t>(IniFile::kMaxFileSize + 1, static_cast<size_t>(st.st_size) + 4096));
         size_t done = 0;
-        while (done < data.size()) {
+        for (;;) {
+            if (done == data.size()) {
+                if (data.size() > IniFile::kMaxFileSize) break;
+                data.resize(std::min(data.size() * 2, IniFile::kMaxFileSize + 1));
+            }
             const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "support/DesktopSession.h"
@@ -19,6 +20,26 @@ std::string WindowOf(const test::DesktopSession& d, pid_t pid) {
     std::string out = p.Output();
     const auto nl = out.find('\n');
     return nl == std::string::npos ? std::string() : out.substr(0, nl);
+}
+
+// The title of window id.
+std::string TitleOf(const test::DesktopSession& d, const std::string& id) {
+    auto utf8 = d.Env();
+    utf8["LC_ALL"] = "C.UTF-8";  // xprop prints the title as text only in a UTF-8 locale
+    test::Child title({"xprop", "-id", id, "_NET_WM_NAME"}, utf8, test::Child::Pipes{});
+    title.Wait(20000);
+    return title.Output();
+}
+
+// Geometry "WxH+X+Y" of window id, as xwininfo reports it.
+std::string GeometryOf(const test::DesktopSession& d, const std::string& id) {
+    const std::vector<std::string> argv =
+        id == "root" ? std::vector<std::string>{"xwininfo", "-root"} : std::vector<std::string>{"xwininfo", "-id", id};
+    test::Child info(argv, d.Env(), test::Child::Pipes{});
+    info.Wait(20000);
+    const std::string& out = info.Output();
+    const auto at = out.find("-geometry ");
+    return at == std::string::npos ? std::string() : out.substr(at + 10, out.find('\n', at) - at - 10);
 }
 
 int CountLines(const std::vector<std::string>& lines, const std::string& prefix) {
@@ -75,17 +96,52 @@ TEST(ProgramOnDesktop, EndsCleanlyWhenTerminatedUnderAStartUpErrorBox) {
     std::filesystem::create_directory(dir.File("config.dll"));
 
     test::Child program({exe}, desktop.Env());
+    // The splash comes first; the box follows it.
     std::string box;
-    ASSERT_TRUE(test::WaitFor([&] { return !(box = WindowOf(desktop, program.Pid())).empty(); }))
-        << "no error box at start";
-    auto utf8 = desktop.Env();
-    utf8["LC_ALL"] = "C.UTF-8";
-    test::Child title({"xprop", "-id", box, "_NET_WM_NAME"}, utf8, test::Child::Pipes{});
-    title.Wait(20000);
-    EXPECT_NE(title.Output().find("沃腾星(Volten)V1.0"), std::string::npos) << title.Output();
+    ASSERT_TRUE(test::WaitFor([&] {
+        box = WindowOf(desktop, program.Pid());
+        return !box.empty() && TitleOf(desktop, box).find("沃腾星(Volten)V1.0") != std::string::npos;
+    })) << "no error box at start";
 
     // The session ends while the box is open: the program stops cleanly, at once.
     ASSERT_EQ(::kill(program.Pid(), SIGTERM), 0);
+    EXPECT_EQ(program.Wait(20000), 0);
+}
+
+TEST(ProgramOnDesktop, SplashAtStartUnlessSwitchedOffAndAnEndUnderItIsClean) {
+    test::DesktopSession desktop(true);
+    test::TempDir dir;
+    const std::string exe = dir.File("volten");
+    std::filesystem::copy_file(VOLTEN_EXE, exe);
+    std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
+
+    // The first start: the splash, 360 x 240 in the middle of the screen.
+    int w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(GeometryOf(desktop, "root").c_str(), "%dx%d", &w, &h), 2);
+    {
+        test::Child program({exe}, desktop.Env());
+        std::string splash;
+        ASSERT_TRUE(test::WaitFor([&] { return !(splash = WindowOf(desktop, program.Pid())).empty(); })) << "no splash";
+        EXPECT_EQ(GeometryOf(desktop, splash),
+                  "360x240+" + std::to_string((w - 360) / 2) + "+" + std::to_string((h - 240) / 2));
+        // The session ends under the splash: the start-up finishes, then the program ends cleanly.
+        ASSERT_EQ(::kill(program.Pid(), SIGTERM), 0);
+        EXPECT_EQ(program.Wait(20000), 0);
+        EXPECT_NE(test::ReadFile(dir.File("config.dll")).find("LeaveTime="), std::string::npos);
+    }
+    // NoSplash on: when the icon is there (the splash would have come before it
+    // and stayed two seconds), the program shows no window.
+    test::WriteFile(dir.File("config.dll"), "[Options]\r\nNoSplash=1\r\n");
+    const auto before = desktop.HostLines().size();
+    test::Child program({exe}, desktop.Env());
+    ASSERT_TRUE(test::WaitFor([&] {
+        const auto lines = desktop.HostLines();
+        for (auto i = before; i < lines.size(); ++i)
+            if (lines[i].rfind("item ", 0) == 0) return true;
+        return false;
+    })) << "no icon";
+    EXPECT_EQ(WindowOf(desktop, program.Pid()), "");
+    ::kill(program.Pid(), SIGTERM);
     EXPECT_EQ(program.Wait(20000), 0);
 }
 

@@ -427,6 +427,58 @@ void PaintEntryIcon(QPainter& p, int entry, const QRectF& box) {
     p.restore();
 }
 
+void PaintSplash(QPainter& p, const QSize& size) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(QPointF(0, 0), size);
+    QLinearGradient sky(0, 0, 0, r.height());
+    sky.setColorAt(0, QColor(0x4f, 0xb5, 0x5a));
+    sky.setColorAt(0.62, kDeepGreen);
+    sky.setColorAt(1, QColor(0x12, 0x55, 0x29));
+    p.fillRect(r, sky);
+    // Soft hills along the bottom, under the caption line.
+    QPainterPath hills;
+    hills.moveTo(0, r.height() * 0.78);
+    hills.cubicTo(r.width() * 0.25, r.height() * 0.66, r.width() * 0.45, r.height() * 0.86, r.width() * 0.7,
+                  r.height() * 0.76);
+    hills.cubicTo(r.width() * 0.85, r.height() * 0.7, r.width() * 0.95, r.height() * 0.74, r.width(),
+                  r.height() * 0.72);
+    hills.lineTo(r.width(), r.height());
+    hills.lineTo(0, r.height());
+    hills.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x0f, 0x4a, 0x24, 170));
+    p.drawPath(hills);
+    // Faint rings behind the logo.
+    const QPointF logoCentre(r.width() * 0.25, r.height() * 0.42);
+    for (int i = 3; i >= 1; --i) {
+        p.setBrush(QColor(255, 255, 255, 14 * i));
+        p.drawEllipse(logoCentre, 44.0 + 16 * (3 - i), 44.0 + 16 * (3 - i));
+    }
+    PaintLogo(p, QRectF(logoCentre.x() - 42, logoCentre.y() - 42, 84, 84));
+    // A few leaves drifting to the right.
+    p.setBrush(QColor(255, 255, 255, 60));
+    p.drawPath(Leaf(QPointF(r.width() * 0.86, r.height() * 0.22), 22, -30));
+    p.drawPath(Leaf(QPointF(r.width() * 0.93, r.height() * 0.46), 16, 20));
+    p.drawPath(Leaf(QPointF(r.width() * 0.44, r.height() * 0.14), 14, -70));
+    // The name.
+    p.setPen(Qt::white);
+    p.setFont(UiFont(34, true));
+    p.drawText(QRectF(r.width() * 0.44, r.height() * 0.24, r.width() * 0.56, 44), Qt::AlignLeft | Qt::AlignVCenter,
+               QString::fromUtf8("沃腾星"));
+    p.setFont(UiFont(15, true));
+    p.setPen(QColor(0xdf, 0xf5, 0xd2));
+    p.drawText(QRectF(r.width() * 0.445, r.height() * 0.43, r.width() * 0.56, 22), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("V O L T E N"));
+    p.setPen(QPen(QColor(255, 255, 255, 120), 1));
+    p.drawLine(QPointF(r.width() * 0.445, r.height() * 0.54), QPointF(r.width() * 0.9, r.height() * 0.54));
+    p.setFont(UiFont(12));
+    p.setPen(QColor(0xf3, 0xfa, 0xee));
+    p.drawText(QRectF(r.width() * 0.445, r.height() * 0.56, r.width() * 0.56, 18), Qt::AlignLeft | Qt::AlignVCenter,
+               QString::fromUtf8("电脑节能助手"));
+    p.restore();
+}
+
 QIcon AppIcon() {
     QIcon icon;
     for (int size : {16, 22, 24, 32, 48, 64, 128}) {

@@ -23,6 +23,9 @@ void PaintNoticeBar(QPainter& p, const QSize& size);
 // Icon of a settings entry (0 general, 1 screen, 2 energy plan, 3 timer) in rect.
 void PaintEntryIcon(QPainter& p, int entry, const QRectF& rect);
 
+// The splash and about box picture (360 x 240): the logo and the name on green.
+void PaintSplash(QPainter& p, const QSize& size);
+
 // The program's icon, drawn at the usual tray and window sizes.
 QIcon AppIcon();
 

@@ -1,0 +1,131 @@
+#include "app/forms/SplashForm.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include "app/forms/Artwork.h"
+#include "app/forms/MainForm.h"
+
+namespace volten {
+namespace {
+
+constexpr int kWidth = 360, kHeight = 240;
+
+// The picture, stretched to the window, acting on a left click.
+class SplashPicture : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::function<void()> onClick;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.scale(double(width()) / kWidth, double(height()) / kHeight);
+        art::PaintSplash(p, QSize(kWidth, kHeight));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QWidget::mouseReleaseEvent(e);
+        if (onClick) onClick();
+    }
+};
+
+ClickLabel* WhiteLabel(QWidget* parent, const QRect& geometry, const char* text) {
+    auto* label = new ClickLabel(QString::fromUtf8(text), parent);
+    label->setGeometry(geometry);
+    label->setFont(art::UiFont(12, true));
+    label->setStyleSheet("color: white; background: transparent;");
+    label->setAccessibleName(label->text());
+    return label;
+}
+
+}  // namespace
+
+TForm8::TForm8(TimerService& timers, const QRect& trayGeometry)
+    : QDialog(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setObjectName("TForm8");
+    setWindowTitle(QString::fromUtf8("沃腾星"));
+    setAccessibleName(windowTitle());
+    setModal(true);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0x1e, 0x7a, 0x3c));
+    setPalette(pal);
+    resize(kWidth, kHeight);
+
+    auto* picture = new SplashPicture(this);
+    picture->setGeometry(rect());
+    picture->setAttribute(Qt::WA_OpaquePaintEvent);
+    picture->setAccessibleName(QString::fromUtf8("沃腾星"));
+    picture->onClick = [this] { TntImage1Click(); };
+    TntImage1 = picture;
+    TntLabel1 = WhiteLabel(this, QRect(280, 16, 60, 12), "版本：1.0");
+    TntLabel3 = WhiteLabel(this, QRect(10, 219, 319, 12), kCaption);
+    TntLabel3->hide();
+    TntLabel1->onClick = [this] { TntImage1Click(); };
+    TntLabel3->onClick = [this] { TntImage1Click(); };
+
+    Timer1 = timers.CreateTimer("TForm8.Timer1", 2000, true, [this] { Timer1Timer(); });
+    FormCreate(trayGeometry);
+}
+
+TForm8::~TForm8() = default;
+
+void TForm8::FormCreate(const QRect& trayGeometry) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect full = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QRect avail = screen ? screen->availableGeometry() : full;
+    target = AimSplash(trayGeometry.isValid(), trayGeometry.left(), full.y() + full.height(), avail.x() + avail.width(),
+                       avail.y() + avail.height());
+    move(full.x() + (full.width() - kWidth) / 2, full.y() + (full.height() - kHeight) / 2);
+}
+
+void TForm8::MakeAboutBox() {
+    Timer1->SetEnabled(false);
+    TntLabel3->show();
+}
+
+void TForm8::Timer1Timer() {
+    Timer1->SetEnabled(false);
+    const QRect g = geometry();
+    for (const WindowBounds& b : ShrinkSteps({g.x(), g.y(), g.width(), g.height()}, target)) {
+        // A window cannot have a size of zero or less: such a step hides it.
+        if (!Visible(b)) {
+            hide();
+            break;
+        }
+        setGeometry(b.left, b.top, b.width, b.height);
+        repaint();
+    }
+    close();
+}
+
+void TForm8::TntImage1Click() {
+    if (!Timer1->Enabled()) close();
+}
+
+void TForm8::closeEvent(QCloseEvent* e) {
+    // However it closes (the animation, a click, the end of the program), the
+    // timer stops with it.
+    Timer1->SetEnabled(false);
+    QDialog::closeEvent(e);
+}
+
+void TForm8::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    if (TntImage1) TntImage1->setGeometry(rect());
+}
+
+void RunSplash(TimerService& timers, const QRect& trayGeometry) {
+    TForm8 splash(timers, trayGeometry);
+    splash.exec();
+}
+
+void RunAboutBox(TimerService& timers, const QRect& trayGeometry) {
+    TForm8 about(timers, trayGeometry);
+    about.MakeAboutBox();
+    about.exec();
+}
+
+}  // namespace volten

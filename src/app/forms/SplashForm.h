@@ -1,0 +1,52 @@
+#pragma once
+// TForm8: the splash shown at start, which shrinks toward the tray after two
+// seconds, and, without its timer and with its caption line, the about box.
+#include <QDialog>
+#include <QLabel>
+#include <memory>
+
+#include "app/SplashMotion.h"
+#include "core/Timers.h"
+
+namespace volten {
+
+class ClickLabel;
+
+class TForm8 : public QDialog {
+public:
+    // trayGeometry is the tray icon's rectangle, invalid where the tray reports
+    // none. Timer1 is armed at creation (2000 ms).
+    TForm8(TimerService& timers, const QRect& trayGeometry);
+    ~TForm8() override;
+
+    // Timer1: the closing animation, then the window closes.
+    void Timer1Timer();
+    // The picture and both labels: closes the window, but only while Timer1 is off.
+    void TntImage1Click();
+    // The about box's form: Timer1 stopped, the caption line shown.
+    void MakeAboutBox();
+
+    QWidget* TntImage1 = nullptr;
+    ClickLabel *TntLabel1 = nullptr, *TntLabel3 = nullptr;
+    std::unique_ptr<Timer> Timer1;
+    // What the animation aims at, read at creation.
+    SplashTarget target;
+    // The caption line's text.
+    static constexpr const char* kCaption = "离开电脑时替您关屏、待机，节省每一度电";
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    // Keys do nothing: the window closes by its timer or a click.
+    void keyPressEvent(QKeyEvent*) override {}
+
+private:
+    void FormCreate(const QRect& trayGeometry);
+};
+
+// The splash at start: shown modally until it has shrunk away (or was closed).
+void RunSplash(TimerService& timers, const QRect& trayGeometry);
+// The about box: shown modally until a click (or the end of the program) closes it.
+void RunAboutBox(TimerService& timers, const QRect& trayGeometry);
+
+}  // namespace volten

@@ -1,0 +1,100 @@
+// Returning freed heap to the system, and the trim after a window closes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/qt/HeapTrim.h"
+
+namespace volten {
+namespace {
+
+// Private dirty memory of this process in KiB.
+long PrivateDirtyKb() {
+    std::ifstream in("/proc/self/smaps_rollup");
+    std::string key;
+    long value = 0;
+    while (in >> key) {
+        if (key == "Private_Dirty:") {
+            in >> value;
+            return value;
+        }
+        in.ignore(1 << 16, '\n');
+    }
+    return -1;
+}
+
+// About 40 MiB of small blocks, written to, then freed but every 64th: the
+// blocks kept pin the heap, so free() alone cannot give the pages back.
+struct FragmentedHeap {
+    FragmentedHeap() {
+        std::vector<void*> all;
+        for (int i = 0; i < 40000; ++i) {
+            void* p = std::malloc(1000);
+            std::memset(p, 0x5a, 1000);
+            all.push_back(p);
+        }
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (i % 64 == 0)
+                kept.push_back(all[i]);
+            else
+                std::free(all[i]);
+        }
+    }
+    ~FragmentedHeap() {
+        for (void* p : kept) std::free(p);
+    }
+    std::vector<void*> kept;
+};
+
+TEST(HeapTrim, GivesFreedPagesBackOnlyWhenTheAllocatorHoldsEnoughFreeMemory) {
+    FragmentedHeap heap;
+    const long before = PrivateDirtyKb();
+    ASSERT_GT(before, 0);
+    // Asked for more free memory than there is: nothing is done.
+    EXPECT_FALSE(TrimHeap(std::size_t(1) << 40));
+    EXPECT_GT(PrivateDirtyKb(), before - 1024);
+    EXPECT_TRUE(TrimHeap());
+    EXPECT_LT(PrivateDirtyKb(), before - 20 * 1024) << "before " << before << " KiB";
+}
+
+TEST(HeapTrim, TrimsOnceAfterWindowsHideOnTheNextTurnOfTheLoop) {
+    static int argc = 1;
+    static char name[] = "heap_trim_tests";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TrimAfterWindows trimmer;
+    app.installEventFilter(&trimmer);
+    QWidget a, b;
+    QWidget child(&a);
+    a.show();
+    b.show();
+    QApplication::processEvents();
+    {
+        FragmentedHeap heap;
+        // A child widget hiding is not a window closing.
+        child.hide();
+        QApplication::processEvents();
+        EXPECT_EQ(trimmer.trims, 0);
+    }
+    const long before = PrivateDirtyKb();
+    {
+        FragmentedHeap heap;
+        const long fragmented = PrivateDirtyKb();
+        a.hide();
+        b.hide();
+        EXPECT_EQ(trimmer.trims, 0) << "not before the loop turns";
+        QApplication::processEvents();
+        EXPECT_EQ(trimmer.trims, 1) << "two windows, one trim";
+        EXPECT_LT(PrivateDirtyKb(), fragmented - 20 * 1024) << "before " << before << " KiB";
+    }
+}
+
+}  // namespace
+}  // namespace volten
