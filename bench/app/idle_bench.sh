@@ -30,7 +30,7 @@ trap cleanup EXIT
 bare=${BARE_TRAY:-}
 for c in build-bench/bench/app/bare_tray build/bench/app/bare_tray; do [ -z "$bare" ] && [ -x "$c" ] && bare=$c; done
 if [ -z "$bare" ]; then
-    bare=$work/bare_tray
+    bare=$work/bare_tray.built
     g++ -O2 -fPIC -o "$bare" bench/app/BareTray.cpp $(pkg-config --cflags --libs Qt6Widgets)
 fi
 

@@ -122,8 +122,12 @@ TEST(ProgramOnDesktop, SplashAtStartUnlessSwitchedOffAndAnEndUnderItIsClean) {
         test::Child program({exe}, desktop.Env());
         std::string splash;
         ASSERT_TRUE(test::WaitFor([&] { return !(splash = WindowOf(desktop, program.Pid())).empty(); })) << "no splash";
+        // Held still while its place is read: on a loaded machine the two seconds
+        // before the shrink may pass between finding the window and reading it.
+        ASSERT_EQ(::kill(program.Pid(), SIGSTOP), 0);
         EXPECT_EQ(GeometryOf(desktop, splash),
                   "360x240+" + std::to_string((w - 360) / 2) + "+" + std::to_string((h - 240) / 2));
+        ASSERT_EQ(::kill(program.Pid(), SIGCONT), 0);
         // The session ends under the splash: the start-up finishes, then the program ends cleanly.
         ASSERT_EQ(::kill(program.Pid(), SIGTERM), 0);
         EXPECT_EQ(program.Wait(20000), 0);
