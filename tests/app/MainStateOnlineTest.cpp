@@ -13,6 +13,7 @@
 #include "hardware/linux/CurlHttp.h"
 #include "online/OnlineRules.h"
 #include "support/LoopbackHttp.h"
+#include "support/OffscreenApp.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
@@ -21,16 +22,7 @@ namespace volten {
 namespace {
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "app_online_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* a = new QApplication(argc, argv);
-        QApplication::setQuitOnLastWindowClosed(false);
-        return a;
-    }();
-    return *app;
+    return test::OffscreenApp();
 }
 
 // Records what the platform is asked to open; nothing is started.

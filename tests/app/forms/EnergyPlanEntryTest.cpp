@@ -15,6 +15,7 @@
 #include "app/forms/MainForm.h"
 #include "core/VirtualTime.h"
 #include "leave/forms/EnergyPlanForm.h"
+#include "support/OffscreenApp.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
 
@@ -22,16 +23,7 @@ namespace volten {
 namespace {
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "energy_plan_entry_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* a = new QApplication(argc, argv);
-        QApplication::setQuitOnLastWindowClosed(false);
-        return a;
-    }();
-    return *app;
+    return test::OffscreenApp();
 }
 
 QString U(const char* s) {

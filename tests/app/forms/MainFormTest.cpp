@@ -14,22 +14,14 @@
 #include "config/Gbk.h"
 #include "config/IniFile.h"
 #include "core/VirtualTime.h"
+#include "support/OffscreenApp.h"
 #include "support/TempDir.h"
 
 namespace volten {
 namespace {
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "main_form_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* a = new QApplication(argc, argv);
-        QApplication::setQuitOnLastWindowClosed(false);
-        return a;
-    }();
-    return *app;
+    return test::OffscreenApp();
 }
 
 // Message boxes answered from a script; every box asked is recorded.

@@ -10,21 +10,13 @@
 #include "app/forms/MainForm.h"
 #include "app/forms/SplashForm.h"
 #include "core/VirtualTime.h"
+#include "support/OffscreenApp.h"
 
 namespace volten {
 namespace {
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "splash_form_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* a = new QApplication(argc, argv);
-        QApplication::setQuitOnLastWindowClosed(false);
-        return a;
-    }();
-    return *app;
+    return test::OffscreenApp();
 }
 
 struct Fixture {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "leave/forms/EnergyPlanForm.h"
+#include "support/OffscreenApp.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
 
@@ -28,16 +29,7 @@ namespace volten {
 namespace {
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "energy_plan_form_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* a = new QApplication(argc, argv);
-        QApplication::setQuitOnLastWindowClosed(false);
-        return a;
-    }();
-    return *app;
+    return test::OffscreenApp();
 }
 
 QString U(const char* s) {
