@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "support/DesktopSession.h"
 #include "support/TempDir.h"
@@ -13,13 +14,21 @@
 namespace volten {
 namespace {
 
-// A shown window of the process, if any.
-std::string WindowOf(const test::DesktopSession& d, pid_t pid) {
+// The shown windows of the process, in the server's order.
+std::vector<std::string> WindowsOf(const test::DesktopSession& d, pid_t pid) {
     test::Child p({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)}, d.Env(), test::Child::Pipes{});
     p.Wait(20000);
-    std::string out = p.Output();
-    const auto nl = out.find('\n');
-    return nl == std::string::npos ? std::string() : out.substr(0, nl);
+    std::vector<std::string> ids;
+    const std::string& out = p.Output();
+    for (size_t at = 0, nl; (nl = out.find('\n', at)) != std::string::npos; at = nl + 1)
+        if (nl > at) ids.push_back(out.substr(at, nl - at));
+    return ids;
+}
+
+// A shown window of the process, if any.
+std::string WindowOf(const test::DesktopSession& d, pid_t pid) {
+    const auto ids = WindowsOf(d, pid);
+    return ids.empty() ? std::string() : ids.front();
 }
 
 // The title of window id.
@@ -99,8 +108,9 @@ TEST(ProgramOnDesktop, EndsCleanlyWhenTerminatedUnderAStartUpErrorBox) {
     // The splash comes first; the box follows it.
     std::string box;
     ASSERT_TRUE(test::WaitFor([&] {
-        box = WindowOf(desktop, program.Pid());
-        return !box.empty() && TitleOf(desktop, box).find("沃腾星(Volten)V1.0") != std::string::npos;
+        for (const auto& id : WindowsOf(desktop, program.Pid()))
+            if (TitleOf(desktop, box = id).find("沃腾星(Volten)V1.0") != std::string::npos) return true;
+        return false;
     })) << "no error box at start";
 
     // The session ends while the box is open: the program stops cleanly, at once.
