@@ -5,19 +5,7 @@
 # Needs: xvfb openbox imagemagick xdotool dbus python3-dbusmock (for dbus/gi).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exe=${1:-build/src/app/volten}
-out=${2:-docs}
-work=$(mktemp -d)
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
-trap cleanup EXIT
-
-cp "$exe" "$work/volten"
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/displayfd")"
-export XDG_RUNTIME_DIR="$work"
+. scripts/lib/virtual_display.sh "$@"
 eval "$(dbus-launch --sh-syntax)"; pids+=("$DBUS_SESSION_BUS_PID")
 openbox >/dev/null 2>&1 & pids+=($!)
 mkfifo "$work/host.in"

@@ -5,19 +5,8 @@
 # Needs: xvfb trayer imagemagick xdotool x11-utils.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exe=${1:-build/src/app/volten}
-out=${2:-docs}
-work=$(mktemp -d)
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
-trap cleanup EXIT
-
-cp "$exe" "$work/volten"
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/displayfd")"
-export XDG_RUNTIME_DIR="$work" LANG=zh_CN.UTF-8
+. scripts/lib/virtual_display.sh "$@"
+export LANG=zh_CN.UTF-8
 unset DBUS_SESSION_BUS_ADDRESS
 trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 & pids+=($!)
 for _ in $(seq 100); do xwininfo -root -tree 2>/dev/null | grep -q '"panel"' && break; sleep 0.1; done
