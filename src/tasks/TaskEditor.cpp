@@ -65,6 +65,8 @@ void TaskEditor::LoadTaskList() {
 }
 
 void TaskEditor::SaveTaskList() {
+    // Read once: only the keys that differ from the file are written.
+    IniFile file = file_.Snapshot();
     for (const TaskEditorRow& row : rows) {
         if (row.damaged) continue;
         TaskRow out;
@@ -74,7 +76,7 @@ void TaskEditor::SaveTaskList() {
         out.time = row.cells[6];
         out.content = row.cells[3];
         out.tag = row.cells[8];
-        SaveTaskRow(file_, row.cells[7], out);
+        SaveTaskRow(file, row.cells[7], out);
     }
 }
 

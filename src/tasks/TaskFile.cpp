@@ -175,23 +175,35 @@ std::string UnescapeLines(const std::string& text) {
     return out;
 }
 
+namespace {
+
+// Writes a key unless the file already gives back value for it (every write
+// replaces the whole file).
+void WriteChanged(IniFile& file, const std::string& section, const char* key, const std::string& value) {
+    // A line break never comes out of the file, so it marks the key as missing.
+    if (file.ReadString(section, key, "\n") == AsReadBack(value)) return;
+    file.WriteString(section, key, value);
+}
+
+}  // namespace
+
 void SaveTaskRow(IniFile& file, const std::string& section, const TaskRow& row) {
-    file.WriteString(section, kKeyEnabled, row.enabled ? "1" : "0");
-    file.WriteString(section, kKeyMode, row.mode);
-    file.WriteString(section, kKeyType, row.type);
-    file.WriteString(section, kKeyTime, row.time);
+    WriteChanged(file, section, kKeyEnabled, row.enabled ? "1" : "0");
+    WriteChanged(file, section, kKeyMode, row.mode);
+    WriteChanged(file, section, kKeyType, row.type);
+    WriteChanged(file, section, kKeyTime, row.time);
     const bool multiLine = row.content.find_first_of("\r\n") != std::string::npos;
-    file.WriteString(section, kKeyContent, FirstLine(row.content));
+    WriteChanged(file, section, kKeyContent, FirstLine(row.content));
     if (multiLine) {
         // Quoted so that blanks at either end survive the reader's trimming.
         std::string quoted(1, '"');
         quoted += EscapeLines(row.content);
         quoted += '"';
-        file.WriteString(section, kKeyContentLines, quoted);
+        WriteChanged(file, section, kKeyContentLines, quoted);
     } else if (file.ValueExists(section, kKeyContentLines)) {
         file.DeleteKey(section, kKeyContentLines);
     }
-    if (row.type == "1" || row.type == "3") file.WriteString(section, kKeyTag, row.tag);
+    if (row.type == "1" || row.type == "3") WriteChanged(file, section, kKeyTag, row.tag);
 }
 
 std::string ReadTaskContent(const IniFile& file, const std::string& section) {

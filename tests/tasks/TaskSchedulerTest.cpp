@@ -145,11 +145,17 @@ TEST_F(SchedulerTest, LoadFillsOneSlotPerSectionAndArmsOnlyEnabledTasks) {
     EXPECT_EQ(s.TRemind[4]->Tag, -7);
     EXPECT_DOUBLE_EQ(s.TRemind[4]->Time, At(2026, 12, 12));
     EXPECT_EQ(s.TTimers[4]->tag, 4);
-    EXPECT_EQ(vt->EnabledTimerCount(), 2);
+    auto armed = [&s] {
+        return std::count_if(s.TTimers.begin(), s.TTimers.end(), [](const auto& t) { return t && t->Enabled(); });
+    };
+    EXPECT_EQ(armed(), 2);
+    // The check timers ride one timer of the loop.
+    EXPECT_EQ(vt->EnabledTimerCount(), 1);
 
     // Every load starts afresh; a missing file leaves nothing armed.
     s.LoadTaskTimers();
-    EXPECT_EQ(vt->EnabledTimerCount(), 2);
+    EXPECT_EQ(armed(), 2);
+    EXPECT_EQ(vt->EnabledTimerCount(), 1);
     std::remove(dir.File("Task.dat").c_str());
     s.LoadTaskTimers();
     EXPECT_EQ(s.TaskCount, 0);

@@ -3,6 +3,7 @@
 // when it closes, the mends for damaged sections and an unwritable file, and
 // the program ending while it is open.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -484,6 +485,31 @@ TEST_F(TaskEditorForm, DamagedSectionsAreListedOnceReportedAndLeftAsTheyAre) {
     EXPECT_FALSE(ini.SectionExists("bad mode"));
     EXPECT_TRUE(g->close());
     EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"before", "bad type", "after"}));
+}
+
+TEST_F(TaskEditorForm, AClosingRewritesOnlyWhatChanged) {
+    // As another writer left them: keys in other cases, blanks, a quoted value.
+    Section("a", "ENABLED=1\r\nmode=0\r\ntype=2\r\nTime=" + Dt(At(2026, 1, 1, 9, 5)) + "\r\ncontent = a \r\n");
+    Section("b",
+            "Enabled=1\r\nmode=0\r\ntype=1\r\ntime=" + Dt(At(2026, 1, 1, 9, 5)) + "\r\ncontent=\"b\"\r\nTag=5\r\n");
+    const std::string before = test::ReadFile(file);
+    auto inode = [this] {
+        struct stat st {};
+        return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto original = inode();
+    auto f = Open();
+    EXPECT_TRUE(f->close());
+    // Not replaced: every write replaces the whole file.
+    EXPECT_EQ(inode(), original);
+    EXPECT_EQ(test::ReadFile(file), before);
+
+    auto g = Open();
+    g->ListView1->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    EXPECT_TRUE(g->close());
+    std::string expected = before;
+    expected.replace(expected.find("Enabled=1\r\nmode=0\r\ntype=1"), 9, "Enabled=0");
+    EXPECT_EQ(test::ReadFile(file), expected);
 }
 
 TEST_F(TaskEditorForm, AnUnwritableFileAsksOnceAndNeverKeepsTheWindowOpen) {
