@@ -15,6 +15,13 @@ std::string DecimalText(int value) {
 TaskEditor::TaskEditor(std::string taskFilePath, Clock& clock, Prompts& prompts, LocaleConventions locale)
     : file_(std::move(taskFilePath), std::move(locale)), clock_(clock), prompts_(prompts) {}
 
+DateTime TaskEditor::NewTaskTime(DateTime now) {
+    CivilDateTime c = DecodeDateTime(static_cast<double>(MinuteOf(now) + 1) * 60000 / kMsPerDay);
+    c.second = 0;
+    c.millisecond = 0;
+    return EncodeDateTime(c);
+}
+
 int TaskEditor::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
     return prompts_.MessageBox(text, caption, style | mb::kTopMost);
 }
@@ -126,6 +133,11 @@ TaskEditor::Check TaskEditor::Store(const TaskEditorInput& in, bool editMode) {
             MessageBox("您设置的是“每月" + DecimalText(day) + "日”执行任务，可是有可能部分月份无此日子哦。", "友情提醒",
                        mb::kIconWarning);
     }
+    // The scheduler finishes a one-off task whose minute has gone by without running it.
+    if (in.mode == rmOnce && MinuteOf(in.time) < MinuteOf(clock_.Now()))
+        MessageBox("您设置的任务时间“" + FormatDateTime("yyyy年m月d日 H:nn", in.time, file_.Locale()) +
+                       "”已经过去，这个“仅此一次”的任务不会再执行，请修改任务时间。",
+                   "友情提醒", mb::kIconWarning);
     return Check::Passed;
 }
 

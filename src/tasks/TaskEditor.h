@@ -47,6 +47,10 @@ public:
     static constexpr const char* kSaveButton = "保  存";
     static constexpr const char* kDamagedKind = "(已损坏)";
 
+    // Where the time of a new task starts: the next whole minute after now,
+    // so a one-off task added at once is still ahead when it is stored.
+    static DateTime NewTaskTime(DateTime now);
+
     TaskEditor(std::string taskFilePath, Clock& clock, Prompts& prompts,
                LocaleConventions locale = LocaleConventions::ZhCn());
 
@@ -64,7 +68,9 @@ public:
 
     // The store of TntBitBtn1Click (edit mode takes the selected row). Shows
     // the content message and answers false when the text or path is empty;
-    // otherwise fills the row, warns of a monthly day beyond 28 and answers true.
+    // otherwise fills the row, warns of a monthly day beyond 28 and of a
+    // one-off time whose minute has passed (stored all the same, never to run),
+    // and answers true.
     enum class Check { Passed, EmptyText, EmptyPath };
     Check Store(const TaskEditorInput& input, bool editMode);
 
