@@ -17,9 +17,9 @@
 #include "leave/EnergyPlans.h"
 #include "leave/LeaveMachine.h"
 #include "leave/LeaveSettings.h"
+#include "leave/LeaveWakeups.h"
 #include "online/OnlineNotices.h"
 #include "online/UpdateCheck.h"
-#include "leave/LeaveWakeups.h"
 #include "power/Savings.h"
 #include "tasks/ReminderPrompt.h"
 #include "tasks/TaskScheduler.h"
@@ -112,8 +112,9 @@ public:
     void AfterBrightnessDialog(int brightness);
     // The task list editor has stored the tasks: they are read again.
     void AfterTaskEditor();
-    // The wall clock was set, its offset changed or the PC woke up: the task
-    // checks waiting for a wall-clock moment compute it afresh.
+    // The wall clock was set, its offset or the time zone changed, or the PC
+    // woke up: the task checks waiting for a wall-clock moment and the leave
+    // state's next tick compute their moments afresh.
     void ClockChanged();
     // The notice line's text.
     void ShowNotice(const std::string& text);

@@ -307,6 +307,40 @@ TEST_F(SchedulerTest, OccurrenceMissedAsleepIsNotMadeUp) {
     EXPECT_TRUE(reminder->shown.empty());
 }
 
+TEST_F(SchedulerTest, AChangeOfTimeZoneWhileATaskWaitsKeepsItsMinuteInTheNewZone) {
+    // The local clock of a zone that changes: the loop's clock plus an offset.
+    struct ZoneClock : Clock {
+        explicit ZoneClock(const VirtualTime& l) : loop(l) {}
+        DateTime Now() const override { return loop.Now() + offsetHours / 24.0; }
+        const VirtualTime& loop;
+        double offsetHours = 0;
+    };
+    struct Case {
+        double shiftHours;
+        DateTime firesAt;  // local time in the new zone
+    } cases[] = {
+        {+1, At(2026, 12, 12, 9, 30)},    // 8:10 becomes 9:10
+        {-1, At(2026, 12, 12, 9, 30)},    // 8:10 becomes 7:10
+        {+5.5, At(2026, 12, 13, 9, 30)},  // 8:10 becomes 13:40: tomorrow's
+    };
+    AddTask("daily", tkShowText, rmDaily, At(2008, 1, 1, 9, 30), "daily");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shiftHours);
+        VirtualTime loop(At(2026, 12, 12, 8, 0));
+        ZoneClock local(loop);
+        FakeReminder shown(loop);
+        FakeCountdown countdown(loop);
+        TaskScheduler s(TaskPorts{local, loop, countdown, shown, shell, power}, dir.File("Task.dat"));
+        s.LoadTaskTimers();  // its check sleeps 90 minutes
+        loop.Advance(10 * 60000);
+        local.offsetHours = c.shiftHours;  // the zone changes
+        s.ClockChanged();
+        loop.Advance(2 * 86400000LL);
+        ASSERT_FALSE(shown.shown.empty());
+        EXPECT_NEAR((shown.shown[0].at + c.shiftHours / 24.0 - c.firesAt) * 86400, 0, 1);
+    }
+}
+
 TEST_F(SchedulerTest, ErrorsAreSwallowedAndOtherTasksGoOn) {
     AddTask("a", tkShowText, rmOnce, At(2026, 12, 12, 9, 5), "breaks");
     AddTask("b", tkShowText, rmOnce, At(2026, 12, 12, 9, 5), "works");
