@@ -47,26 +47,23 @@ void TaskEditor::LoadTaskList() {
     selected = -1;
     const IniFile read = file_.Snapshot();
     const DateTime now = clock_.Now();
-    std::string firstError;
-    for (const std::string& section : read.ReadSections()) {
-        try {
-            const TaskListEntry e = ReadTaskListEntry(read, section, now);
-            TaskEditorRow row;
-            row.checked = e.enabled;
-            row.cells = {TaskKindShortName(e.mode),
-                         kRecurrenceChoiceTexts[e.type],
-                         e.listTimeText,
-                         e.content,
-                         e.modeText,
-                         e.typeText,
-                         e.timeText,
-                         section,
-                         e.tag};
-            rows.push_back(std::move(row));
-        } catch (const TaskConversionError& err) {
-            if (firstError.empty()) firstError = "[" + section + "]: " + err.what();
+    const std::vector<std::string> sections = read.ReadSections();
+    rows.reserve(sections.size());
+    std::string firstError, error;
+    for (const std::string& section : sections) {
+        TaskListEntry e;
+        if (!TryReadTaskListEntry(read, section, now, e, error)) {
+            if (firstError.empty()) firstError = "[" + section + "]: " + error;
             rows.push_back(MakeDamagedRow(read, section));
+            continue;
         }
+        TaskEditorRow row;
+        row.checked = e.enabled;
+        row.cells = {
+            TaskKindShortName(e.mode), kRecurrenceChoiceTexts[e.type], std::move(e.listTimeText), std::move(e.content),
+            std::move(e.modeText),     std::move(e.typeText),          std::move(e.timeText),     section,
+            std::move(e.tag)};
+        rows.push_back(std::move(row));
     }
     if (!firstError.empty()) prompts_.ErrorBox(firstError);
 }

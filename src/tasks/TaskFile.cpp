@@ -230,14 +230,28 @@ SchedulerTask ReadSchedulerTask(const IniFile& file, const std::string& section,
 
 TaskListEntry ReadTaskListEntry(const IniFile& file, const std::string& section, DateTime now) {
     TaskListEntry e;
+    std::string error;
+    if (!TryReadTaskListEntry(file, section, now, e, error)) throw TaskConversionError(error);
+    return e;
+}
+
+bool TryReadTaskListEntry(const IniFile& file, const std::string& section, DateTime now, TaskListEntry& e,
+                          std::string& error) {
     e.enabled = file.ReadBool(section, kKeyEnabled, true);
     e.modeText = file.ReadString(section, kKeyMode, "");
     e.typeText = file.ReadString(section, kKeyType, "");
-    if (!TryParseIniInteger(e.modeText, e.mode))
-        throw TaskConversionError("'" + e.modeText + "' is not a valid integer value");
-    if (!TryParseIniInteger(e.typeText, e.type))
-        throw TaskConversionError("'" + e.typeText + "' is not a valid integer value");
-    if (e.type < 0 || e.type > 7) throw TaskConversionError("List index out of bounds (" + e.typeText + ")");
+    if (!TryParseIniInteger(e.modeText, e.mode)) {
+        error = "'" + e.modeText + "' is not a valid integer value";
+        return false;
+    }
+    if (!TryParseIniInteger(e.typeText, e.type)) {
+        error = "'" + e.typeText + "' is not a valid integer value";
+        return false;
+    }
+    if (e.type < 0 || e.type > 7) {
+        error = "List index out of bounds (" + e.typeText + ")";
+        return false;
+    }
     e.timeText = file.ReadString(section, "Time", "");
     e.content = ReadTaskContent(file, section);
     const DateTime time = file.ReadDateTime(section, "Time", now);
@@ -246,7 +260,7 @@ TaskListEntry ReadTaskListEntry(const IniFile& file, const std::string& section,
     if (e.type == rmWeekly) tagText = std::to_string(file.ReadInteger(section, kKeyTag, 1));
     e.listTimeText = TaskListTimeText(e.type, time, tagText, file.Locale());
     e.tag = e.type == rmEveryXMinutes || e.type == rmWeekly ? file.ReadString(section, kKeyTag, "1") : "0";
-    return e;
+    return true;
 }
 
 std::string NewTaskSectionName(DateTime now, const LocaleConventions& loc, const std::vector<std::string>& taken) {

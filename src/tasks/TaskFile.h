@@ -153,6 +153,10 @@ struct TaskListEntry {
 };
 // Throws TaskConversionError when mode or type is not a whole number in range.
 TaskListEntry ReadTaskListEntry(const IniFile& file, const std::string& section, DateTime now);
+// The same without throwing (a long list of damaged sections costs no unwinding):
+// false, with the conversion error's text, where ReadTaskListEntry throws.
+bool TryReadTaskListEntry(const IniFile& file, const std::string& section, DateTime now, TaskListEntry& entry,
+                          std::string& error);
 
 class TaskConversionError : public std::runtime_error {
 public:

@@ -382,8 +382,12 @@ void TForm5::ShowEditing() {
 void TForm5::FillList() {
     filling_ = true;
     ListView1->clear();
+    // Made first and added at once: the list takes in a long task list in one step.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(editor_.rows.size()));
     for (const TaskEditorRow& row : editor_.rows) {
-        auto* item = new QTreeWidgetItem(ListView1);
+        auto* item = new QTreeWidgetItem;
+        items.append(item);
         Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         // A damaged row keeps its section as it is: its box shows, but does not change.
         if (!row.damaged) flags |= Qt::ItemIsUserCheckable;
@@ -395,6 +399,7 @@ void TForm5::FillList() {
         item->setData(colContent, Qt::UserRole, Q(row.cells[3]));
         if (row.damaged) item->setForeground(colKind, QColor(0xb0, 0x20, 0x20));
     }
+    ListView1->addTopLevelItems(items);
     if (editor_.selected >= 0 && editor_.selected < ListView1->topLevelItemCount())
         ListView1->setCurrentItem(ListView1->topLevelItem(editor_.selected));
     filling_ = false;
