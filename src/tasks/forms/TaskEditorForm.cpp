@@ -20,6 +20,7 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <algorithm>
+#include <unordered_map>
 
 namespace volten {
 
@@ -410,10 +411,27 @@ void TForm5::FillList() {
 void TForm5::FitTimeColumn() {
     // "时间" as wide as its widest text (at least its design width); "内容"
     // takes what is left of the list, its tip showing what it cuts off.
+    // Laying out every row's text would cost a long list seconds: rows are
+    // compared by the sum of their characters' widths, and the widest is
+    // measured whole.
     const QFontMetrics metrics = ListView1->fontMetrics();
-    int widest = 0;
-    for (const TaskEditorRow& row : editor_.rows)
-        widest = std::max(widest, metrics.horizontalAdvance(CellText(row.cells[2])));
+    std::unordered_map<char16_t, int> charWidths;
+    int widestSum = 0;
+    QString widestText;
+    for (const TaskEditorRow& row : editor_.rows) {
+        const QString text = CellText(row.cells[2]);
+        int sum = 0;
+        for (const QChar c : text) {
+            auto [it, added] = charWidths.try_emplace(c.unicode(), 0);
+            if (added) it->second = metrics.horizontalAdvance(c);
+            sum += it->second;
+        }
+        if (sum > widestSum) {
+            widestSum = sum;
+            widestText = text;
+        }
+    }
+    const int widest = std::max(widestSum, metrics.horizontalAdvance(widestText));
     const int time = std::max(kTimeColumnWidth, widest + kCellMargin);
     ListView1->setColumnWidth(colTime, time);
     const int others =
