@@ -210,8 +210,14 @@ void CloseEditorWithBoundFile(benchmark::State& state) {
     state.counters["sections"] = static_cast<double>(sections);
     std::filesystem::remove(path);
 }
+// Damaged sections are left as they are: nothing to write. Listed sections
+// without "Enabled" get it written, one replace of the file per section: a
+// hundredth and a fiftieth of the bound show how that grows.
 BENCHMARK(CloseEditorWithBoundFile)
-    ->ArgsProduct({{kListedOnly}, {25, 50, 100}})
+    ->Args({kEnabledOnly, 100})
+    ->Args({kEmpty, 100})
+    ->Args({kListedOnly, 1})
+    ->Args({kListedOnly, 2})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
