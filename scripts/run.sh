@@ -25,11 +25,13 @@ stop() {
 }
 trap stop EXIT INT TERM
 
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
+# The desktop runs in sessions of its own, so that Ctrl+C reaches only the
+# program (which then stores its figures) and this script, which ends the rest.
+setsid Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || { echo "The virtual X server on $DISPLAY did not start." >&2; exit 1; }
-openbox >/dev/null 2>&1 & pids+=($!)
-trayer --edge bottom --align right --widthtype pixel --width 200 --height 24 >/dev/null 2>&1 & pids+=($!)
+setsid openbox >/dev/null 2>&1 & pids+=($!)
+setsid trayer --edge bottom --align right --widthtype pixel --width 200 --height 24 >/dev/null 2>&1 & pids+=($!)
 
 cat <<MSG
 No display found: Volten runs on a virtual X server, display $DISPLAY (1280x800), with a window
