@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -26,6 +27,7 @@
 #include "hardware/forms/BrightnessForm.h"
 #include "hardware/linux/LinuxPlatform.h"
 #include "hardware/linux/TimerfdClockWatch.h"
+#include "hardware/linux/X11TrayArea.h"
 #include "leave/forms/EnergyPlanForm.h"
 #include "power/OptionsSettings.h"
 #include "tasks/forms/CountdownForm.h"
@@ -104,8 +106,22 @@ int main(int argc, char** argv) {
     volten::TrayIcon tray;
     // Freed heap goes back to the system after each window closes, not on a timer.
     app.installEventFilter(new volten::TrimAfterWindows(&app));
+    // The program's place in the tray: its icon once the tray has embedded it,
+    // else the notification area's own window (the splash runs before the icon
+    // is added).
+    volten::X11TrayArea trayArea;
+    const auto trayPlace = [&tray, &trayArea]() -> QRect {
+        const QRect icon = tray.Icon().geometry();
+        if (tray.Added() && icon.isValid()) return icon;
+        const auto area = trayArea.NotificationArea();
+        if (!area) return {};
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+        return QRect(qRound(area->left / ratio), qRound(area->top / ratio), qRound(area->width / ratio),
+                     qRound(area->height / ratio));
+    };
     if (!ending && !volten::LoadNoSplash(volten::IniFile(dataDir + "/" + volten::kSettingsFileName)))
-        volten::RunSplash(timers, tray.Icon().geometry());
+        volten::RunSplash(timers, trayPlace);
     // The platform backends are chosen first: the countdown's input watch reads
     // the same idle time as the leave state.
     volten::LinuxPlatform linuxPlatform(prompts, volten::MainState::kTitle);
@@ -130,7 +146,7 @@ int main(int argc, char** argv) {
         volten::RunTaskEditor(owner, {state.tasks.File().Path(), clock, prompts, state.tasks.File().Locale(), {}});
     };
     dialogs.TForm3 = [&](QWidget* owner) { return volten::TForm3(*platform.gamma, state.settings, owner).ShowModal(); };
-    dialogs.about = [&timers, &tray] { volten::RunAboutBox(timers, tray.Icon().geometry()); };
+    dialogs.about = [&timers, &trayPlace] { volten::RunAboutBox(timers, trayPlace); };
     volten::TForm1 form(state, tray, dialogs);
     form.onQuit = [] { QApplication::quit(); };
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <exception>
 
 #include "hardware/ShutdownModes.h"
@@ -229,6 +230,8 @@ void TForm4::Refresh() {
     for (int i = 0; i < kPlanDialogBoxCount; ++i) {
         boxes[i]->setChecked(r.boxes[i]);
         boxes[i]->setEnabled(r.boxEnabled[i]);
+        boxes[i]->setToolTip(r.boxTip[i].empty() ? QString()
+                                                 : Qt::convertFromPlainText(QString::fromStdString(r.boxTip[i])));
     }
     rbStandby->setEnabled(r.rbStandbyEnabled);
     rbSleep->setEnabled(r.rbSleepEnabled);

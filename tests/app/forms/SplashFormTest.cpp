@@ -31,7 +31,7 @@ void ClickEach(TForm8& form) {
 
 TEST(Splash, IgnoresClicksForTwoSecondsThenShrinksAwayAndCloses) {
     Fixture f;
-    TForm8 splash(f.time, QRect());
+    TForm8 splash(f.time, [] { return QRect(); });
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(splash.geometry(), QRect((screen.width() - 360) / 2, (screen.height() - 240) / 2, 360, 240));
     EXPECT_FALSE(splash.TntLabel3->isVisibleTo(&splash)) << "the caption line belongs to the about box";
@@ -71,9 +71,18 @@ TEST(Splash, IgnoresClicksForTwoSecondsThenShrinksAwayAndCloses) {
     EXPECT_GT(last.x(), (screen.width() - 360) / 2);
 }
 
-TEST(Splash, AimsAtTheTrayIconWhenTheTrayReportsItsGeometry) {
+TEST(Splash, AimsAtTheTrayWhereItIsWhenTheAnimationStarts) {
     Fixture f;
-    TForm8 splash(f.time, QRect(700, 570, 24, 24));
+    // The tray has no place for the program yet when the splash opens (the
+    // icon is added after it); by the end of the wait it has one.
+    QRect tray;
+    TForm8 splash(f.time, [&tray] { return tray; });
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(splash.target.trayLeft, avail.x() + avail.width());
+    splash.show();
+    tray = QRect(700, 570, 24, 24);
+    f.time.Advance(2000);
+    EXPECT_FALSE(splash.isVisible());
     EXPECT_EQ(splash.target.trayLeft, 700);
     EXPECT_EQ(splash.target.bottom, QGuiApplication::primaryScreen()->geometry().bottom() + 1);
 }
@@ -81,7 +90,7 @@ TEST(Splash, AimsAtTheTrayIconWhenTheTrayReportsItsGeometry) {
 TEST(AboutBox, ShowsTheCaptionStaysWithoutATimerAndClosesOnAClickOnAnyPart) {
     for (int part = 0; part < 3; ++part) {
         Fixture f;
-        TForm8 about(f.time, QRect());
+        TForm8 about(f.time, [] { return QRect(); });
         about.MakeAboutBox();
         about.show();
         EXPECT_TRUE(about.TntLabel3->isVisible());
@@ -106,7 +115,7 @@ TEST(AboutBox, TheProgramsEndUnderItReturnsFromTheBox) {
             sawBox = box && box->objectName() == "TForm8" && box->isVisible();
             QApplication::quit();
         });
-        RunAboutBox(f.time, QRect());
+        RunAboutBox(f.time, [] { return QRect(); });
         returned = true;
     });
     QApplication::exec();

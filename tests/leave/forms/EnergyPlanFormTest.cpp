@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
@@ -199,15 +200,26 @@ TEST(EnergyPlanForm, OpenChangeAndCloseFollowTheStoredValuesAndTheUsersChanges) 
           {"UD_CloseMonitor", "0"},
           {"UD_CloseCDROM", "0"},
           {"UD_ColseSystemMode", "2"}}},
-        {"no Bluetooth: the greyed box still shows and saves its setting",
+        {"no Bluetooth, an infrared port not ours: greyed boxes still show and save their settings, and say why",
          std::string(kMiddle) + "CloseBluetooth=0\r\nCloseModem=0\r\n",
-         [](Fixture& f) { f.kinds.states[Bluetooth].Present = false; },
+         [](Fixture& f) {
+             f.kinds.states[Bluetooth].Present = false;
+             f.kinds.states[Infrared].Why = DeviceUnavailable::NoRights;
+         },
          [](TForm4& f) {
              QCheckBox* bt = Find<QCheckBox>(&f, "关闭蓝牙设备进行节能");
              EXPECT_FALSE(bt->isEnabled());
              EXPECT_FALSE(bt->isChecked());
-             EXPECT_TRUE(Find<QCheckBox>(&f, "禁用调制解调器进行节能")->isEnabled());
+             EXPECT_EQ(bt->toolTip(), Qt::convertFromPlainText(U(GreyedBoxTip(DeviceUnavailable::NoDevice))));
+             QCheckBox* ir = Find<QCheckBox>(&f, "关闭红外线设备进行节能");
+             EXPECT_FALSE(ir->isEnabled());
+             EXPECT_TRUE(ir->isChecked());
+             EXPECT_EQ(ir->toolTip(), Qt::convertFromPlainText(U(GreyedBoxTip(DeviceUnavailable::NoRights))));
+             QCheckBox* modem = Find<QCheckBox>(&f, "禁用调制解调器进行节能");
+             EXPECT_TRUE(modem->isEnabled());
+             EXPECT_TRUE(modem->toolTip().isEmpty());
              Click(bt);  // a greyed box does not change
+             Click(ir);
          },
          epMiddle,
          epMiddle,
@@ -308,7 +320,9 @@ TEST(EnergyPlanForm, ControlsCaptionsAndHints) {
     for (QWidget* w : form->findChildren<QWidget*>()) {
         const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QSpinBox*>(w) ||
                              qobject_cast<QComboBox*>(w) || qobject_cast<QLabel*>(w) || w == form->TntEdit1;
-        if (control) EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+        if (control) {
+            EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+        }
     }
     // Esc is no cancel.
     QTest::keyClick(form.get(), Qt::Key_Escape);
