@@ -106,7 +106,11 @@ public:
     }
     void doAction(const QString& action) override {
         if (action != pressAction()) return QAccessibleWidget::doAction(action);
-        if (widget()->isEnabled()) Label()->Activate();
+        // Queued, as a push button's press is: the dialog a press opens runs its
+        // own loop, and the assistive tool's call must not wait for it to close.
+        if (widget()->isEnabled())
+            QMetaObject::invokeMethod(
+                widget(), [label = Label()] { label->Activate(); }, Qt::QueuedConnection);
     }
     QStringList keyBindingsForAction(const QString& action) const override {
         if (action == pressAction() && widget()->focusPolicy() != Qt::NoFocus) return {"Return", "Space"};

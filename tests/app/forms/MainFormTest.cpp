@@ -595,8 +595,10 @@ Accessible Read(QWidget* w) {
 TEST(MainForm, EveryClickableControlHasANameRoleAndPressActionAndTheHiddenPanelIsReportedHidden) {
     Fixture f;
     std::vector<std::string> calls;
+    bool pressReturned = false, openedAfterThePressReturned = false;
     f.dialogs.TForm3 = [&](QWidget*) {
         calls.push_back("TForm3");
+        openedAfterThePressReturned = pressReturned;
         return 128;
     };
     f.Create();
@@ -606,6 +608,7 @@ TEST(MainForm, EveryClickableControlHasANameRoleAndPressActionAndTheHiddenPanelI
     const QString toggle = QAccessibleActionInterface::toggleAction();
     // Through its press action, as a screen reader's user activates it.
     QAccessible::queryAccessibleInterface(w.TntLabel5)->actionInterface()->doAction(press);
+    QCoreApplication::processEvents();  // the press is queued
     ASSERT_TRUE(f.SettingsPanelInFront());
     const struct {
         QWidget* control;
@@ -635,8 +638,12 @@ TEST(MainForm, EveryClickableControlHasANameRoleAndPressActionAndTheHiddenPanelI
         EXPECT_TRUE(a.actions.contains(c.action)) << c.name << ": " << a.actions.join(",").toStdString();
         EXPECT_FALSE(a.invisible) << c.name;
     }
+    // The press returns before the modal dialog runs: the screen reader's call never waits for it.
     QAccessible::queryAccessibleInterface(w.TntLabel17)->actionInterface()->doAction(press);
+    pressReturned = true;
+    QCoreApplication::processEvents();
     EXPECT_EQ(calls, std::vector<std::string>{"TForm3"});
+    EXPECT_TRUE(openedAfterThePressReturned);
     // The notice line tells the whole notice.
     EXPECT_EQ(QAccessible::queryAccessibleInterface(w.lblAD)->text(QAccessible::Description),
               QString::fromUtf8("欢迎使用沃腾星 http://www.volten.cn"));
@@ -647,6 +654,7 @@ TEST(MainForm, EveryClickableControlHasANameRoleAndPressActionAndTheHiddenPanelI
         EXPECT_TRUE(Read(hidden).invisible) << hidden->accessibleName().toStdString();
     EXPECT_EQ(Read(w.Panel2).name, QString::fromUtf8("省电设置"));
     QAccessible::queryAccessibleInterface(w.TntLabel6)->actionInterface()->doAction(press);
+    QCoreApplication::processEvents();  // the press is queued
     ASSERT_TRUE(f.SettingsPanelOutOfView());
     for (QWidget* hidden : {static_cast<QWidget*>(w.Panel2), static_cast<QWidget*>(w.TntLabel7),
                             static_cast<QWidget*>(w.TntLabel16), static_cast<QWidget*>(w.TntLabel6)})
