@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -37,6 +38,7 @@ ClickLabel* WhiteLabel(QWidget* parent, const QRect& geometry, const char* text)
     label->setFont(art::UiFont(12, true));
     label->setStyleSheet("color: white; background: transparent;");
     label->setAccessibleName(label->text());
+    label->accessibleRole = QAccessible::StaticText;
     return label;
 }
 
@@ -112,6 +114,20 @@ void TForm8::Timer1Timer() {
 
 void TForm8::TntImage1Click() {
     if (!Timer1->Enabled()) close();
+}
+
+void TForm8::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+        case Qt::Key_Escape:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            e->accept();
+            TntImage1Click();
+            break;
+        default:
+            e->ignore();
+    }
 }
 
 void TForm8::closeEvent(QCloseEvent* e) {

@@ -26,7 +26,7 @@ public:
 
     // Timer1: the closing animation, then the window closes.
     void Timer1Timer();
-    // The picture and both labels: closes the window, but only while Timer1 is off.
+    // The picture, both labels, Esc, Enter and Space: closes the window, but only while Timer1 is off.
     void TntImage1Click();
     // The about box's form: Timer1 stopped, the caption line shown.
     void MakeAboutBox();
@@ -42,8 +42,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    // Keys do nothing: the window closes by its timer or a click.
-    void keyPressEvent(QKeyEvent*) override {}
+    // Esc, Enter and Space act as a click does; other keys do nothing.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void FormCreate();
@@ -54,7 +54,8 @@ private:
 
 // The splash at start: shown modally until it has shrunk away (or was closed).
 void RunSplash(TimerService& timers, TForm8::TrayPlace trayPlace);
-// The about box: shown modally until a click (or the end of the program) closes it.
+// The about box: shown modally until a click, a key (Esc, Enter, Space) or the
+// end of the program closes it.
 void RunAboutBox(TimerService& timers, TForm8::TrayPlace trayPlace);
 
 }  // namespace volten

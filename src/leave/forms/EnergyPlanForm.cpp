@@ -264,7 +264,15 @@ void TForm4::btnOKClick() {
     if (Store(true)) done(QDialog::Accepted);
 }
 
-void TForm4::reject() {}
+bool TForm4::CloseByUser() {
+    if (!Store(true)) return false;
+    done(QDialog::Accepted);
+    return true;
+}
+
+void TForm4::reject() {
+    CloseByUser();
+}
 
 void TForm4::closeEvent(QCloseEvent* e) {
     if (!isVisible()) {
@@ -273,12 +281,10 @@ void TForm4::closeEvent(QCloseEvent* e) {
     }
     if (e->spontaneous()) {
         // The close box: like "确定".
-        if (Store(true)) {
+        if (CloseByUser())
             e->accept();
-            done(QDialog::Accepted);
-        } else {
+        else
             e->ignore();
-        }
         return;
     }
     // The program is ending and closes every window: what the user chose is

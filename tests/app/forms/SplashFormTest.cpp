@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <iterator>
 
 #include "app/forms/MainForm.h"
 #include "app/forms/SplashForm.h"
@@ -29,6 +30,8 @@ void ClickEach(TForm8& form) {
         QTest::mouseClick(w, Qt::LeftButton);
 }
 
+const Qt::Key kClosingKeys[] = {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space};
+
 TEST(Splash, IgnoresClicksForTwoSecondsThenShrinksAwayAndCloses) {
     Fixture f;
     TForm8 splash(f.time, [] { return QRect(); });
@@ -42,6 +45,8 @@ TEST(Splash, IgnoresClicksForTwoSecondsThenShrinksAwayAndCloses) {
     splash.TntLabel3->show();
     ClickEach(splash);
     splash.TntLabel3->hide();
+    // Nor do the keys that close the about box.
+    for (Qt::Key key : kClosingKeys) QTest::keyClick(&splash, key);
     EXPECT_TRUE(splash.isVisible());
 
     // Every geometry the window takes on its way.
@@ -87,8 +92,9 @@ TEST(Splash, AimsAtTheTrayWhereItIsWhenTheAnimationStarts) {
     EXPECT_EQ(splash.target.bottom, QGuiApplication::primaryScreen()->geometry().bottom() + 1);
 }
 
-TEST(AboutBox, ShowsTheCaptionStaysWithoutATimerAndClosesOnAClickOnAnyPart) {
-    for (int part = 0; part < 3; ++part) {
+TEST(AboutBox, ShowsTheCaptionStaysWithoutATimerAndClosesOnAClickOnAnyPartOrOnEscEnterAndSpace) {
+    // 0 ... 2: a click on the picture or a label; then each key.
+    for (int way = 0; way < 3 + int(std::size(kClosingKeys)); ++way) {
         Fixture f;
         TForm8 about(f.time, [] { return QRect(); });
         about.MakeAboutBox();
@@ -98,8 +104,11 @@ TEST(AboutBox, ShowsTheCaptionStaysWithoutATimerAndClosesOnAClickOnAnyPart) {
         f.time.Advance(60000);
         EXPECT_TRUE(about.isVisible()) << "the about box does not animate";
         QWidget* parts[] = {about.TntImage1, about.TntLabel1, about.TntLabel3};
-        QTest::mouseClick(parts[part], Qt::LeftButton);
-        EXPECT_FALSE(about.isVisible()) << "part " << part;
+        if (way < 3)
+            QTest::mouseClick(parts[way], Qt::LeftButton);
+        else
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &about, kClosingKeys[way - 3]);
+        EXPECT_FALSE(about.isVisible()) << "way " << way;
     }
 }
 

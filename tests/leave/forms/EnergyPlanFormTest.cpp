@@ -324,10 +324,11 @@ TEST(EnergyPlanForm, ControlsCaptionsAndHints) {
             EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
         }
     }
-    // Esc is no cancel.
+    // Esc is no cancel: it stores and closes, as the close box does.
     QTest::keyClick(form.get(), Qt::Key_Escape);
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_FALSE(f.settings.ValueExists("Leave", "LeaveTime"));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(f.settings.ValueExists("Leave", "LeaveTime"));
+    EXPECT_GE(form->ConfirmedPlan(), 0) << "the store confirmed a plan";
 }
 
 // Browsing picks a program from the real file dialog: its name without the
@@ -401,6 +402,11 @@ TEST(EnergyPlanForm, ARefusedStoreKeepsTheDialogOpen) {
     EXPECT_TRUE(form->isVisible());
     ASSERT_EQ(f.ui.errors.size(), 1u);
     EXPECT_NE(f.ui.errors[0].find("Unable to write to"), std::string::npos);
+    EXPECT_EQ(form->ConfirmedPlan(), -1);
+    // Esc tries the same store and stays open the same way.
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(f.ui.errors.size(), 2u);
     EXPECT_EQ(form->ConfirmedPlan(), -1);
 }
 

@@ -4,6 +4,7 @@
 // the program ending while it is open.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -165,6 +167,46 @@ TEST_F(TaskEditorForm, ListsEachSectionWithItsColumnsAndDesign) {
     Select(*f, 1);
     EXPECT_TRUE(f->TntBitBtn4->isEnabled());
     EXPECT_TRUE(f->TntBitBtn3->isEnabled());
+}
+
+// Every control Tab stops on, from first until it comes back.
+std::vector<QWidget*> TabChain(QWidget* first) {
+    first->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget*> chain;
+    for (QWidget* now = QApplication::focusWidget(); now && chain.size() < 60; now = QApplication::focusWidget()) {
+        if (!chain.empty() && now == chain.front()) break;
+        chain.push_back(now);
+        QTest::keyClick(now, Qt::Key_Tab);
+    }
+    return chain;
+}
+
+TEST_F(TaskEditorForm, InListModeTabAndAssistiveToolsSkipTheControlsUnderTheList) {
+    Section("20261212093015",
+            "Enabled=1\r\nmode=0\r\ntype=0\r\ntime=" + Dt(At(2026, 12, 13, 10, 0)) + "\r\ncontent=x\r\n");
+    auto f = Open();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    Select(*f, 0);
+    const std::vector<QWidget*> list = {f->ListView1, f->TntBitBtn2, f->TntBitBtn4, f->TntBitBtn3};
+    EXPECT_EQ(TabChain(f->ListView1), list);
+    for (QWidget* covered : {static_cast<QWidget*>(f->kindRadios[0]), static_cast<QWidget*>(f->TntComboBox1),
+                             static_cast<QWidget*>(f->TntDateTimePicker2), static_cast<QWidget*>(f->TntMemo1)}) {
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(covered);
+        ASSERT_TRUE(i);
+        EXPECT_TRUE(i->state().invisible) << covered->accessibleName().toStdString();
+    }
+    // In add mode the editing controls are reached, the list no more.
+    f->TntBitBtn2->click();
+    const std::vector<QWidget*> add = TabChain(f->kindRadios[0]);
+    for (QWidget* control : {static_cast<QWidget*>(f->TntComboBox1), static_cast<QWidget*>(f->TntDateTimePicker2),
+                             static_cast<QWidget*>(f->TntMemo1), static_cast<QWidget*>(f->TntBitBtn1)})
+        EXPECT_NE(std::find(add.begin(), add.end(), control), add.end()) << control->accessibleName().toStdString();
+    EXPECT_EQ(std::find(add.begin(), add.end(), f->ListView1), add.end());
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(f->TntComboBox1)->state().invisible);
+    // Back in list mode they are left out again.
+    f->TntBitBtn5->click();
+    EXPECT_EQ(TabChain(f->ListView1), list);
 }
 
 TEST_F(TaskEditorForm, PickerPatternsAndControlsFollowTheMode) {
