@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "config/IniFile.h"
 #include "core/Clock.h"
@@ -117,21 +118,32 @@ TEST(Program, AKillInTheFirstSecondsLeavesTheBookingToTheNextStart) {
     EXPECT_TRUE(folder.Booked()) << "booked once: " << folder.ini.ReadFloat("Options", "TotalPower", 0);
 }
 
-TEST(Program, RemovesWhatWritesCutOffLeftAtStart) {
+TEST(Program, RemovesWhatWritesCutOffLeftAtStartAndNothingElse) {
     ProgramFolder folder;
-    for (const char* name : {"config.dll.k3Jx9Q", "Task.dat.Q0w9Ez", "Task.dat.bak"})
-        test::WriteFile(folder.dir.File(name), "[Options]\r\n");
+    // The settings are a link to a file in another folder of the user's.
+    std::filesystem::create_directory(folder.dir.File("real"));
+    std::filesystem::rename(folder.dir.File("config.dll"), folder.dir.File("real/real.ini"));
+    std::filesystem::create_symlink("real/real.ini", folder.dir.File("config.dll"));
+    const std::vector<std::string> stale = {"real/.real.ini.volten-tmp.k3Jx9Q", ".Task.dat.volten-tmp.Q0w9Ez"};
+    const std::vector<std::string> kept = {"real/real.ini.Ab12Cd", "config.dll.k3Jx9Q", "Task.dat.Q0w9Ez",
+                                           "Task.dat.bak"};
+    for (const auto& name : stale) test::WriteFile(folder.dir.File(name), "[Options]\r\n");
+    for (const auto& name : kept) test::WriteFile(folder.dir.File(name), "[Options]\r\n");
 
     auto program = folder.Start();
     ASSERT_GT(program->Pid(), 0);
     EXPECT_TRUE(test::WaitFor([&] {
-        return !std::filesystem::exists(folder.dir.File("config.dll.k3Jx9Q")) &&
-               !std::filesystem::exists(folder.dir.File("Task.dat.Q0w9Ez"));
+        for (const auto& name : stale)
+            if (std::filesystem::exists(folder.dir.File(name))) return false;
+        return true;
     }));
-    EXPECT_TRUE(std::filesystem::exists(folder.dir.File("Task.dat.bak")));
     ASSERT_TRUE(test::WaitFor([&] { return Catches(program->Pid(), SIGTERM); }));
     ASSERT_EQ(kill(program->Pid(), SIGTERM), 0);
     EXPECT_EQ(program->Reap(), 0);
+    for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(folder.dir.File(name))) << name;
+    // The writes went through the link.
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.dir.File("config.dll")));
+    EXPECT_TRUE(folder.Booked());
 }
 
 // Under a decimal-comma locale and under the Chinese one: the toolkit sets the
