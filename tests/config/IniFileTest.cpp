@@ -528,5 +528,66 @@ TEST(DataDir, BesideTheExecutableWhenWritableElseXdgConfig) {
     EXPECT_EQ(ResolveDataDir(dir.File("missing-exe-dir"), "", dir.Path()), dir.Path() + "/.config/volten");
 }
 
+// A program folder the user cannot write (an installation of root's, run by
+// nobody): the first start that moves to the config folder carries the
+// settings and the tasks over, once, and never over what is there.
+TEST(DataDir, AsAnUnprivilegedUserTheFirstMoveCarriesTheFilesBesideTheExecutableOver) {
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 0755);
+    const std::string settings = "[Options]\r\nTotalPower=1234.5\r\n", tasks = "[提醒]\r\ncontent=x\r\n";
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    struct Case {
+        const char* what;
+        std::vector<const char*> besideExe;  // config.dll, Task.dat or both
+        std::string already;                 // config.dll already in the config folder
+        std::vector<std::string> expected;   // config.dll, Task.dat in the config folder after it, "" for none
+    } cases[] = {
+        {"both files", {"config.dll", "Task.dat"}, "", {settings, tasks}},
+        {"the settings alone", {"config.dll"}, "", {settings, ""}},
+        {"nothing beside the executable", {}, "", {"", ""}},
+        {"settings already in the config folder", {"config.dll", "Task.dat"}, "[Leave]\r\n", {"[Leave]\r\n", ""}},
+    };
+    for (const auto& c : cases) {
+        const std::string exeDir = dir.File(std::to_string(&c - cases) + "-exe");
+        const std::string home = dir.File(std::to_string(&c - cases) + "-home");
+        std::filesystem::create_directory(exeDir);
+        std::filesystem::create_directory(home);
+        for (const char* name : c.besideExe)
+            WriteFile(exeDir + "/" + name, name == std::string("Task.dat") ? tasks : settings);
+        if (!c.already.empty()) {
+            std::filesystem::create_directories(home + "/.config/volten");
+            WriteFile(home + "/.config/volten/config.dll", c.already);
+        }
+        ::chmod(exeDir.c_str(), 0555);  // root's installation: nobody may not write it
+        if (getuid() == 0) {
+            for (const auto& e : std::filesystem::recursive_directory_iterator(home))
+                ASSERT_EQ(::chown(e.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+            ASSERT_EQ(::chown(home.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+        const std::string data = home + "/.config/volten";
+        const auto read = [](const std::string& p) { return std::filesystem::exists(p) ? ReadFile(p) : ""; };
+        EXPECT_EQ(AsAnUnprivilegedUser([&] {
+                      std::string faults;
+                      if (ResolveDataDir(exeDir, "", home) != data) faults += "not the config folder; ";
+                      if (read(data + "/config.dll") != c.expected[0])
+                          faults += "settings: " + read(data + "/config.dll");
+                      if (read(data + "/Task.dat") != c.expected[1]) faults += "tasks: " + read(data + "/Task.dat");
+                      if (EntriesIn(data) != static_cast<size_t>(!c.expected[0].empty() + !c.expected[1].empty()))
+                          faults += "other files in the config folder; ";
+                      // A later start carries nothing again, even what is missing there.
+                      std::filesystem::remove(data + "/Task.dat");
+                      ResolveDataDir(exeDir, "", home);
+                      if (std::filesystem::exists(data + "/Task.dat")) faults += "tasks carried again; ";
+                      return faults;
+                  }),
+                  "ok")
+            << c.what;
+        for (const char* name : c.besideExe)
+            EXPECT_EQ(ReadFile(exeDir + "/" + name), name == std::string("Task.dat") ? tasks : settings) << c.what;
+        ::chmod(exeDir.c_str(), 0755);
+    }
+}
+
 }  // namespace
 }  // namespace volten
