@@ -17,6 +17,7 @@
 
 #include "app/SingleInstance.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 
 extern char** environ;
 
@@ -135,8 +136,11 @@ TEST(SingleInstance, ProgramsStartedByACopyDoNotKeepItsLock) {
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << place.what;
         ASSERT_EQ(::kill(sleeper, 0), 0) << "the started program still runs";
+        // The started program drops what it inherited as it starts; an instant
+        // after the copy's end it may still be doing so.
         SingleInstance next(here);
-        EXPECT_EQ(next.TryAcquire(), Lock::kAcquired) << place.what;
+        EXPECT_TRUE(test::WaitFor([&] { return next.TryAcquire() == Lock::kAcquired; })) << place.what;
+        ASSERT_EQ(::kill(sleeper, 0), 0) << "the started program still runs";
         ::kill(sleeper, SIGKILL);
         ::waitpid(sleeper, nullptr, 0);
         ::close(ready);
