@@ -14,7 +14,8 @@
 // symbolic link is written through (its target replaced, in the target's
 // folder, keeping the target's permissions) only when the link and its target
 // both belong to the user; any other link is replaced by a file of the user's
-// own, and what it pointed at is left as it is.
+// own, and what it pointed at is left as it is. Reads go through every link:
+// what a link showed is where the user's own file starts from.
 #include <memory>
 #include <stdexcept>
 #include <string>
