@@ -90,11 +90,7 @@ SingleInstance::Lock SingleInstance::TryAcquire() {
         if (fd >= 0) {
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
                 fileFd_ = fd;
-                // The name as well, when it can be had; a copy of ours that
-                // holds it alone was started without the runtime folder.
-                if (AcquireName() != Lock::kBusy) return Lock::kAcquired;
-                Release();
-                return Lock::kBusy;
+                return Lock::kAcquired;
             }
             const bool busy = errno == EWOULDBLOCK;
             ::close(fd);

@@ -16,9 +16,7 @@ namespace volten {
 inline constexpr const char* kInstanceName = "cnx - （lx：tr）";
 
 // Where the lock of a session is taken: the file when there is one, else (or
-// when it cannot be opened) the abstract socket. A copy that holds the file
-// also binds the name when it can, so that a copy started without the runtime
-// folder (another environment, the same session) finds it too.
+// when it cannot be opened) the abstract socket.
 struct InstanceLockPlace {
     std::string file;        // in the runtime folder; empty without a private one
     std::string socketName;  // the abstract name, without its leading NUL byte

@@ -77,20 +77,6 @@ TEST(SingleInstance, SecondCopyIsRefusedWhileTheFirstRuns) {
     }
 }
 
-TEST(SingleInstance, ACopyWithTheRuntimeFolderAndOneWithoutItFindEachOther) {
-    test::TempDir dir;
-    const std::string session = Session("mixed");
-    SingleInstance withFolder(InstanceLockFor(dir.Path(), session, ::getuid()));
-    ASSERT_EQ(withFolder.TryAcquire(), Lock::kAcquired);
-    EXPECT_EQ(SingleInstance(InstanceLockFor("", session, ::getuid())).TryAcquire(), Lock::kBusy);
-    withFolder.Release();
-    SingleInstance without(InstanceLockFor("", session, ::getuid()));
-    ASSERT_EQ(without.TryAcquire(), Lock::kAcquired);
-    SingleInstance second(InstanceLockFor(dir.Path(), session, ::getuid()));
-    EXPECT_EQ(second.TryAcquire(), Lock::kBusy);
-    EXPECT_FALSE(second.Held()) << "the file taken on the way is given back";
-}
-
 TEST(SingleInstance, LockOfAKilledCopyIsFree) {
     for (const auto& place : kPlaces) {
         test::TempDir dir;
