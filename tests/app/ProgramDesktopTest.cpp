@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "config/IniFile.h"
@@ -113,6 +114,11 @@ public:
         Run(argv);
         return true;
     }
+    // The tray menu's window, once shown.
+    std::optional<Place> Menu() {
+        if (!MenuShown()) return std::nullopt;
+        return IconNamedWindows().front();
+    }
     // Whether the tray menu is shown.
     bool MenuShown() {
         const std::vector<Place> windows = IconNamedWindows();
@@ -210,6 +216,26 @@ TEST(ProgramOnADesktop, EndsForGoodWhenToldToWhateverWindowIsOpen) {
         EXPECT_TRUE(p.Booked()) << "the total is not the one booked";
         EXPECT_FALSE(p.Marked());
     }
+}
+
+// An XEmbed tray's right click: the menu comes up at the pointer's x, its foot
+// on the top of the taskbar (this desktop has none: the foot of the screen),
+// moved left as far as it must to stay on the screen.
+TEST(ProgramOnADesktop, TheMenuOfAnXEmbedTrayComesAtThePointerOnTheTaskbar) {
+    ProgramOnADesktop p;
+    std::optional<ProgramOnADesktop::Place> menu;
+    ASSERT_TRUE(test::WaitFor(
+        [&] {
+            if (!p.MenuShown()) p.ClickIcon(3);
+            return (menu = p.Menu()).has_value();
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(300)));
+    const ProgramOnADesktop::Place icon = p.IconNamedWindows().back();
+    const int pointerX = icon.x + icon.w / 2;
+    EXPECT_EQ(menu->x, std::min(pointerX, 1024 - menu->w)) << "pointer x " << pointerX;
+    EXPECT_EQ(menu->y + menu->h, 768) << "menu at y " << menu->y << " height " << menu->h;
+    ::kill(p.Program().Pid(), SIGTERM);
+    EXPECT_EQ(p.Program().Wait(20000), 0);
 }
 
 }  // namespace
