@@ -202,17 +202,27 @@ void DesktopSession::HostCommand(const std::string& line) {
 }
 
 void DesktopSession::StartXEmbedTray() {
-    xembedTray_ =
-        std::make_unique<Child>(std::vector<std::string>{"trayer", "--edge", "bottom", "--align", "right",
-                                                         "--widthtype", "pixel", "--width", "200", "--height", "24"},
-                                env_);
-    // The tray is there once its panel window is.
-    const auto panel = [&] {
-        std::string out;
-        RunProgram({"xwininfo", "-root", "-tree"}, &out, env_);
-        return out.find("\"panel\": (\"panel\" \"trayer\")") != std::string::npos;
-    };
-    if (!WaitFor(panel)) throw std::runtime_error("trayer did not start");
+    const std::string log = runtimeDir_ + "/trayer.log";
+    // The tray is there once its panel window is. A trayer that ends before
+    // showing it is started again; what the last one said goes into the error.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        xembedTray_ = std::make_unique<Child>(
+            std::vector<std::string>{"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
+                                     "--width", "200", "--height", "24"},
+            env_, log);
+        bool shown = false;
+        WaitFor([&] {
+            std::string out;
+            RunProgram({"xwininfo", "-root", "-tree"}, &out, env_);
+            shown = out.find("\"panel\": (\"panel\" \"trayer\")") != std::string::npos;
+            return shown || !xembedTray_->Running();
+        });
+        if (shown) return;
+    }
+    std::ifstream in(log);
+    std::stringstream said;
+    said << in.rdbuf();
+    throw std::runtime_error("trayer did not start: " + said.str());
 }
 
 std::vector<std::string> DesktopSession::HostReply(const std::string& command,
