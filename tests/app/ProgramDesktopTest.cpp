@@ -206,7 +206,9 @@ TEST(ProgramOnADesktop, EndsForGoodWhenToldToWhateverWindowIsOpen) {
         ProgramOnADesktop p;
         const std::string mainWindow = p.ShowMainWindow();
         ASSERT_FALSE(mainWindow.empty()) << "the main window was not shown";
-        if (c.open) ASSERT_TRUE(c.open(p, mainWindow, c.title)) << c.title << " did not open";
+        if (c.open) {
+            ASSERT_TRUE(c.open(p, mainWindow, c.title)) << c.title << " did not open";
+        }
         EXPECT_TRUE(p.ReadByScreenReader(c.title)) << "a screen reader read no window named " << c.title;
         // The booking has stored itself (and let its marker go) before the end.
         ASSERT_TRUE(test::WaitFor([&] { return !p.Marked(); }));

@@ -48,8 +48,9 @@ Seen Answer(const std::function<void()>& open, const QString& press) {
 
 TEST(QtPrompts, EveryButtonReadsInChineseAndThePressedOneIsTheAnswer) {
     test::OffscreenApp();
-    if (const char* want = std::getenv("VOLTEN_TEST_LOCALE"))
+    if (const char* want = std::getenv("VOLTEN_TEST_LOCALE")) {
         ASSERT_STREQ(std::setlocale(LC_MESSAGES, nullptr), want) << want << " is not generated";
+    }
     QtPrompts prompts;
     const QString ok = QString::fromUtf8("确定"), yes = QString::fromUtf8("是"), no = QString::fromUtf8("否");
     struct Case {
