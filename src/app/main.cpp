@@ -76,7 +76,11 @@ int main(int argc, char** argv) {
     InstallTerminationHandlers(app, [&ending, &mainLoop] {
         ending = true;
         if (mainLoop) {
+            // Every window closes for good, each storing what it shows as it
+            // does when the program ends under it. Should one still refuse,
+            // every event loop ends all the same: a signal is never only a hide.
             QApplication::quit();
+            QCoreApplication::exit(0);
             return;
         }
         for (int i = 0; i < 16; ++i) {

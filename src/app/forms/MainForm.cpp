@@ -167,6 +167,21 @@ const QColor kTimeFigure(0x1f, 0x5f, 0xbf);
 const QColor kEntryGreen(0x1e, 0x7a, 0x3c);
 const QColor kFocusFrame(0x1f, 0x5f, 0xbf);
 
+// Sees the application's quit before the application closes its windows.
+class QuitWatch : public QObject {
+public:
+    QuitWatch(QObject* parent, std::function<void()> onQuit) : QObject(parent), onQuit_(std::move(onQuit)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Quit && watched == QCoreApplication::instance()) onQuit_();
+        return false;
+    }
+
+private:
+    std::function<void()> onQuit_;
+};
+
 // Auto-size in width only: the label keeps its row's height, so its text stays
 // on the row's centre line.
 void FitWidth(QLabel* l) {
@@ -259,6 +274,10 @@ TForm1::TForm1(MainState& state, TrayIcon& tray, Dialogs dialogs)
     }
 
     state_.OnViewChanged([this] { Refresh(); });
+    // Every ending of the program comes as the application's quit (the exit
+    // item, SIGTERM/SIGINT/SIGHUP, the session manager's end of the session):
+    // then the window closes for good, whatever else is open.
+    new QuitWatch(this, [this] { closingForGood_ = true; });
     tray_.SetHandlers({
         .menuAboutClick =
             [this] {

@@ -95,7 +95,8 @@ public:
     ClickLabel* lblAD;
 
 protected:
-    // The close box, Alt+F4 and the window menu hide the window (WMClose).
+    // The close box, Alt+F4 and the window menu hide the window (WMClose); once
+    // the program ends (the exit item, a signal, the session's end) it closes.
     void closeEvent(QCloseEvent* e) override;
 
 private:

@@ -301,6 +301,9 @@ void TForm4::TntButton1Click() {
     dialog.setAccessibleName(Q("打开"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // The toolkit's own button texts would read in English whatever the locale.
+    dialog.setLabelText(QFileDialog::Accept, Q("打开(&O)"));
+    dialog.setLabelText(QFileDialog::Reject, Q("取消"));
     // Programs are matched by their process names: any file the user may run.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilter(Q("可执行文件 (*)"));

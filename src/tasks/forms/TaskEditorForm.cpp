@@ -471,10 +471,17 @@ void TForm5::TntBitBtn3Click() {
 
 void TForm5::TntBitBtn6Click() {
     std::string chosen;
-    if (ports_.chooseFile)
+    if (ports_.chooseFile) {
         chosen = ports_.chooseFile(this);
-    else
-        chosen = QFileDialog::getOpenFileName(this, Q("打开")).toStdString();
+    } else {
+        QFileDialog dialog(this, Q("打开"));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        // The toolkit's own button texts would read in English whatever the locale.
+        dialog.setLabelText(QFileDialog::Accept, Q("打开(&O)"));
+        dialog.setLabelText(QFileDialog::Reject, Q("取消"));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().first().toStdString();
+    }
     if (!chosen.empty()) TntEdit1->setText(Q(chosen));
 }
 

@@ -345,6 +345,7 @@ TEST(EnergyPlanForm, BrowsingTwiceAppendsTheFileNameTwice) {
     struct Seen {
         QString title, filter;
         bool executablesOnly = false;
+        QStringList buttons;
     } seen;
     const auto pick = [&] {
         QTimer::singleShot(0, [&] {
@@ -356,6 +357,10 @@ TEST(EnergyPlanForm, BrowsingTwiceAppendsTheFileNameTwice) {
             seen.title = dialog->windowTitle();
             seen.filter = dialog->selectedNameFilter();
             seen.executablesOnly = dialog->filter().testFlag(QDir::Executable);
+            seen.buttons.clear();
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->isVisible()) seen.buttons << b->text();
+            seen.buttons.sort();
             dialog->selectFile(QString::fromStdString(program));
             QMetaObject::invokeMethod(dialog, "accept");  // its "Open" button
         });
@@ -367,6 +372,8 @@ TEST(EnergyPlanForm, BrowsingTwiceAppendsTheFileNameTwice) {
     EXPECT_EQ(form->TntEdit1->text(), "wmplayer;wmplayer");
     EXPECT_EQ(seen.title, U("打开"));
     EXPECT_TRUE(seen.executablesOnly);
+    // Its buttons read in Chinese whatever the process locale.
+    EXPECT_EQ(seen.buttons, (QStringList{U("取消"), U("打开(&O)")})) << seen.buttons.join('|').toStdString();
     // A cancelled dialog appends nothing.
     QTimer::singleShot(0, [] {
         if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) d->reject();

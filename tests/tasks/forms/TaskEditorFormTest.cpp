@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -566,6 +567,27 @@ TEST_F(TaskEditorForm, AnUnwritableFileAsksOnceAndNeverKeepsTheWindowOpen) {
     EXPECT_EQ(g->ListView1->topLevelItemCount(), 1);
     prompts.answers = {mb::kIdYes};
     EXPECT_TRUE(g->close());
+}
+
+// "浏览..." without a chooser of the test's own: the toolkit's file dialog, its
+// buttons in Chinese whatever the process locale, and the chosen file is the path.
+TEST_F(TaskEditorForm, TheFileDialogReadsInChineseAndItsChoiceIsThePath) {
+    auto form = Open();
+    test::WriteFile(dir.File("notes.txt"), "x");
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            if (b->isVisible()) buttons << b->text();
+        d->selectFile(QString::fromStdString(dir.File("notes.txt")));
+        QMetaObject::invokeMethod(d, "accept");  // its "打开" button
+    });
+    form->TntBitBtn6Click();
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QString::fromUtf8("取消"), QString::fromUtf8("打开(&O)")}))
+        << buttons.join('|').toStdString();
+    EXPECT_EQ(form->TntEdit1->text().toStdString(), dir.File("notes.txt"));
 }
 
 TEST_F(TaskEditorForm, TheProgramEndingUnderTheOpenEditorWritesItsRows) {
