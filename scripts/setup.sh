@@ -33,6 +33,9 @@ if [ ${#locales[@]} -gt 0 ]; then
     $SUDO locale-gen >/dev/null
 fi
 
+# BUILD_TARGETS (space-separated) builds only those targets, e.g. "volten".
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+targets=()
+for t in ${BUILD_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$BUILD_DIR" -j"$(nproc)" "${targets[@]}"

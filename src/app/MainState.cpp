@@ -176,10 +176,17 @@ void MainState::BookShutdownTime(bool report) {
 }
 
 void MainState::StoreSavings() {
-    savings.TimerSaveOptimizePowerTimer();  // a refusal throws and keeps the marker
-    if (!shutdownBooked_) return;
-    // A marker written since by this run's own final action is a new one: it stays.
-    if (settings.ReadString("Calculate", "CloseWindowTime", "") == shutdownMarker_) settings.EraseSection("Calculate");
+    if (!shutdownBooked_) {
+        savings.TimerSaveOptimizePowerTimer();
+        return;
+    }
+    // The booked total and the erased marker in one replace of the file: a
+    // kill between two writes would leave the booking to be made again.
+    // A refusal throws and keeps both as they were.
+    savings.StoreTotalPowerWith([this](IniFile& file) {
+        // A marker written since by this run's own final action is a new one: it stays.
+        if (file.ReadString("Calculate", "CloseWindowTime", "") == shutdownMarker_) file.EraseSection("Calculate");
+    });
     shutdownBooked_ = false;
 }
 

@@ -67,8 +67,9 @@ public:
     // stores the new total at once; report shows the energy report.
     void BookShutdownTime(bool report);
     // TimerSaveOptimizePower's store: TotalPower when it changed since the last
-    // store. The shutdown marker is erased once its booking is stored, and only
-    // then, so an end of the program at any moment leaves it for the next start.
+    // store. The shutdown marker is erased in the same replace of the file that
+    // stores its booking, so an end of the program at any moment leaves either
+    // the marker and the old total or the booked total without the marker.
     void StoreSavings();
     // Books a shutdown still waiting for its timer and stores the saved-energy
     // total; run when the program ends and when the session ends, so no credit

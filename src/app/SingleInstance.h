@@ -1,7 +1,13 @@
 #pragma once
-// One running copy per user session. The lock is an flock on a file in the
-// user's runtime folder: the kernel drops it when the process ends, however it
-// ends, so a crashed copy never blocks the next start.
+// One running copy per user session. The lock is one the kernel drops when the
+// process ends, however it ends, so a crashed copy never blocks the next start,
+// and one that no other user can take first:
+// - an flock on a file in the user's runtime folder ($XDG_RUNTIME_DIR) when
+//   that folder is the user's own and nobody else may write in it;
+// - else an abstract Unix socket named after the user and the session: nothing
+//   on disk to squat. Any user of the same network namespace may bind such a
+//   name, so a name held by another user's socket is never taken for a copy
+//   of this user's program.
 #include <string>
 
 namespace volten {
@@ -9,33 +15,48 @@ namespace volten {
 // The name every copy of the program agrees on.
 inline constexpr const char* kInstanceName = "cnx - （lx：tr）";
 
-// Where the lock file of this session lives. runtimeDir is $XDG_RUNTIME_DIR
-// (empty when unset), session the session's identifier ($XDG_SESSION_ID, else the
-// display name); uid the user's id. Without a usable runtime folder the file goes
-// to a private folder /tmp/volten-<uid>, created with mode 0700 and refused when
-// another user owns it.
-std::string InstanceLockPath(const std::string& runtimeDir, const std::string& session, unsigned uid);
-// InstanceLockPath for this process's environment.
-std::string InstanceLockPath();
+// Where the lock of a session is taken: the file when there is one, else (or
+// when it cannot be opened) the abstract socket.
+struct InstanceLockPlace {
+    std::string file;        // in the runtime folder; empty without a private one
+    std::string socketName;  // the abstract name, without its leading NUL byte
+};
+
+// runtimeDir is $XDG_RUNTIME_DIR (empty when unset), session the session's
+// identifier ($XDG_SESSION_ID, else the display name), uid the user's id.
+InstanceLockPlace InstanceLockFor(const std::string& runtimeDir, const std::string& session, unsigned uid);
+// InstanceLockFor this process's environment.
+InstanceLockPlace InstanceLockFor();
 
 class SingleInstance {
 public:
-    explicit SingleInstance(std::string lockPath);
+    enum class Lock {
+        kAcquired,     // this is the only copy; held until Release or the end of the process
+        kBusy,         // another copy of this user's runs in the session
+        kUnavailable,  // no lock can be had: the name is held by another user, or by nothing that answers
+    };
+
+    explicit SingleInstance(InstanceLockPlace place);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // True when this is the only copy: the lock is held until Release or the
-    // end of the process. False when another copy holds it. A lock file that
-    // cannot be opened at all lets the program run (true), as a missing mutex
-    // would not stop it either.
-    bool TryAcquire();
+    Lock TryAcquire();
     void Release();
-    bool Held() const { return fd_ >= 0; }
+    bool Held() const { return fileFd_ >= 0 || nameFd_ >= 0; }
+
+    // While the abstract name is held: the listening socket, readable when a
+    // later copy has asked who holds it; else -1. AnswerAsks closes the asks
+    // that wait, so that they never fill the socket's queue.
+    int AskFd() const { return nameFd_; }
+    void AnswerAsks();
 
 private:
-    std::string path_;
-    int fd_ = -1;
+    Lock AcquireName();
+
+    InstanceLockPlace place_;
+    int fileFd_ = -1;  // the flocked file
+    int nameFd_ = -1;  // the listening socket bound to the name
 };
 
 }  // namespace volten

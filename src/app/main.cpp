@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -26,6 +27,7 @@
 #include "hardware/forms/BrightnessForm.h"
 #include "hardware/linux/LinuxPlatform.h"
 #include "hardware/linux/TimerfdClockWatch.h"
+#include "hardware/linux/X11TrayArea.h"
 #include "leave/forms/EnergyPlanForm.h"
 #include "power/OptionsSettings.h"
 #include "tasks/forms/CountdownForm.h"
@@ -74,7 +76,11 @@ int main(int argc, char** argv) {
     InstallTerminationHandlers(app, [&ending, &mainLoop] {
         ending = true;
         if (mainLoop) {
+            // Every window closes for good, each storing what it shows as it
+            // does when the program ends under it. Should one still refuse,
+            // every event loop ends all the same: a signal is never only a hide.
             QApplication::quit();
+            QCoreApplication::exit(0);
             return;
         }
         for (int i = 0; i < 16; ++i) {
@@ -84,11 +90,23 @@ int main(int argc, char** argv) {
     });
     volten::QtPrompts prompts;
 
-    volten::SingleInstance instance(volten::InstanceLockPath());
-    if (!instance.TryAcquire()) {
+    volten::SingleInstance instance(volten::InstanceLockFor());
+    const auto lock = instance.TryAcquire();
+    if (lock == volten::SingleInstance::Lock::kBusy) {
         prompts.MessageBox("“沃腾星”已经运行，请查看是否在屏幕右下角托盘处。", "沃腾星 - 重复运行",
                            volten::mb::kTopMost | volten::mb::kIconError);
         return 0;
+    }
+    // Another user holds the name: this copy runs all the same (nobody else
+    // can keep it from saving power), but says that a second start goes unseen.
+    if (lock == volten::SingleInstance::Lock::kUnavailable)
+        prompts.MessageBox(
+            "无法确认“沃腾星”是否已经运行：运行标记已被其他用户占用。本软件将继续运行，但不能防止重复运行。",
+            "沃腾星 - 重复运行", volten::mb::kTopMost | volten::mb::kIconWarning);
+    if (instance.AskFd() >= 0) {
+        // Later copies ask who holds the name; their asks are closed at once.
+        auto* asks = new QSocketNotifier(instance.AskFd(), QSocketNotifier::Read, &app);
+        QObject::connect(asks, &QSocketNotifier::activated, &app, [&instance] { instance.AnswerAsks(); });
     }
 
     const std::string dataDir = volten::DataDir();
@@ -104,8 +122,22 @@ int main(int argc, char** argv) {
     volten::TrayIcon tray;
     // Freed heap goes back to the system after each window closes, not on a timer.
     app.installEventFilter(new volten::TrimAfterWindows(&app));
+    // The program's place in the tray: its icon once the tray has embedded it,
+    // else the notification area's own window (the splash runs before the icon
+    // is added).
+    volten::X11TrayArea trayArea;
+    const auto trayPlace = [&tray, &trayArea]() -> QRect {
+        const QRect icon = tray.Icon().geometry();
+        if (tray.Added() && icon.isValid()) return icon;
+        const auto area = trayArea.NotificationArea();
+        if (!area) return {};
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+        return QRect(qRound(area->left / ratio), qRound(area->top / ratio), qRound(area->width / ratio),
+                     qRound(area->height / ratio));
+    };
     if (!ending && !volten::LoadNoSplash(volten::IniFile(dataDir + "/" + volten::kSettingsFileName)))
-        volten::RunSplash(timers, tray.Icon().geometry());
+        volten::RunSplash(timers, trayPlace);
     // The platform backends are chosen first: the countdown's input watch reads
     // the same idle time as the leave state.
     volten::LinuxPlatform linuxPlatform(prompts, volten::MainState::kTitle);
@@ -130,7 +162,7 @@ int main(int argc, char** argv) {
         volten::RunTaskEditor(owner, {state.tasks.File().Path(), clock, prompts, state.tasks.File().Locale(), {}});
     };
     dialogs.TForm3 = [&](QWidget* owner) { return volten::TForm3(*platform.gamma, state.settings, owner).ShowModal(); };
-    dialogs.about = [&timers, &tray] { volten::RunAboutBox(timers, tray.Icon().geometry()); };
+    dialogs.about = [&timers, &trayPlace] { volten::RunAboutBox(timers, trayPlace); };
     volten::TForm1 form(state, tray, dialogs);
     form.onQuit = [] { QApplication::quit(); };
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,

@@ -10,6 +10,9 @@ namespace volten {
 std::string ExecutableDir();
 // exeDir when it is writable, else the user's config folder (created on demand).
 // xdgConfigHome and home are the environment's values, empty when unset.
+// The first start that moves to the config folder carries the settings and the
+// task file found beside the executable over to it (copies; the originals stay):
+// only while the config folder holds neither, and never over a file there.
 std::string ResolveDataDir(const std::string& exeDir, const std::string& xdgConfigHome, const std::string& home);
 // ResolveDataDir for this process.
 std::string DataDir();

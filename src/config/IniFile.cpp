@@ -182,30 +182,53 @@ bool ReadWholeFile(const std::string& path, std::vector<std::string>& lines) {
 
 }  // namespace
 
+namespace {
+
+// Whether what lstat found belongs to the user running the program.
+bool Owned(const struct stat& st) {
+    return st.st_uid == ::geteuid();
+}
+
+}  // namespace
+
 std::string WriteTarget(const std::string& path) {
     std::string p = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        if (::lstat(p.c_str(), &st) != 0) {
+            // The end of the chain, not there yet: its folder must be the user's.
+            struct stat folder {};
+            if (p == path) return path;
+            return ::stat(DirName(p).c_str(), &folder) == 0 && Owned(folder) ? p : path;
+        }
+        if (!S_ISLNK(st.st_mode)) return p == path || Owned(st) ? p : path;
+        // A link that another user made (or could have made) is not followed,
+        // as the kernel's protected_symlinks refuses in shared folders.
+        if (!Owned(st)) return path;
         std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
         const ssize_t n = ::readlink(p.c_str(), target.data(), target.size());
-        if (n < 0 || static_cast<size_t>(n) >= target.size()) return p;
+        if (n < 0 || static_cast<size_t>(n) >= target.size()) return path;
         target.resize(static_cast<size_t>(n));
         p = !target.empty() && target[0] == '/' ? target : DirName(p) + "/" + target;
     }
-    return p;
+    return path;
+}
+
+std::string WriteTemporaryPattern(const std::string& target) {
+    return DirName(target) + "/." + BaseName(target) + ".volten-tmp.XXXXXX";
 }
 
 void RemoveStaleWriteTemporaries(const std::string& path) {
     const std::string target = WriteTarget(path);
     const std::string dir = DirName(target);
-    const std::string prefix = BaseName(target) + ".";
+    const std::string pattern = BaseName(WriteTemporaryPattern(target));
+    const std::string prefix = pattern.substr(0, pattern.size() - 6);
     DIR* d = ::opendir(dir.c_str());
     if (!d) return;
     std::vector<std::string> stale;
     while (const dirent* e = ::readdir(d)) {
         const std::string_view name = e->d_name;
-        if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+        if (name.size() != pattern.size() || name.substr(0, prefix.size()) != prefix) continue;
         bool tempName = true;
         for (char c : name.substr(prefix.size())) tempName = tempName && std::isalnum(static_cast<unsigned char>(c));
         if (tempName) stale.emplace_back(name);
@@ -214,7 +237,7 @@ void RemoveStaleWriteTemporaries(const std::string& path) {
     for (const auto& name : stale) {
         const std::string p = dir + "/" + name;
         struct stat st {};
-        if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(p.c_str());
+        if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && Owned(st)) ::unlink(p.c_str());
     }
 }
 
@@ -243,22 +266,48 @@ IniFile IniFile::Snapshot() const {
     return copy;
 }
 
+IniFile IniFile::Batch() const {
+    IniFile copy = Snapshot();
+    copy.batch_ = true;
+    return copy;
+}
+
+void IniFile::Commit() {
+    if (!pending_) return;
+    batch_ = false;
+    try {
+        StoreLines(*held_);
+    } catch (...) {
+        batch_ = true;
+        throw;
+    }
+    batch_ = true;
+    pending_ = false;
+}
+
 void IniFile::StoreLines(const Lines& lines) {
+    if (batch_) {
+        held_ = std::make_shared<const Lines>(lines);
+        heldUnreadable_ = false;
+        pending_ = true;
+        return;
+    }
     std::string data;
     for (const auto& line : lines) {
         data += line;
         data += "\r\n";
     }
     // Through a symbolic link to its target, in the target's own folder, so
-    // the rename replaces the target and leaves the link.
+    // the rename replaces the target and leaves the link; a link that is not
+    // followed is itself replaced.
     const std::string target = WriteTarget(path_);
     const std::string dir = DirName(target);
     struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
+    const bool exists = ::lstat(target.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
     // The rename needs only the folder's permission: a file the user may not
     // write must not be replaced all the same.
     if (exists && ::access(target.c_str(), W_OK) != 0) throw WriteError(path_);
-    std::string tmp = target + ".XXXXXX";
+    std::string tmp = WriteTemporaryPattern(target);
     const int fd = mkstemp(tmp.data());
     if (fd < 0) throw WriteError(path_);
     bool ok = true;

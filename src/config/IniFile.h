@@ -11,8 +11,11 @@
 // device in its place, a read error, more than kMaxFileSize bytes) is not
 // taken for a missing one: reads give the defaults and writes raise WriteError
 // without touching it. A file the user may not write is never replaced. A
-// symbolic link is written through: its target is replaced, in the target's
-// folder, keeping the target's permissions.
+// symbolic link is written through (its target replaced, in the target's
+// folder, keeping the target's permissions) only when the link and its target
+// both belong to the user; any other link is replaced by a file of the user's
+// own, and what it pointed at is left as it is. Reads go through every link:
+// what a link showed is where the user's own file starts from.
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -71,6 +74,13 @@ public:
     // (for reading many keys at once, such as every task of a long task list);
     // its writes still go to the file at once and update what it holds.
     IniFile Snapshot() const;
+    // The same file read once and held, as a snapshot, whose writes change only
+    // what it holds until Commit: edits that stand for one fact reach the disk
+    // together, in one replace of the file, or not at all.
+    IniFile Batch() const;
+    // Puts a batch's edits on disk in one replace (nothing when none changed a
+    // line); WriteError when it cannot, the edits still held for a new try.
+    void Commit();
 
 private:
     // Where each section of a snapshot's lines starts and ends, built at its
@@ -94,15 +104,24 @@ private:
     LocaleConventions locale_;
     std::shared_ptr<const Lines> held_;
     bool heldUnreadable_ = false;
+    bool batch_ = false;    // writes stay in held_ until Commit
+    bool pending_ = false;  // a batch's held lines differ from the file's
 };
 
-// The file a write to path replaces: path itself, or the end of its chain of
-// symbolic links (a relative link is taken from the link's own folder).
+// The file a write to path replaces: the end of its chain of symbolic links
+// (a relative link is taken from the link's own folder) when every link of the
+// chain and the file at its end (or, while there is none, the folder it would
+// go in) belong to the user running the program; else path itself.
 std::string WriteTarget(const std::string& path);
 
+// The name of the temporary file a write of target starts in, beside it:
+// ".<target's name>.volten-tmp." and six letters or digits (the X's of mkstemp).
+std::string WriteTemporaryPattern(const std::string& target);
+
 // Removes the temporary files that writes to path leave when they are cut off
-// (path's name, a dot and six letters or digits, beside the file a write
-// replaces). Only for when no other copy of the program can be writing.
+// (WriteTemporaryPattern's names, regular files of the user's own, beside the
+// file a write replaces), and nothing else. Only for when no other copy of the
+// program can be writing.
 void RemoveStaleWriteTemporaries(const std::string& path);
 
 // Integer text as the settings file reads it; false when it is not one.

@@ -41,13 +41,42 @@ bool DeviceKinds::SetDeviceKindState(DeviceKind kind, DeviceAction action) {
     return result;
 }
 
+namespace {
+
+DeviceUnavailable WhyUnavailable(DeviceBackend& backend, DeviceKind kind, bool listed,
+                                 const std::vector<DeviceEntry>& list) {
+    if (list.empty()) return listed ? DeviceUnavailable::NoDevice : DeviceUnavailable::Unsupported;
+    for (const DeviceEntry& device : list)
+        if (backend.CanSwitch(kind, device)) return DeviceUnavailable::None;
+    return DeviceUnavailable::NoRights;
+}
+
+}  // namespace
+
+const char* GreyedBoxTip(DeviceUnavailable why) {
+    switch (why) {
+        case DeviceUnavailable::NoDevice:
+            return "未发现此类设备。";
+        case DeviceUnavailable::NoRights:
+            return "已发现此类设备，但当前用户没有启用或禁用它的权限。";
+        case DeviceUnavailable::Unsupported:
+            return "本系统不支持启用或禁用此类设备。";
+        case DeviceUnavailable::None:
+            break;
+    }
+    return "";
+}
+
 void DeviceKinds::ScanDevices() {
     for (int k = 0; k < kDeviceKindCount; ++k) {
-        const std::vector<DeviceEntry> list = backend_.ListDevices(static_cast<DeviceKind>(k));
+        const auto kind = static_cast<DeviceKind>(k);
+        std::vector<DeviceEntry> list;
+        const bool listed = backend_.TryListDevices(kind, list);
         for (std::size_t i = 0; i < list.size(); ++i) {
             states_[k].Present = true;
             states_[k].UserDisabled = IsDeviceDisabled(list, i);
         }
+        states_[k].Why = WhyUnavailable(backend_, kind, listed, list);
     }
     // A name that can't be read leaves the previous one.
     if (std::string name = backend_.DisplayAdapterName(); !name.empty()) DisplayAdapterName = std::move(name);
@@ -57,15 +86,18 @@ void DeviceKinds::ScanDevices() {
 DeviceBoxScan DeviceKinds::ScanDeviceBoxes() {
     DeviceBoxScan scan;
     bool whole = true;
+    bool cdromFound = false;
     for (int k = 0; k < kDeviceKindCount; ++k) {
+        const auto kind = static_cast<DeviceKind>(k);
         std::vector<DeviceEntry> list;
-        whole = backend_.TryListDevices(static_cast<DeviceKind>(k), list) && whole;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            scan.enabled[k] = true;
-            scan.ticked[k] = IsDeviceDisabled(list, i);
-        }
+        const bool listed = backend_.TryListDevices(kind, list);
+        whole = listed && whole;
+        for (std::size_t i = 0; i < list.size(); ++i) scan.ticked[k] = IsDeviceDisabled(list, i);
+        if (kind == CDROM) cdromFound = !list.empty();
+        scan.why[k] = WhyUnavailable(backend_, kind, listed, list);
+        scan.enabled[k] = scan.why[k] == DeviceUnavailable::None;
     }
-    if (scan.enabled[CDROM]) states_[CDROM].UserDisabled = scan.ticked[CDROM];
+    if (cdromFound) states_[CDROM].UserDisabled = scan.ticked[CDROM];
     scan.armed = whole;
     return scan;
 }

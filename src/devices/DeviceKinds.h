@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Timers.h"
+#include "hardware/DeviceBackend.h"
 #include "hardware/DeviceKind.h"
 
 namespace volten {
@@ -15,7 +16,12 @@ namespace volten {
 struct DeviceKindState {
     bool Present = false;       // the start-up scan found a device of the kind
     bool UserDisabled = false;  // disabled by the user's choice, not by the leave state
+    // Why the kind cannot be switched here (None: it can); set by the scans.
+    DeviceUnavailable Why = DeviceUnavailable::NoDevice;
 };
+
+// The tip of a greyed device box: why it is greyed; empty for None.
+const char* GreyedBoxTip(DeviceUnavailable why);
 
 // What the leave state needs of the device kinds.
 class DeviceKindControl {
@@ -29,14 +35,12 @@ public:
     virtual Timer& KindTimer(DeviceKind kind) = 0;
 };
 
-class DeviceBackend;
-struct DeviceEntry;
-
 // The general settings dialog's device boxes as its scan leaves them.
 struct DeviceBoxScan {
-    std::array<bool, kDeviceKindCount> enabled{};  // a present device of the kind was found
-    std::array<bool, kDeviceKindCount> ticked{};   // the kind's last device is disabled
-    bool armed = false;                            // every list was obtained and walked to its end
+    std::array<bool, kDeviceKindCount> enabled{};           // a device of the kind was found that this user may switch
+    std::array<DeviceUnavailable, kDeviceKindCount> why{};  // why a box is greyed (None when enabled)
+    std::array<bool, kDeviceKindCount> ticked{};            // the kind's last device is disabled
+    bool armed = false;                                     // every list was obtained and walked to its end
 };
 class Savings;
 

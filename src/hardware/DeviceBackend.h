@@ -14,6 +14,10 @@ struct DeviceEntry {
     bool disabled = false;  // switched off on purpose; stopped for another reason counts as not disabled
 };
 
+// Why a kind's box is greyed: nothing of the kind found, found but not ours to
+// switch, or no way to list the kind on this system.
+enum class DeviceUnavailable { None, NoDevice, NoRights, Unsupported };
+
 class DeviceBackend {
 public:
     virtual ~DeviceBackend() = default;
@@ -30,6 +34,9 @@ public:
     // Enables or disables one device listed for the kind; true on success.
     // A refused change answers false and changes nothing.
     virtual bool SetDeviceState(DeviceKind kind, const DeviceEntry& device, DeviceAction action) = 0;
+    // Whether the user running the program may switch the listed device: false
+    // when the system would refuse the change for want of rights.
+    virtual bool CanSwitch(DeviceKind kind, const DeviceEntry& device) { return true; }
     // Descriptions of the monitor and of the display adapter (the last one
     // found wins); empty when there is none or it can't be read.
     virtual std::string MonitorName() = 0;

@@ -53,6 +53,11 @@ public:
 class NoDevices final : public DeviceBackend {
 public:
     std::vector<DeviceEntry> ListDevices(DeviceKind) override { return {}; }
+    // No way to list devices here: every kind is unsupported, not merely absent.
+    bool TryListDevices(DeviceKind, std::vector<DeviceEntry>& list) override {
+        list.clear();
+        return false;
+    }
     bool SetDeviceState(DeviceKind, const DeviceEntry&, DeviceAction) override { return false; }
     std::string MonitorName() override { return {}; }
     std::string DisplayAdapterName() override { return {}; }

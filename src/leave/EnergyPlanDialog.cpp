@@ -46,8 +46,16 @@ void EnergyPlanDialog::FormCreate() {
 
     SetSpinEdit1(leave_.LeaveTime);
 
-    for (int kind = 0; kind < kDeviceKindCount; ++kind)
-        boxEnabled[kKindBoxes[kind]] = devices_.State(static_cast<DeviceKind>(kind)).Present;
+    for (int kind = 0; kind < kDeviceKindCount; ++kind) {
+        // A kind found but not this user's to switch is greyed as well: its box
+        // would change nothing.
+        const DeviceKindState& state = devices_.State(static_cast<DeviceKind>(kind));
+        DeviceUnavailable why = state.Why;
+        if (state.Present && why != DeviceUnavailable::NoRights) why = DeviceUnavailable::None;
+        if (!state.Present && why == DeviceUnavailable::None) why = DeviceUnavailable::NoDevice;
+        boxEnabled[kKindBoxes[kind]] = why == DeviceUnavailable::None;
+        boxTip[kKindBoxes[kind]] = GreyedBoxTip(why);
+    }
 
     // A greyed box is ticked from its setting all the same.
     const std::pair<PlanDialogBox, bool> ticks[] = {

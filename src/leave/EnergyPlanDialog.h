@@ -45,6 +45,7 @@ public:
     int SpinEdit2 = kSpinMax;  // CloseWindowsTime
     std::array<bool, kPlanDialogBoxCount> boxes{};
     std::array<bool, kPlanDialogBoxCount> boxEnabled{true, true, true, true, true, true, true, true, true, true};
+    std::array<std::string, kPlanDialogBoxCount> boxTip{};  // why a greyed box is greyed
     int checkedMode = 1;  // the checked radio button: 0 rbStandby ... 3 rbForceColse; -1 none
     bool rbStandbyEnabled = true;
     bool rbSleepEnabled = true;

@@ -38,16 +38,22 @@ void SaveLeavePlanKeys(IniFile& settings, const LeaveSettings& leave) {
 }
 
 void SaveLeaveSettings(IniFile& settings, const LeaveSettings& leave) {
-    SaveLeavePlanKeys(settings, leave);
+    // The order the dialog's store has always written, so that a new file
+    // reads key for key like one written by any other version.
+    settings.WriteInteger(kLeaveSection, "LeaveTime", leave.LeaveTime);
+    settings.WriteBool(kLeaveSection, "CloseMonitor", leave.CloseMonitor);
+    settings.WriteBool(kLeaveSection, "CloseCDROM", leave.CloseCDROM);
+    settings.WriteBool(kLeaveSection, "LockSystem", leave.LockSystem);
+    settings.WriteBool(kLeaveSection, "NoSound", leave.NoSound);
     settings.WriteBool(kLeaveSection, "CloseFloppy", leave.CloseFloppy);
     settings.WriteBool(kLeaveSection, "CloseModem", leave.CloseModem);
     settings.WriteBool(kLeaveSection, "ClosePCMCIA", leave.ClosePCMCIA);
     settings.WriteBool(kLeaveSection, "CloseInfrared", leave.CloseInfrared);
     settings.WriteBool(kLeaveSection, "CloseBluetooth", leave.CloseBluetooth);
-    settings.WriteBool(kLeaveSection, "LockSystem", leave.LockSystem);
-    settings.WriteBool(kLeaveSection, "NoSound", leave.NoSound);
     settings.WriteBool(kLeaveSection, "RestoreLeave", leave.RestoreLeave);
+    settings.WriteInteger(kLeaveSection, "CloseWindowsTime", leave.CloseWindowsTime);
     settings.WriteString(kLeaveSection, "UnLeaveSoft", leave.UnLeaveSoft);
+    settings.WriteInteger(kLeaveSection, "ColseSystemMode", leave.ColseSystemMode);
 }
 
 void SaveUserDefinedPlan(IniFile& settings, const LeaveSettings& leave) {

@@ -39,8 +39,10 @@ LeaveSettings LoadLeaveSettings(const IniFile& settings);
 // The five keys a plan button stores, in this order: LeaveTime,
 // CloseWindowsTime, ColseSystemMode, CloseMonitor, CloseCDROM.
 void SaveLeavePlanKeys(IniFile& settings, const LeaveSettings& leave);
-// The energy plan dialog's store: the five plan keys, then CloseFloppy ...
-// UnLeaveSoft. The UD_ keys are not among them.
+// The energy plan dialog's store, in this order: LeaveTime, CloseMonitor,
+// CloseCDROM, LockSystem, NoSound, CloseFloppy, CloseModem, ClosePCMCIA,
+// CloseInfrared, CloseBluetooth, RestoreLeave, CloseWindowsTime, UnLeaveSoft,
+// ColseSystemMode. The UD_ keys are not among them.
 void SaveLeaveSettings(IniFile& settings, const LeaveSettings& leave);
 // The user-defined plan's five UD_ keys, stored only when that plan is chosen.
 void SaveUserDefinedPlan(IniFile& settings, const LeaveSettings& leave);

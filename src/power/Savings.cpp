@@ -121,6 +121,14 @@ void Savings::TimerSaveOptimizePowerTimer() {
     savingsDirty = false;
 }
 
+void Savings::StoreTotalPowerWith(const std::function<void(IniFile&)>& alongside) {
+    IniFile batch = settings_.Batch();
+    if (savingsDirty) SaveTotalPower(batch, totalPower);
+    alongside(batch);
+    batch.Commit();  // a refusal leaves the mark set
+    savingsDirty = false;
+}
+
 void Savings::TimerCloseWindowCalculateTimer() {
     BookEnergySaving(TotalWatts(), true, "关闭计算机", startupTime, shutdownTime);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The power model of the PC and the running account of saved energy.
+#include <functional>
 #include <string>
 
 #include "config/IniFile.h"
@@ -56,6 +57,10 @@ public:
 
     // The once-a-minute store: writes TotalPower when it changed since the last store.
     void TimerSaveOptimizePowerTimer();
+    // The same store together with other edits of the settings, all in one
+    // replace of the file: a fact that the total and those edits stand for
+    // together is on disk whole or not at all. A refusal throws and keeps the mark.
+    void StoreTotalPowerWith(const std::function<void(IniFile&)>& alongside);
     void TimerCloseWindowCalculateTimer();    // books the time the PC was off
     void TimerStandByWindowCalculateTimer();  // books the time the PC slept
 

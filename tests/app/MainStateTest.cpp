@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <vector>
@@ -50,6 +52,36 @@ struct MainFixture : ::testing::Test {
         return state;
     }
     std::string File() { return test::ReadFile(dir.File("config.dll")); }
+};
+
+// Counts the replaces of one file in a folder: each atomic write renames a
+// temporary file over it.
+class Replaces {
+public:
+    Replaces(const std::string& folder, std::string name) : name_(std::move(name)) {
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~Replaces() { ::close(fd_); }
+    // The replaces since the last call; -1 when the folder cannot be watched.
+    int Take() {
+        if (fd_ < 0) return -1;
+        int n = 0;
+        alignas(inotify_event) char buf[4096];
+        ssize_t len;
+        while ((len = ::read(fd_, buf, sizeof buf)) > 0) {
+            for (char* p = buf; p < buf + len;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                n += (e->mask & IN_MOVED_TO) && e->len && name_ == e->name;
+                p += sizeof(inotify_event) + e->len;
+            }
+        }
+        return n;
+    }
+
+private:
+    int fd_ = -1;
+    std::string name_;
 };
 
 TEST_F(MainFixture, FirstStartWritesTheUserDefinedPlanAndShowsDefaults) {
@@ -113,11 +145,16 @@ TEST_F(MainFixture, ShutdownMarkerIsBookedAndStoredFiveSecondsAfterStart) {
     loop.Advance(4999);
     EXPECT_TRUE(ui.balloons.empty());
     EXPECT_DOUBLE_EQ(ini.ReadFloat("Options", "TotalPower", 0), 1.5);
+    Replaces replaces(dir.Path(), "config.dll");
+    ASSERT_EQ(replaces.Take(), 0);
     loop.Advance(1);
     EXPECT_FALSE(s->TimerCloseWindowCalculate->Enabled());
     EXPECT_DOUBLE_EQ(s->savings.totalPower, 3.5);
-    EXPECT_DOUBLE_EQ(ini.ReadFloat("Options", "TotalPower", 0), 3.5);  // stored at once
-    EXPECT_FALSE(ini.SectionExists("Calculate"));                      // then both keys erased
+    // The new total and the erased marker (both keys) in one replace of the
+    // file: no moment on disk holds the one without the other.
+    EXPECT_EQ(replaces.Take(), 1);
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("Options", "TotalPower", 0), 3.5);
+    EXPECT_FALSE(ini.SectionExists("Calculate"));
     ASSERT_EQ(ui.balloons.size(), 1u);
     EXPECT_EQ(ui.balloons[0].first, "节能报告");
     EXPECT_EQ(ui.balloons[0].second, "通过关闭计算机，沃腾星软件为您：\r\n节省电能:2.0000度,节省电费:1.2000元");

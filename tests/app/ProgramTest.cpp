@@ -1,6 +1,7 @@
 // The real program: a copy in a temporary folder with its settings beside it.
 #include <gtest/gtest.h>
 #include <locale.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,7 +9,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "config/IniFile.h"
 #include "core/Clock.h"
@@ -117,21 +121,91 @@ TEST(Program, AKillInTheFirstSecondsLeavesTheBookingToTheNextStart) {
     EXPECT_TRUE(folder.Booked()) << "booked once: " << folder.ini.ReadFloat("Options", "TotalPower", 0);
 }
 
-TEST(Program, RemovesWhatWritesCutOffLeftAtStart) {
+TEST(Program, RemovesWhatWritesCutOffLeftAtStartAndNothingElse) {
     ProgramFolder folder;
-    for (const char* name : {"config.dll.k3Jx9Q", "Task.dat.Q0w9Ez", "Task.dat.bak"})
-        test::WriteFile(folder.dir.File(name), "[Options]\r\n");
+    // The settings are a link to a file in another folder of the user's.
+    std::filesystem::create_directory(folder.dir.File("real"));
+    std::filesystem::rename(folder.dir.File("config.dll"), folder.dir.File("real/real.ini"));
+    std::filesystem::create_symlink("real/real.ini", folder.dir.File("config.dll"));
+    const std::vector<std::string> stale = {"real/.real.ini.volten-tmp.k3Jx9Q", ".Task.dat.volten-tmp.Q0w9Ez"};
+    const std::vector<std::string> kept = {"real/real.ini.Ab12Cd", "config.dll.k3Jx9Q", "Task.dat.Q0w9Ez",
+                                           "Task.dat.bak"};
+    for (const auto& name : stale) test::WriteFile(folder.dir.File(name), "[Options]\r\n");
+    for (const auto& name : kept) test::WriteFile(folder.dir.File(name), "[Options]\r\n");
 
     auto program = folder.Start();
     ASSERT_GT(program->Pid(), 0);
     EXPECT_TRUE(test::WaitFor([&] {
-        return !std::filesystem::exists(folder.dir.File("config.dll.k3Jx9Q")) &&
-               !std::filesystem::exists(folder.dir.File("Task.dat.Q0w9Ez"));
+        for (const auto& name : stale)
+            if (std::filesystem::exists(folder.dir.File(name))) return false;
+        return true;
     }));
-    EXPECT_TRUE(std::filesystem::exists(folder.dir.File("Task.dat.bak")));
     ASSERT_TRUE(test::WaitFor([&] { return Catches(program->Pid(), SIGTERM); }));
     ASSERT_EQ(kill(program->Pid(), SIGTERM), 0);
     EXPECT_EQ(program->Reap(), 0);
+    for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(folder.dir.File(name))) << name;
+    // The writes went through the link.
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.dir.File("config.dll")));
+    EXPECT_TRUE(folder.Booked());
+}
+
+// A user without a runtime folder, on a machine where another user has put
+// something at /tmp/volten-<uid> (where an earlier lock folder went): a second
+// copy started while the first runs still ends at the duplicate-start box. A
+// copy that got past the lock would clean the settings folder of the write
+// temporaries it finds; the one that ends at the box never gets that far.
+TEST(Program, AsAnUnprivilegedUserWhatOthersPutInTmpDoesNotLetASecondCopyRun) {
+    if (getuid() != 0) GTEST_SKIP() << "another user's files are made as root";
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const std::string squatted = "/tmp/volten-" + std::to_string(nobody->pw_uid);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a folder", [&] { ::mkdir(squatted.c_str(), 0755); }},
+        {"a link", [&] { ::symlink("/", squatted.c_str()); }},
+        {"a file", [&] { test::WriteFile(squatted, ""); }},
+        {"a FIFO", [&] { ::mkfifo(squatted.c_str(), 0644); }},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(squatted);
+        c.make();
+        ProgramFolder folder;
+        ::chmod(folder.dir.Path().c_str(), 0755);
+        for (const auto& e : std::filesystem::recursive_directory_iterator(folder.dir.Path()))
+            ASSERT_EQ(::lchown(e.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        ASSERT_EQ(::chown(folder.dir.Path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        const std::map<std::string, std::string> env{{"QT_QPA_PLATFORM", "offscreen"},
+                                                     {"XDG_RUNTIME_DIR", test::Child::kUnset},
+                                                     {"DISPLAY", test::Child::kUnset},
+                                                     {"WAYLAND_DISPLAY", test::Child::kUnset},
+                                                     {"XDG_SESSION_ID", "program test " + std::to_string(getpid())},
+                                                     {"HOME", folder.dir.Path()}};
+        const std::vector<std::string> asNobody = {"setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+                                                   "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups",
+                                                   folder.exe};
+        test::Child first(asNobody, env);
+        // The first copy runs: its start has stored the plan's leave settings.
+        ASSERT_TRUE(test::WaitFor([&] { return folder.ini.ValueExists("Leave", "CloseMonitor"); })) << c.what;
+        // Temporaries as this and earlier versions named them.
+        const std::vector<std::string> planted = {folder.dir.File(".config.dll.volten-tmp.Ab12Cd"),
+                                                  folder.dir.File("config.dll.Ab12Cd")};
+        for (const auto& p : planted) {
+            test::WriteFile(p, "[Options]\r\n");
+            ASSERT_EQ(::chown(p.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+
+        test::Child second(asNobody, env);
+        // Ended by its session while at the box, as soon as it would notice.
+        ASSERT_TRUE(test::WaitFor([&] { return Catches(second.Pid(), SIGTERM); })) << c.what;
+        ASSERT_EQ(kill(second.Pid(), SIGTERM), 0);
+        EXPECT_EQ(second.Wait(120000), 0) << c.what;
+        for (const auto& p : planted)
+            EXPECT_TRUE(std::filesystem::exists(p)) << c.what << ": the second copy got past the lock";
+        EXPECT_TRUE(first.Running()) << c.what;
+        std::filesystem::remove_all(squatted);
+    }
 }
 
 // Under a decimal-comma locale and under the Chinese one: the toolkit sets the

@@ -1,9 +1,16 @@
 // The program itself, started as a user starts it: a copy of the executable in
 // an empty folder, on an X server with a tray host on a private session bus.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -93,6 +100,61 @@ TEST(SingleCopy, SecondCopyShowsTheDuplicateBoxAndEndsWhileTheFirstRuns) {
     // The session ends: the program stops cleanly.
     ::kill(first.Pid(), SIGTERM);
     EXPECT_EQ(first.Wait(20000), 0);
+}
+
+// Another user has bound the name a user's copies agree on (any user may bind
+// an abstract socket name): the program cannot make sure it runs alone, says
+// so, and runs on when the box is closed.
+TEST(SingleCopy, AsAnUnprivilegedUserANameHeldByAnotherUserIsSaidAndTheProgramRuns) {
+    if (getuid() != 0) GTEST_SKIP() << "the name is bound by another user, root";
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    test::DesktopSession desktop(false);
+    test::TempDir dir;
+    ::chmod(dir.Path().c_str(), 0755);
+    const std::string exe = dir.File("volten");
+    std::filesystem::copy_file(VOLTEN_EXE, exe);
+    ASSERT_EQ(::chown(dir.Path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(::chown(exe.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    test::WriteFile(dir.File("config.dll"), "[Options]\r\nWebServer=http://127.0.0.1:9\r\nNoSplash=1\r\n");
+    ASSERT_EQ(::chown(dir.File("config.dll").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+
+    // Root holds nobody's name for this session before nobody starts.
+    const std::string session = "single copy test " + std::to_string(getpid());
+    // The name every copy agrees on, the user's id, the session.
+    const std::string name = "cnx - （lx：tr） " + std::to_string(nobody->pw_uid) + " " + session;
+    const int squatter = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path + 1, name.data(), name.size());
+    ASSERT_EQ(::bind(squatter, reinterpret_cast<const sockaddr*>(&addr),
+                     static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size())),
+              0);
+    ASSERT_EQ(::listen(squatter, 8), 0);
+
+    auto env = desktop.Env();
+    env["XDG_RUNTIME_DIR"] = test::Child::kUnset;
+    env["XDG_SESSION_ID"] = session;
+    env["HOME"] = dir.Path();
+    test::Child program({"setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+                         "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups", exe},
+                        env);
+    std::string box;
+    ASSERT_TRUE(test::WaitFor([&] {
+        for (const auto& id : WindowsOf(desktop, program.Pid()))
+            if (TitleOf(desktop, box = id).find("沃腾星 - 重复运行") != std::string::npos) return true;
+        return false;
+    })) << "nothing said";
+    EXPECT_FALSE(test::ReadFile(dir.File("config.dll")).find("LeaveTime=") != std::string::npos)
+        << "the start-up waits for the box";
+    test::Child({"xdotool", "windowfocus", "--sync", box, "key", "Return"}, desktop.Env()).Wait(20000);
+    // It runs on: the start-up stores the plan's leave settings.
+    EXPECT_TRUE(
+        test::WaitFor([&] { return test::ReadFile(dir.File("config.dll")).find("LeaveTime=") != std::string::npos; }));
+    EXPECT_TRUE(program.Running());
+    ::kill(program.Pid(), SIGTERM);
+    EXPECT_EQ(program.Wait(20000), 0);
+    ::close(squatter);
 }
 
 TEST(ProgramOnDesktop, EndsCleanlyWhenTerminatedUnderAStartUpErrorBox) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -361,24 +362,145 @@ TEST(IniFile, WritesGoThroughLinksToTheirTargets) {
     EXPECT_EQ(EntriesIn(dir.File("real")), 2u);
 }
 
+// Links in a folder of the user's own that another user made, or that lead
+// to another user's file, are not written through: the link itself becomes
+// the user's own settings file, starting from what it showed, and the file it
+// pointed at stays as it was.
+TEST(IniFile, AsAnUnprivilegedUserOnlyLinksOfTheUsersOwnToFilesOfTheirOwnAreFollowed) {
+    if (getuid() != 0) GTEST_SKIP() << "files of two users are made as root";
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 0755);
+    const std::string home = dir.File("home"), others = dir.File("others");
+    std::filesystem::create_directory(home);
+    std::filesystem::create_directory(others);
+    ASSERT_EQ(::chown(home.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ::chmod(others.c_str(), 0777);  // root's folder that anybody may write in
+    const std::string held = "[Options]\r\nTotalPower=1234.5\r\n";
+    const uid_t root = 0, user = nobody->pw_uid;
+    struct Case {
+        const char* what;
+        uid_t linkOwner;
+        const char* target;  // relative to the link's folder
+        uid_t targetOwner;   // of the target, when it exists
+        bool targetExists;
+        bool followed;
+    } cases[] = {
+        {"own link to an own file", user, "real.ini", user, true, true},
+        {"own link to a file of another user", user, "../../others/real.ini", root, true, false},
+        {"link of another user to an own file", root, "real.ini", user, true, false},
+        {"own link to a missing file in an own folder", user, "new.ini", user, false, true},
+        {"own link to a missing file in a folder of another user", user, "../../others/new.ini", root, false, false},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = home + "/" + std::to_string(&c - cases);
+        std::filesystem::create_directory(folder);
+        ASSERT_EQ(::chown(folder.c_str(), user, nobody->pw_gid), 0);
+        const std::string link = folder + "/config.dll", target = folder + "/" + c.target;
+        std::filesystem::remove(target);
+        if (c.targetExists) {
+            WriteFile(target, held);
+            ::chmod(target.c_str(), 0666);  // writable by both: only ownership decides
+            ASSERT_EQ(::chown(target.c_str(), c.targetOwner, c.targetOwner), 0);
+        }
+        std::filesystem::create_symlink(c.target, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+
+        EXPECT_EQ(AsAnUnprivilegedUser([&] {
+                      IniFile ini(link);
+                      ini.WriteInteger("Leave", "LeaveTime", 5);
+                      return ini.ReadInteger("Leave", "LeaveTime", 0) == 5 ? "" : "not written";
+                  }),
+                  "ok")
+            << c.what;
+        const std::string written = (c.targetExists ? held : "") + "[Leave]\r\nLeaveTime=5\r\n";
+        if (c.followed) {
+            EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.what;
+            EXPECT_EQ(ReadFile(target), written) << c.what;
+        } else {
+            ASSERT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(link))) << c.what;
+            struct stat st {};
+            ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, user) << c.what;
+            EXPECT_EQ(ReadFile(link), written) << c.what;
+            if (c.targetExists)
+                EXPECT_EQ(ReadFile(target), held) << c.what;
+            else
+                EXPECT_FALSE(std::filesystem::exists(target)) << c.what;
+        }
+    }
+}
+
 TEST(IniFile, StaleWriteTemporariesAreRemovedAndNothingElse) {
     TempDir dir;
     std::filesystem::create_directory(dir.File("real"));
-    const std::vector<std::string> stale = {"config.dll.Ab12Cd", "config.dll.zzzzzz", "Task.dat.X1y2Z3",
-                                            "real/config.dll.q9W8e7"};
-    const std::vector<std::string> kept = {"config.dll", "config.dll.bak",   "config.dll.Ab12Cde", "config.dll.Ab-2Cd",
-                                           "Task.dat",   "other.dll.Ab12Cd", "real/config.dll",    "real/Task.dat.1"};
+    const std::vector<std::string> stale = {".config.dll.volten-tmp.Ab12Cd", ".config.dll.volten-tmp.zzzzzz",
+                                            ".Task.dat.volten-tmp.X1y2Z3", "real/.real.ini.volten-tmp.q9W8e7"};
+    // Among them names that merely look like temporary files: another
+    // program's, or the user's own.
+    const std::vector<std::string> kept = {"config.dll",
+                                           "config.dll.bak",
+                                           "config.dll.Ab12Cd",
+                                           ".config.dll.volten-tmp.Ab12Cde",
+                                           ".config.dll.volten-tmp.Ab-2Cd",
+                                           ".other.dll.volten-tmp.Ab12Cd",
+                                           "Task.dat",
+                                           "Task.dat.X1y2Z3",
+                                           "real/real.ini",
+                                           "real/real.ini.Ab12Cd",
+                                           "real/Task.dat.1"};
     for (const auto& name : stale) WriteFile(dir.File(name), "[Options]\r\n");
     for (const auto& name : kept) WriteFile(dir.File(name), "[Options]\r\n");
-    std::filesystem::create_directory(dir.File("config.dll.Folder"));
-    std::filesystem::create_symlink("real/config.dll", dir.File("real.dll"));
+    std::filesystem::create_directory(dir.File(".config.dll.volten-tmp.Folder"));
+    std::filesystem::create_symlink("real/real.ini", dir.File("real.dll"));
 
     RemoveStaleWriteTemporaries(dir.File("config.dll"));
     RemoveStaleWriteTemporaries(dir.File("Task.dat"));
     RemoveStaleWriteTemporaries(dir.File("real.dll"));  // beside the link's target
     for (const auto& name : stale) EXPECT_FALSE(std::filesystem::exists(dir.File(name))) << name;
     for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(dir.File(name))) << name;
-    EXPECT_TRUE(std::filesystem::is_directory(dir.File("config.dll.Folder")));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File(".config.dll.volten-tmp.Folder")));
+}
+
+// Edits that stand for one fact reach the file in one replace or not at all.
+TEST(IniFile, ABatchReachesTheFileInOneReplaceAtItsCommit) {
+    TempDir dir;
+    const std::string path = dir.File("config.dll");
+    WriteFile(path, "[Options]\r\nTotalPower=1.5\r\n[Calculate]\r\nCloseWindowTime=2026-12-12 0:00:00\r\n");
+    IniFile ini(path);
+    IniFile batch = ini.Batch();
+    batch.WriteFloat("Options", "TotalPower", 3.5);
+    batch.EraseSection("Calculate");
+    // Its reads see its edits; the file does not until the commit.
+    EXPECT_DOUBLE_EQ(batch.ReadFloat("Options", "TotalPower", 0), 3.5);
+    EXPECT_FALSE(batch.SectionExists("Calculate"));
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("Options", "TotalPower", 0), 1.5);
+    const auto inode = [&] {
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        return st.st_ino;
+    };
+    const auto before = inode();
+    EXPECT_TRUE(ini.SectionExists("Calculate"));
+    batch.Commit();
+    EXPECT_EQ(ReadFile(path), "[Options]\r\nTotalPower=3.5\r\n");
+    EXPECT_NE(inode(), before);  // replaced, not written in place
+    const auto after = inode();
+    batch.Commit();  // nothing new: the file is left alone
+    EXPECT_EQ(inode(), after);
+
+    // A refused commit raises and leaves the file; the edits wait for a new try.
+    IniFile refused = ini.Batch();
+    refused.WriteInteger("Leave", "LeaveTime", 5);
+    std::filesystem::rename(path, dir.File("away"));
+    std::filesystem::create_directory(path);
+    EXPECT_THROW(refused.Commit(), WriteError);
+    std::filesystem::remove(path);
+    std::filesystem::rename(dir.File("away"), path);
+    EXPECT_EQ(ReadFile(path), "[Options]\r\nTotalPower=3.5\r\n");
+    refused.Commit();
+    EXPECT_EQ(ReadFile(path), "[Options]\r\nTotalPower=3.5\r\n[Leave]\r\nLeaveTime=5\r\n");
 }
 
 TEST(IniFile, ASnapshotAnswersFromOneReadingAndWritesThrough) {
@@ -404,6 +526,67 @@ TEST(DataDir, BesideTheExecutableWhenWritableElseXdgConfig) {
     EXPECT_EQ(ResolveDataDir(dir.File("missing-exe-dir"), xdg, "/home/u"), xdg + "/volten");
     EXPECT_TRUE(std::filesystem::is_directory(xdg + "/volten"));
     EXPECT_EQ(ResolveDataDir(dir.File("missing-exe-dir"), "", dir.Path()), dir.Path() + "/.config/volten");
+}
+
+// A program folder the user cannot write (an installation of root's, run by
+// nobody): the first start that moves to the config folder carries the
+// settings and the tasks over, once, and never over what is there.
+TEST(DataDir, AsAnUnprivilegedUserTheFirstMoveCarriesTheFilesBesideTheExecutableOver) {
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 0755);
+    const std::string settings = "[Options]\r\nTotalPower=1234.5\r\n", tasks = "[提醒]\r\ncontent=x\r\n";
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    struct Case {
+        const char* what;
+        std::vector<const char*> besideExe;  // config.dll, Task.dat or both
+        std::string already;                 // config.dll already in the config folder
+        std::vector<std::string> expected;   // config.dll, Task.dat in the config folder after it, "" for none
+    } cases[] = {
+        {"both files", {"config.dll", "Task.dat"}, "", {settings, tasks}},
+        {"the settings alone", {"config.dll"}, "", {settings, ""}},
+        {"nothing beside the executable", {}, "", {"", ""}},
+        {"settings already in the config folder", {"config.dll", "Task.dat"}, "[Leave]\r\n", {"[Leave]\r\n", ""}},
+    };
+    for (const auto& c : cases) {
+        const std::string exeDir = dir.File(std::to_string(&c - cases) + "-exe");
+        const std::string home = dir.File(std::to_string(&c - cases) + "-home");
+        std::filesystem::create_directory(exeDir);
+        std::filesystem::create_directory(home);
+        for (const char* name : c.besideExe)
+            WriteFile(exeDir + "/" + name, name == std::string("Task.dat") ? tasks : settings);
+        if (!c.already.empty()) {
+            std::filesystem::create_directories(home + "/.config/volten");
+            WriteFile(home + "/.config/volten/config.dll", c.already);
+        }
+        ::chmod(exeDir.c_str(), 0555);  // root's installation: nobody may not write it
+        if (getuid() == 0) {
+            for (const auto& e : std::filesystem::recursive_directory_iterator(home))
+                ASSERT_EQ(::chown(e.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+            ASSERT_EQ(::chown(home.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+        const std::string data = home + "/.config/volten";
+        const auto read = [](const std::string& p) { return std::filesystem::exists(p) ? ReadFile(p) : ""; };
+        EXPECT_EQ(AsAnUnprivilegedUser([&] {
+                      std::string faults;
+                      if (ResolveDataDir(exeDir, "", home) != data) faults += "not the config folder; ";
+                      if (read(data + "/config.dll") != c.expected[0])
+                          faults += "settings: " + read(data + "/config.dll");
+                      if (read(data + "/Task.dat") != c.expected[1]) faults += "tasks: " + read(data + "/Task.dat");
+                      if (EntriesIn(data) != static_cast<size_t>(!c.expected[0].empty() + !c.expected[1].empty()))
+                          faults += "other files in the config folder; ";
+                      // A later start carries nothing again, even what is missing there.
+                      std::filesystem::remove(data + "/Task.dat");
+                      ResolveDataDir(exeDir, "", home);
+                      if (std::filesystem::exists(data + "/Task.dat")) faults += "tasks carried again; ";
+                      return faults;
+                  }),
+                  "ok")
+            << c.what;
+        for (const char* name : c.besideExe)
+            EXPECT_EQ(ReadFile(exeDir + "/" + name), name == std::string("Task.dat") ? tasks : settings) << c.what;
+        ::chmod(exeDir.c_str(), 0755);
+    }
 }
 
 }  // namespace

@@ -172,11 +172,15 @@ TEST_F(DeviceKindsTest, KindWithoutDevicesAnswersFalseWithoutSwitching) {
     }
     EXPECT_TRUE(backend.calls.empty());
 
-    // With the do-nothing backend every kind is absent.
+    for (DeviceKind k : {CDROM, Floppy, Modem, PCMCIA, Infrared, Bluetooth})
+        EXPECT_EQ(kinds.State(k).Why, DeviceUnavailable::NoDevice);
+
+    // With the do-nothing backend every kind is absent, and unsupported here.
     DeviceKinds none(vt, NullDeviceBackend(), savings);
     none.ScanDevices();
     EXPECT_FALSE(none.SetDeviceKindState(CDROM, DICS_DISABLE));
     EXPECT_FALSE(none.State(CDROM).Present);
+    EXPECT_EQ(none.State(CDROM).Why, DeviceUnavailable::Unsupported);
 }
 
 TEST_F(DeviceKindsTest, ModemDisabledByTheUserSurvivesALeaveAndReenablingEndsItsCredit) {

@@ -228,6 +228,11 @@ TEST_F(GeneralSettingsTest, AScanThatEndsEarlyLeavesTheBoxesUnarmed) {
     rules.FormCreate();
     EXPECT_TRUE(rules.deviceBoxes.enabled[Modem]);
     EXPECT_FALSE(rules.deviceBoxes.armed);
+    // A kind whose list could not be had is greyed as unsupported, not as absent.
+    EXPECT_FALSE(rules.deviceBoxes.enabled[Bluetooth]);
+    EXPECT_EQ(rules.deviceBoxes.why[Bluetooth], DeviceUnavailable::Unsupported);
+    EXPECT_EQ(rules.deviceBoxes.why[PCMCIA], DeviceUnavailable::NoDevice);
+    EXPECT_EQ(rules.deviceBoxes.why[Modem], DeviceUnavailable::None);
     rules.DeviceBoxClick(Modem, true);
     EXPECT_TRUE(rules.deviceBoxes.ticked[Modem]);
     EXPECT_TRUE(backend.calls.empty());

@@ -15,7 +15,8 @@ namespace volten::test {
 class ScriptedDevices : public DeviceBackend {
 public:
     std::map<DeviceKind, std::vector<DeviceEntry>> devices;
-    std::set<std::string> refused;  // ids whose change fails
+    std::set<std::string> refused;   // ids whose change fails
+    std::set<std::string> noRights;  // ids this user may not switch (CanSwitch answers false)
     std::vector<std::pair<std::string, DeviceAction>> calls;
     std::string monitor, adapter;
 
@@ -38,6 +39,7 @@ public:
             if (d.id == device.id) d.disabled = action == DICS_DISABLE;
         return true;
     }
+    bool CanSwitch(DeviceKind, const DeviceEntry& device) override { return noRights.count(device.id) == 0; }
     // Kinds whose list ends early (TryListDevices answers false).
     std::set<DeviceKind> broken;
     bool TryListDevices(DeviceKind kind, std::vector<DeviceEntry>& list) override {

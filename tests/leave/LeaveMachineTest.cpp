@@ -770,7 +770,9 @@ TEST(LeaveWakeups, DeadlinesActAsTheOneSecondTickDoesOverRandomTraces) {
         }
         // Without a program to watch, the deadlines asked for the idle time far
         // less often than once a second (a watched program is asked for as often).
-        if (!withProgram) EXPECT_LT(byDeadline->idle.reads * 20, bySecond->idle.reads);
+        if (!withProgram) {
+            EXPECT_LT(byDeadline->idle.reads * 20, bySecond->idle.reads);
+        }
     }
     EXPECT_GT(powerActions, 0);
 }

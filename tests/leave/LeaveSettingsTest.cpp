@@ -72,9 +72,9 @@ TEST(LeaveSettings, EachStoreWritesItsKeysInTheFileOrderAndReadsBackTheSame) {
     saved.UD_CloseCDROM = false;
     saved.UD_ColseSystemMode = 2;
     const Keys planKeys{"LeaveTime", "CloseWindowsTime", "ColseSystemMode", "CloseMonitor", "CloseCDROM"};
-    Keys dialogKeys = planKeys;
-    dialogKeys.insert(dialogKeys.end(), {"CloseFloppy", "CloseModem", "ClosePCMCIA", "CloseInfrared", "CloseBluetooth",
-                                         "LockSystem", "NoSound", "RestoreLeave", "UnLeaveSoft"});
+    const Keys dialogKeys{"LeaveTime",    "CloseMonitor",     "CloseCDROM",  "LockSystem",     "NoSound",
+                          "CloseFloppy",  "CloseModem",       "ClosePCMCIA", "CloseInfrared",  "CloseBluetooth",
+                          "RestoreLeave", "CloseWindowsTime", "UnLeaveSoft", "ColseSystemMode"};
     Keys allKeys = dialogKeys;
     allKeys.insert(allKeys.end(),
                    {"UD_LeaveTime", "UD_CloseWindowsTime", "UD_CloseMonitor", "UD_CloseCDROM", "UD_ColseSystemMode"});

@@ -2,7 +2,10 @@
 // that may be opened.
 #include <gtest/gtest.h>
 
+#include "config/Gbk.h"
 #include "online/OnlineRules.h"
+#include "power/OptionsSettings.h"
+#include "support/TempDir.h"
 
 namespace volten {
 namespace {
@@ -56,6 +59,24 @@ TEST(NoticeList, TheTextBeforeTheFirstEqualsIsTheCaptionTheRestTheAddress) {
         const Notice n = SplitNotice(c.line);
         EXPECT_EQ(n.caption, c.caption) << c.line;
         EXPECT_EQ(n.address, c.address) << c.line;
+    }
+}
+
+// The notice list the product web site serves: read as the program reads it,
+// every notice links a page of the product server, never a test server.
+TEST(NoticeList, TheShippedListLinksOnlyTheProductServer) {
+    const std::string bytes = test::ReadFile(VOLTEN_SITE_DIR "/AD/list.txt");
+    const auto lines = NoticeLines(GbkToUtf8(bytes));
+    ASSERT_TRUE(lines.has_value());
+    ASSERT_FALSE(lines->empty());
+    const std::string host = std::string(kDefaultWebServer).substr(std::string(kDefaultWebServer).find("//") + 2);
+    for (const std::string& line : *lines) {
+        SCOPED_TRACE(line);
+        const Notice n = SplitNotice(line);
+        EXPECT_FALSE(n.caption.empty());
+        EXPECT_TRUE(IsWebAddress(n.address));
+        const auto hostStart = n.address.find("//") + 2;
+        EXPECT_EQ(n.address.substr(hostStart, n.address.find('/', hostStart) - hostStart), host);
     }
 }
 

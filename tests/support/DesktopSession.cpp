@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -117,7 +118,7 @@ DummyXorg::~DummyXorg() {
     std::filesystem::remove_all(dir_, ec);
 }
 
-DesktopSession::DesktopSession(bool withTrayHost) {
+DesktopSession::DesktopSession(bool withTrayHost, bool withAccessibility) {
     char tmpl[] = "/tmp/volten-desktop-XXXXXX";
     if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
     runtimeDir_ = tmpl;
@@ -134,6 +135,22 @@ DesktopSession::DesktopSession(bool withTrayHost) {
             {"XDG_RUNTIME_DIR", runtimeDir_},  {"XDG_SESSION_ID", ""},
             {"QT_QPA_PLATFORM", "xcb"},        {"LANG", "zh_CN.UTF-8"}};
 
+    if (withAccessibility) {
+        // The launcher starts the accessibility bus and its registry, and names
+        // them on the session bus (org.a11y.Bus), where toolkits look first.
+        accessibilityBus_ = std::make_unique<Child>(
+            std::vector<std::string>{"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"}, env_);
+        const auto registered = [&] {
+            std::string out;
+            RunProgram({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                        "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"},
+                       &out, env_);
+            return out.find("boolean true") != std::string::npos;
+        };
+        if (!WaitFor(registered)) throw std::runtime_error("the accessibility bus did not start");
+        env_["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+    }
+
     if (withTrayHost) {
         host_ = std::make_unique<Child>(std::vector<std::string>{"/usr/bin/python3", VOLTEN_TRAY_HOST}, env_,
                                         Child::Pipes{});
@@ -142,7 +159,9 @@ DesktopSession::DesktopSession(bool withTrayHost) {
 }
 
 DesktopSession::~DesktopSession() {
+    xembedTray_.reset();
     host_.reset();
+    accessibilityBus_.reset();
     bus_.reset();
     xvfb_.reset();
     std::error_code ec;
@@ -180,6 +199,63 @@ std::string DesktopSession::WaitForHostLine(const std::string& prefix, int deadl
 
 void DesktopSession::HostCommand(const std::string& line) {
     if (host_) host_->Write(line + "\n");
+}
+
+void DesktopSession::StartXEmbedTray() {
+    const std::string log = runtimeDir_ + "/trayer.log";
+    // The tray is there once its panel window is. A trayer that ends before
+    // showing it is started again; what the last one said goes into the error.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        xembedTray_ = std::make_unique<Child>(
+            std::vector<std::string>{"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
+                                     "--width", "200", "--height", "24"},
+            env_, log);
+        bool shown = false;
+        WaitFor([&] {
+            std::string out;
+            RunProgram({"xwininfo", "-root", "-tree"}, &out, env_);
+            shown = out.find("\"panel\": (\"panel\" \"trayer\")") != std::string::npos;
+            return shown || !xembedTray_->Running();
+        });
+        if (shown) return;
+    }
+    std::ifstream in(log);
+    std::stringstream said;
+    said << in.rdbuf();
+    throw std::runtime_error("trayer did not start: " + said.str());
+}
+
+std::vector<std::string> DesktopSession::HostReply(const std::string& command,
+                                                   const std::vector<std::string>& lastPrefixes, int deadlineMs,
+                                                   const std::function<void()>& whileWaiting) {
+    const size_t before = HostLines().size();
+    HostCommand(command);
+    std::vector<std::string> reply;
+    const bool done = WaitFor(
+        [&] {
+            if (whileWaiting) whileWaiting();
+            const std::vector<std::string> lines = HostLines();
+            reply.assign(lines.begin() + std::min(before, lines.size()), lines.end());
+            for (const auto& l : reply)
+                for (const auto& p : lastPrefixes)
+                    if (l.rfind(p, 0) == 0) return true;
+            return false;
+        },
+        std::chrono::milliseconds(deadlineMs), std::chrono::milliseconds(10));
+    if (!done) return {};
+    for (size_t i = 0; i < reply.size(); ++i)
+        for (const auto& p : lastPrefixes)
+            if (reply[i].rfind(p, 0) == 0) {
+                reply.resize(i + 1);
+                return reply;
+            }
+    return reply;
+}
+
+std::string DesktopSession::ReadAccessibleTree(int pid) const {
+    std::string out;
+    if (RunProgram({"/usr/bin/python3", VOLTEN_ATSPI_TREE, "--pid", std::to_string(pid)}, &out, env_) != 0) return {};
+    return out;
 }
 
 }  // namespace volten::test

@@ -1,7 +1,8 @@
 #pragma once
 // A small desktop for integration tests, started by the test and stopped with
-// it: an X server (Xvfb), a private session bus, and the tray host of
-// tray_host.py (a StatusNotifierWatcher and a notification server).
+// it: an X server (Xvfb), a private session bus, the tray host of tray_host.py
+// (a StatusNotifierWatcher and a notification server) and, when asked for, the
+// accessibility bus that screen readers read programs through (AT-SPI).
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,7 +41,9 @@ private:
 class DesktopSession {
 public:
     // withTrayHost: also the StatusNotifierWatcher and notification server.
-    explicit DesktopSession(bool withTrayHost = true);
+    // withAccessibility: also the AT-SPI bus, and Qt programs started with Env()
+    // put their windows on it (read them with ReadAccessibleTree).
+    explicit DesktopSession(bool withTrayHost = true, bool withAccessibility = false);
     ~DesktopSession();
 
     // The environment a program on this desktop needs (DISPLAY, the bus, a private runtime folder).
@@ -54,12 +57,26 @@ public:
     std::string WaitForHostLine(const std::string& prefix, int deadlineMs = 20000,
                                 const std::function<void()>& whileWaiting = {});
     void HostCommand(const std::string& line);
+    // Starts an XEmbed tray (trayer, a panel at the bottom right of the screen):
+    // programs started after it find no StatusNotifierWatcher (start the
+    // session without the tray host) and embed their icons in it.
+    void StartXEmbedTray();
+
+    // Sends a command and answers the lines the host prints for it, up to and
+    // including the first one starting with one of lastPrefixes; {} after the deadline.
+    std::vector<std::string> HostReply(const std::string& command, const std::vector<std::string>& lastPrefixes,
+                                       int deadlineMs = 20000, const std::function<void()>& whileWaiting = {});
+
+    // The accessibility tree of the program with that process id, as a screen
+    // reader reads it: one line per object, "<indent><role>\t<name>"; "" while
+    // the program is not on the accessibility bus.
+    std::string ReadAccessibleTree(int pid) const;
 
 private:
     std::string runtimeDir_;
     std::map<std::string, std::string> env_;
     std::unique_ptr<Xvfb> xvfb_;
-    std::unique_ptr<Child> bus_, host_;
+    std::unique_ptr<Child> bus_, host_, accessibilityBus_, xembedTray_;
 };
 
 }  // namespace volten::test

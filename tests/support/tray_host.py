@@ -5,6 +5,12 @@ each, and takes commands on stdin:
   item <service>            an item registered
   notify <id> <timeout> <summary>\t<body>
   click <id>                (stdin) the user clicks notification <id>
+  menu <service>            (stdin) reads the item's Menu and its DBusMenu layout:
+  menu-path <path>            the item's Menu property
+  menu-item <id>\t<type>\t<label>\t<enabled>\t<visible>   each entry, in order
+  menu-end                    (or "menu-error <message>")
+  menu-click <service> <id> (stdin) the user clicks entry <id>: Event "clicked"
+  menu-clicked <id>           sent (the item answers once the click is handled)
 """
 import sys
 
@@ -16,6 +22,8 @@ from gi.repository import GLib
 WATCHER = "org.kde.StatusNotifierWatcher"
 NOTIFY = "org.freedesktop.Notifications"
 PROPS = "org.freedesktop.DBus.Properties"
+ITEM = "org.kde.StatusNotifierItem"
+DBUSMENU = "com.canonical.dbusmenu"
 
 
 def say(line):
@@ -114,6 +122,52 @@ class Notifications(dbus.service.Object):
         pass
 
 
+def read_menu(bus, service):
+    """Reads the Menu property of the item, then its whole layout, as a panel
+    does before it shows the menu."""
+    item = bus.get_object(service, "/StatusNotifierItem")
+
+    def on_error(e):
+        say("menu-error %s" % e.get_dbus_message())
+
+    def on_layout(revision, layout):
+        def entries(node):
+            for child in node[2]:
+                props = child[1]
+                say("menu-item %d\t%s\t%s\t%s\t%s" % (
+                    child[0], props.get("type", "standard"), props.get("label", ""),
+                    bool(props.get("enabled", True)), bool(props.get("visible", True))))
+                entries(child)
+        entries(layout)
+        say("menu-end")
+
+    def on_path(path):
+        say("menu-path %s" % path)
+        if not path.startswith("/") or path == "/NO_DBUSMENU":
+            say("menu-end")
+            return
+        menu = bus.get_object(service, path)
+        menu.GetLayout(0, -1, dbus.Array([], signature="s"), dbus_interface=DBUSMENU,
+                       reply_handler=on_layout, error_handler=on_error)
+
+    item.Get(ITEM, "Menu", dbus_interface=PROPS, reply_handler=on_path, error_handler=on_error)
+
+
+def click_menu(bus, service, entry):
+    """Event "clicked" on an entry, as a panel sends it. The call does not wait
+    for its reply: the item may answer only when what the click opened closes."""
+    item = bus.get_object(service, "/StatusNotifierItem")
+
+    def on_path(path):
+        menu = bus.get_object(service, path)
+        menu.Event(dbus.Int32(entry), "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0),
+                   dbus_interface=DBUSMENU, reply_handler=lambda *a: None, error_handler=lambda e: None)
+        say("menu-clicked %d" % entry)
+
+    item.Get(ITEM, "Menu", dbus_interface=PROPS, reply_handler=on_path,
+             error_handler=lambda e: say("menu-error %s" % e.get_dbus_message()))
+
+
 def main():
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
@@ -131,6 +185,10 @@ def main():
         if len(parts) == 2 and parts[0] == "click":
             notifications.ActionInvoked(dbus.UInt32(int(parts[1])), "default")
             say("clicked %s" % parts[1])
+        elif len(parts) == 2 and parts[0] == "menu":
+            read_menu(bus, parts[1])
+        elif len(parts) == 3 and parts[0] == "menu-click":
+            click_menu(bus, parts[1], int(parts[2]))
         return True
 
     GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, on_stdin)

@@ -81,7 +81,7 @@ void PaintPanelFrame(QPainter& p, const QSize& size, int front) {
     p.drawRoundedRect(body, 5, 5);
 
     const QRectF tabs[2] = {QRectF(2.5, 2.5, 71, 22), QRectF(79.5, 2.5, 71, 22)};
-    const char* names[2] = {"基本状态", "省电设置"};
+    const char* names[2] = {kDashboardTab, kSettingsTab};
     for (int i = 0; i < 2; ++i) {
         const bool inFront = i == front;
         QPainterPath tab;
@@ -274,39 +274,39 @@ void PaintDashboard(QPainter& p, const QSize& size) {
     const auto S = [](const char* s) { return QString::fromUtf8(s); };
 
     SectionHeading(p, 40, S("离开节能"));
-    Text(p, 18, 70, S("空闲"));
-    Text(p, 76, 70, S("分钟后关闭显示器进行节能"));
-    Text(p, 18, 89, S("空闲"));
-    Text(p, 75, 89, S("分钟后进入计算机"), 11);
-    Text(p, 198, 90, S("节能"));
+    Text(p, 18, 70, S(kLeaveTimeCaption.before));
+    Text(p, 76, 70, S(kLeaveTimeCaption.after));
+    Text(p, 18, 89, S(kFinalTimeCaption.before));
+    Text(p, 75, 89, S(kFinalTimeCaption.after), 11);
+    Text(p, 198, 90, S(kFinalModeCaption.after));
 
     SectionHeading(p, 114, S("节能统计"));
     Band(p, QRectF(8, 139, 215, 20));
     RowIcon(p, 0, 12, 141);
-    Text(p, 32, 142, S("节约电能"));
-    Text(p, 192, 142, S("度"));
+    Text(p, 32, 142, S(kEnergyCaption.before));
+    Text(p, 192, 142, S(kEnergyCaption.after));
     Band(p, QRectF(8, 166, 215, 20));
     RowIcon(p, 1, 12, 168);
-    Text(p, 32, 169, S("节省电费"));
-    Text(p, 191, 169, S("元"));
+    Text(p, 32, 169, S(kMoneyCaption.before));
+    Text(p, 191, 169, S(kMoneyCaption.after));
     RowIcon(p, 2, 12, 195);
-    Text(p, 32, 196, S("节能前"));
-    Text(p, 119, 196, "W");
-    Text(p, 138, 196, S("节能后"));
-    Text(p, 209, 196, "W");
+    Text(p, 32, 196, S(kPowerCaption.before));
+    Text(p, 119, 196, S(kPowerCaption.after));
+    Text(p, 138, 196, S(kOptimizedCaption.before));
+    Text(p, 209, 196, S(kOptimizedCaption.after));
     RowIcon(p, 3, 12, 220);
-    Text(p, 32, 221, S("预计延长计算机寿命——"));
-    Text(p, 211, 221, "%");
+    Text(p, 32, 221, S(kLifeCaption.before));
+    Text(p, 211, 221, S(kLifeCaption.after));
 
     SectionHeading(p, 250, S("环保贡献"));
     Band(p, QRectF(8, 277, 215, 20));
     RowIcon(p, 4, 12, 279);
-    Text(p, 32, 280, S("节省石油"));
-    Text(p, 182, 280, S("加仑"));
+    Text(p, 32, 280, S(kOilCaption.before));
+    Text(p, 182, 280, S(kOilCaption.after));
     Band(p, QRectF(8, 308, 215, 20));
     RowIcon(p, 5, 12, 310);
-    Text(p, 32, 311, S("减少碳排放"));
-    Text(p, 185, 311, S("公斤"));
+    Text(p, 32, 311, S(kCO2Caption.before));
+    Text(p, 185, 311, S(kCO2Caption.after));
 }
 
 void PaintSettingsPanel(QPainter& p, const QSize& size) {

@@ -1,15 +1,18 @@
 #include "app/forms/MainForm.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QToolTip>
+#include <iterator>
 
 #include "app/MainViewText.h"
 #include "app/forms/Artwork.h"
@@ -53,12 +56,89 @@ QLabel* MakeLabel(QWidget* parent, int x, int y, int w, int h, const QFont& font
     return l;
 }
 
-ClickLabel* MakeHotspot(QWidget* parent, int x, int y, int w, int h) {
+// A hotspot the mouse and the keyboard reach, with its name and role for assistive tools.
+ClickLabel* MakeHotspot(QWidget* parent, int x, int y, int w, int h, const QString& name,
+                        QAccessible::Role role = QAccessible::Button) {
     auto* l = new ClickLabel(parent);
     l->setGeometry(x, y, w, h);
     l->setCursor(Qt::PointingHandCursor);
     l->setAttribute(Qt::WA_TranslucentBackground);
+    l->setFocusPolicy(Qt::StrongFocus);
+    l->setAccessibleName(name);
+    l->accessibleRole = role;
     return l;
+}
+
+bool IsActivationKey(const QKeyEvent* e) {
+    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+}
+
+// A plan button acts on Enter as well as on Space, as the entries do.
+class PlanButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            e->accept();
+            if (!e->isAutoRepeat()) click();
+            return;
+        }
+        QRadioButton::keyPressEvent(e);
+    }
+};
+
+// What assistive tools see of a ClickLabel: its role, its name (its text when
+// it has no name of its own) and a press action that does what a click does.
+class ClickLabelAccessible : public QAccessibleWidget {
+public:
+    explicit ClickLabelAccessible(ClickLabel* label) : QAccessibleWidget(label, label->accessibleRole) {}
+    QAccessible::Role role() const override { return Label()->accessibleRole; }
+    QString text(QAccessible::Text t) const override {
+        const QString s = QAccessibleWidget::text(t);
+        return t == QAccessible::Name && s.isEmpty() ? Label()->text() : s;
+    }
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled()) names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& action) override {
+        if (action != pressAction()) return QAccessibleWidget::doAction(action);
+        // Queued, as a push button's press is: the dialog a press opens runs its
+        // own loop, and the assistive tool's call must not wait for it to close.
+        if (widget()->isEnabled())
+            QMetaObject::invokeMethod(
+                widget(), [label = Label()] { label->Activate(); }, Qt::QueuedConnection);
+    }
+    QStringList keyBindingsForAction(const QString& action) const override {
+        if (action == pressAction() && widget()->focusPolicy() != Qt::NoFocus) return {"Return", "Space"};
+        return QAccessibleWidget::keyBindingsForAction(action);
+    }
+
+private:
+    ClickLabel* Label() const { return static_cast<ClickLabel*>(widget()); }
+};
+
+QAccessibleInterface* ClickLabelInterface(const QString&, QObject* object) {
+    if (auto* label = dynamic_cast<ClickLabel*>(object)) return new ClickLabelAccessible(label);
+    return nullptr;
+}
+
+void InstallClickLabelInterface() {
+    static const bool installed = [] {
+        QAccessible::installFactory(ClickLabelInterface);
+        return true;
+    }();
+    (void)installed;
+}
+
+// A figure's accessible name: the words painted before and after it on its row.
+QString FigureName(const art::FigureCaption& caption, const QString& figure, const QString& more = {}) {
+    QString before = FromUtf8(caption.before);
+    before.remove(QChar(0x2014));  // the painted dash leading to the figure
+    return before + ' ' + figure + ' ' + FromUtf8(caption.after) + more;
 }
 
 // Hints appear at once and stay for a minute.
@@ -85,6 +165,22 @@ public:
 const QColor kFigure(0xc2, 0x3b, 0x16);
 const QColor kTimeFigure(0x1f, 0x5f, 0xbf);
 const QColor kEntryGreen(0x1e, 0x7a, 0x3c);
+const QColor kFocusFrame(0x1f, 0x5f, 0xbf);
+
+// Sees the application's quit before the application closes its windows.
+class QuitWatch : public QObject {
+public:
+    QuitWatch(QObject* parent, std::function<void()> onQuit) : QObject(parent), onQuit_(std::move(onQuit)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Quit && watched == QCoreApplication::instance()) onQuit_();
+        return false;
+    }
+
+private:
+    std::function<void()> onQuit_;
+};
 
 // Auto-size in width only: the label keeps its row's height, so its text stays
 // on the row's centre line.
@@ -94,9 +190,37 @@ void FitWidth(QLabel* l) {
 
 }  // namespace
 
+ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {
+    InstallClickLabelInterface();
+}
+
+ClickLabel::ClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    InstallClickLabelInterface();
+}
+
+void ClickLabel::Activate() {
+    if (onClick) onClick();
+}
+
 void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
     QLabel::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick) onClick();
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) Activate();
+}
+
+void ClickLabel::keyPressEvent(QKeyEvent* e) {
+    if (!IsActivationKey(e) || focusPolicy() == Qt::NoFocus) return QLabel::keyPressEvent(e);
+    e->accept();
+    if (!e->isAutoRepeat()) Activate();
+}
+
+void ClickLabel::paintEvent(QPaintEvent* e) {
+    QLabel::paintEvent(e);
+    if (!hasFocus()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kFocusFrame, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 3, 3);
 }
 
 ArtPanel::ArtPanel(QWidget* parent, std::function<void(QPainter&, const QSize&)> paint)
@@ -137,6 +261,12 @@ TForm1::TForm1(MainState& state, TrayIcon& tray, Dialogs dialogs)
     BuildDashboard();
     BuildSettingsPanel();
     BuildNoticeBar();
+    // Tab goes from the plan buttons to the tab of the panel out of sight, the
+    // entries (icon, then caption) and the notice line; a hidden panel's
+    // controls are left out.
+    QWidget* chain[] = {rbBest,     rbMiddle,  rbLess,     rbUseDefined, TntLabel5,  TntLabel6,  TntLabel16, TntLabel7,
+                        TntLabel17, TntLabel8, TntLabel18, TntLabel9,    TntLabel19, TntLabel10, lblAD};
+    for (size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
 
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect a = s->availableGeometry();
@@ -144,6 +274,10 @@ TForm1::TForm1(MainState& state, TrayIcon& tray, Dialogs dialogs)
     }
 
     state_.OnViewChanged([this] { Refresh(); });
+    // Every ending of the program comes as the application's quit (the exit
+    // item, SIGTERM/SIGINT/SIGHUP, the session manager's end of the session):
+    // then the window closes for good, whatever else is open.
+    new QuitWatch(this, [this] { closingForGood_ = true; });
     tray_.SetHandlers({
         .menuAboutClick =
             [this] {
@@ -184,16 +318,18 @@ void TForm1::BuildBanner() {
                    {&rbUseDefined, 210, "用户自定义节能方案"}};
     int index = 0;
     for (const auto& b : buttons) {
-        auto* rb = new QRadioButton(TntImage6);
+        auto* rb = new PlanButton(TntImage6);
         rb->setGeometry(b.x, 82, 13, 13);
         rb->setToolTip(FromUtf8(b.hint));
+        rb->setAccessibleName(FromUtf8(b.hint));
         rb->setCursor(Qt::PointingHandCursor);
         rb->setStyleSheet(
             "QRadioButton::indicator { width: 11px; height: 11px; border-radius: 6px;"
             " border: 1px solid #3c8a44; background: white; }"
             "QRadioButton::indicator:hover { border-color: #1e7a3c; background: #eaf7e4; }"
             "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, radius:0.5,"
-            " fx:0.5, fy:0.5, stop:0 #1e7a3c, stop:0.45 #2f9a45, stop:0.55 white, stop:1 white); }");
+            " fx:0.5, fy:0.5, stop:0 #1e7a3c, stop:0.45 #2f9a45, stop:0.55 white, stop:1 white); }"
+            "QRadioButton::indicator:focus { width: 9px; height: 9px; border: 2px solid #1f5fbf; }");
         group->addButton(rb, index);
         *b.button = rb;
         const int i = index++;
@@ -204,6 +340,7 @@ void TForm1::BuildBanner() {
 void TForm1::BuildDashboard() {
     Panel1 = new ArtPanel(this, art::PaintDashboard);
     Panel1->setGeometry(0, 111, 231, 341);
+    Panel1->setAccessibleName(FromUtf8(art::kDashboardTab));
     const QFont tahoma = TahomaFigureFont();
     // Figures: the row's 14 pixels plus room for the underline, on the row's centre line.
     const QFont figure = FigureFont();
@@ -219,16 +356,17 @@ void TForm1::BuildDashboard() {
     prolongRight_ = 189 + QFontMetrics(figure).horizontalAdvance("24");
     lblOil = MakeLabel(Panel1, 106, 278, 72, 18, figure, kFigure, Qt::AlignCenter);
     lblCO2 = MakeLabel(Panel1, 117, 309, 64, 18, figure, kFigure, Qt::AlignCenter);
-    TntLabel5 = MakeHotspot(Panel1, 79, 2, 72, 23);
-    TntLabel5->setToolTip(FromUtf8("省电设置"));
+    TntLabel5 = MakeHotspot(Panel1, 79, 2, 72, 23, FromUtf8(art::kSettingsTab), QAccessible::PageTab);
+    TntLabel5->setToolTip(FromUtf8(art::kSettingsTab));
     TntLabel5->onClick = [this] { Guard([this] { TntLabel5Click(); }); };
 }
 
 void TForm1::BuildSettingsPanel() {
     Panel2 = new ArtPanel(this, art::PaintSettingsPanel);
     Panel2->setGeometry(240, 111, 231, 341);
-    TntLabel6 = MakeHotspot(Panel2, 2, 2, 72, 22);
-    TntLabel6->setToolTip(FromUtf8("基本状态"));
+    Panel2->setAccessibleName(FromUtf8(art::kSettingsTab));
+    TntLabel6 = MakeHotspot(Panel2, 2, 2, 72, 22, FromUtf8(art::kDashboardTab), QAccessible::PageTab);
+    TntLabel6->setToolTip(FromUtf8(art::kDashboardTab));
     TntLabel6->onClick = [this] { Guard([this] { TntLabel6Click(); }); };
 
     QFont entryFont = art::UiFont(12, true);
@@ -253,7 +391,7 @@ void TForm1::BuildSettingsPanel() {
          QRect(12, 231, 48, 43), &TForm1::TntLabel10Click},
     };
     for (const auto& e : entries) {
-        auto* caption = MakeHotspot(Panel2, e.x, e.y, 120, 16);
+        auto* caption = MakeHotspot(Panel2, e.x, e.y, 120, 16, FromUtf8(e.caption));
         caption->setFont(entryFont);
         QPalette pal = caption->palette();
         pal.setColor(QPalette::WindowText, kEntryGreen);
@@ -264,7 +402,8 @@ void TForm1::BuildSettingsPanel() {
         caption->onClick = [this, click] { Guard([this, click] { (this->*click)(); }); };
         *e.entry = caption;
 
-        auto* icon = MakeHotspot(Panel2, e.iconRect.x(), e.iconRect.y(), e.iconRect.width(), e.iconRect.height());
+        auto* icon = MakeHotspot(Panel2, e.iconRect.x(), e.iconRect.y(), e.iconRect.width(), e.iconRect.height(),
+                                 FromUtf8(e.caption));
         icon->setToolTip(FromUtf8(e.caption));
         icon->onClick = caption->onClick;
         *e.icon = icon;
@@ -281,8 +420,7 @@ void TForm1::BuildNoticeBar() {
     PanelAD = new ArtPanel(this, art::PaintNoticeBar);
     PanelAD->setGeometry(0, 453, 231, 21);
     MakeLabel(PanelAD, 5, 3, 14, 14, art::UiFont(12, true), QColor(0x00, 0x99, 0x33))->setText(FromUtf8("※"));
-    lblAD = MakeHotspot(PanelAD, 21, 3, 201, 14);
-    lblAD->setAccessibleName(FromUtf8("公告"));
+    lblAD = MakeHotspot(PanelAD, 21, 3, 201, 14, FromUtf8("公告"), QAccessible::Link);
     // A notice's text is shown as it is, never as markup.
     lblAD->setTextFormat(Qt::PlainText);
     QFont f = art::UiFont(12);
@@ -327,12 +465,28 @@ void TForm1::Refresh() {
     lblProlongLifePercent->move(prolongRight_ - lblProlongLifePercent->width(), lblProlongLifePercent->y());
     lblOil->setText(FromUtf8(t.lblOil));
     lblCO2->setText(FromUtf8(t.lblCO2));
+    // The figures' names carry the words painted around them.
+    lblCloseMonitor->setAccessibleName(FigureName(art::kLeaveTimeCaption, lblCloseMonitor->text()));
+    const QString finalRow = FigureName(art::kFinalTimeCaption, lblCloseWindows->text(),
+                                        lblColseSystemMode->text() + FromUtf8(art::kFinalModeCaption.after));
+    lblCloseWindows->setAccessibleName(finalRow);
+    lblColseSystemMode->setAccessibleName(finalRow);
+    lblWatt->setAccessibleName(FigureName(art::kEnergyCaption, lblWatt->text()));
+    lblMoney->setAccessibleName(FigureName(art::kMoneyCaption, lblMoney->text()));
+    lblPower->setAccessibleName(FigureName(art::kPowerCaption, lblPower->text()));
+    lblOptimizePower->setAccessibleName(FigureName(art::kOptimizedCaption, lblOptimizePower->text()));
+    lblProlongLifePercent->setAccessibleName(FigureName(art::kLifeCaption, lblProlongLifePercent->text()));
+    lblOil->setAccessibleName(FigureName(art::kOilCaption, lblOil->text()));
+    lblCO2->setAccessibleName(FigureName(art::kCO2Caption, lblCO2->text()));
     // Cut to what the line shows; the address it opens is the hint, shown as text.
     lblAD->setText(lblAD->fontMetrics().elidedText(FromUtf8(t.lblAD), Qt::ElideRight, lblAD->width()));
     lblAD->setToolTip(
         v.noticeAddress.empty()
             ? QString()
             : QStringLiteral("<p style='white-space:pre'>%1</p>").arg(FromUtf8(v.noticeAddress).toHtmlEscaped()));
+    // Assistive tools read the whole notice and its address.
+    lblAD->setAccessibleDescription(v.noticeAddress.empty() ? FromUtf8(t.lblAD)
+                                                            : FromUtf8(t.lblAD) + ' ' + FromUtf8(v.noticeAddress));
 
     QRadioButton* buttons[] = {rbBest, rbMiddle, rbLess, rbUseDefined};
     for (int i = 0; i < 4; ++i) {
@@ -349,6 +503,14 @@ void TForm1::Refresh() {
     else
         Panel2->move(frameGeometry().width() + 10, Panel1->y());
     Panel2->raise();
+    // The panel out of sight is hidden as well, so that neither Tab nor
+    // assistive tools reach it; a focus inside it goes to the other's tab.
+    ArtPanel* front = v.settingsPanelInFront ? Panel2 : Panel1;
+    ArtPanel* back = v.settingsPanelInFront ? Panel1 : Panel2;
+    front->show();
+    if (!back->isHidden() && back->isAncestorOf(focusWidget()))
+        (v.settingsPanelInFront ? TntLabel6 : TntLabel5)->setFocus(Qt::OtherFocusReason);
+    back->hide();
 }
 
 void TForm1::Guard(const std::function<void()>& handler) {

@@ -1,6 +1,7 @@
 #pragma once
 // TForm1, the main window: a thin face over MainState. It shows the view's
 // captions, forwards clicks to the rules, and hides instead of closing.
+#include <QAccessible>
 #include <QLabel>
 #include <QRadioButton>
 #include <QWidget>
@@ -11,14 +12,23 @@
 
 namespace volten {
 
-// A label that acts on a left click (the window's hotspots and entries).
+// A label that acts on a left click (the window's hotspots and entries). One
+// that takes the focus also acts on Enter and Space and frames itself while
+// it has the focus; assistive tools see it in accessibleRole with a press action.
 class ClickLabel : public QLabel {
 public:
-    using QLabel::QLabel;
+    explicit ClickLabel(QWidget* parent = nullptr);
+    ClickLabel(const QString& text, QWidget* parent);
     std::function<void()> onClick;
+    QAccessible::Role accessibleRole = QAccessible::Button;
+
+    // What a click does.
+    void Activate();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 };
 
 // A panel that paints its artwork.
@@ -85,7 +95,8 @@ public:
     ClickLabel* lblAD;
 
 protected:
-    // The close box, Alt+F4 and the window menu hide the window (WMClose).
+    // The close box, Alt+F4 and the window menu hide the window (WMClose); once
+    // the program ends (the exit item, a signal, the session's end) it closes.
     void closeEvent(QCloseEvent* e) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -37,13 +38,15 @@ ClickLabel* WhiteLabel(QWidget* parent, const QRect& geometry, const char* text)
     label->setFont(art::UiFont(12, true));
     label->setStyleSheet("color: white; background: transparent;");
     label->setAccessibleName(label->text());
+    label->accessibleRole = QAccessible::StaticText;
     return label;
 }
 
 }  // namespace
 
-TForm8::TForm8(TimerService& timers, const QRect& trayGeometry)
-    : QDialog(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+TForm8::TForm8(TimerService& timers, TrayPlace trayPlace)
+    : QDialog(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      trayPlace_(std::move(trayPlace)) {
     setObjectName("TForm8");
     setWindowTitle(QString::fromUtf8("沃腾星"));
     setAccessibleName(windowTitle());
@@ -67,18 +70,25 @@ TForm8::TForm8(TimerService& timers, const QRect& trayGeometry)
     TntLabel3->onClick = [this] { TntImage1Click(); };
 
     Timer1 = timers.CreateTimer("TForm8.Timer1", 2000, true, [this] { Timer1Timer(); });
-    FormCreate(trayGeometry);
+    FormCreate();
 }
 
 TForm8::~TForm8() = default;
 
-void TForm8::FormCreate(const QRect& trayGeometry) {
+void TForm8::FormCreate() {
+    Aim();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect full = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    move(full.x() + (full.width() - kWidth) / 2, full.y() + (full.height() - kHeight) / 2);
+}
+
+void TForm8::Aim() {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect full = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     const QRect avail = screen ? screen->availableGeometry() : full;
-    target = AimSplash(trayGeometry.isValid(), trayGeometry.left(), full.y() + full.height(), avail.x() + avail.width(),
+    const QRect tray = trayPlace_ ? trayPlace_() : QRect();
+    target = AimSplash(tray.isValid(), tray.left(), full.y() + full.height(), avail.x() + avail.width(),
                        avail.y() + avail.height());
-    move(full.x() + (full.width() - kWidth) / 2, full.y() + (full.height() - kHeight) / 2);
 }
 
 void TForm8::MakeAboutBox() {
@@ -88,6 +98,7 @@ void TForm8::MakeAboutBox() {
 
 void TForm8::Timer1Timer() {
     Timer1->SetEnabled(false);
+    Aim();
     const QRect g = geometry();
     for (const WindowBounds& b : ShrinkSteps({g.x(), g.y(), g.width(), g.height()}, target)) {
         // A window cannot have a size of zero or less: such a step hides it.
@@ -105,6 +116,20 @@ void TForm8::TntImage1Click() {
     if (!Timer1->Enabled()) close();
 }
 
+void TForm8::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+        case Qt::Key_Escape:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            e->accept();
+            TntImage1Click();
+            break;
+        default:
+            e->ignore();
+    }
+}
+
 void TForm8::closeEvent(QCloseEvent* e) {
     // However it closes (the animation, a click, the end of the program), the
     // timer stops with it.
@@ -117,13 +142,13 @@ void TForm8::resizeEvent(QResizeEvent* e) {
     if (TntImage1) TntImage1->setGeometry(rect());
 }
 
-void RunSplash(TimerService& timers, const QRect& trayGeometry) {
-    TForm8 splash(timers, trayGeometry);
+void RunSplash(TimerService& timers, TForm8::TrayPlace trayPlace) {
+    TForm8 splash(timers, std::move(trayPlace));
     splash.exec();
 }
 
-void RunAboutBox(TimerService& timers, const QRect& trayGeometry) {
-    TForm8 about(timers, trayGeometry);
+void RunAboutBox(TimerService& timers, TForm8::TrayPlace trayPlace) {
+    TForm8 about(timers, std::move(trayPlace));
     about.MakeAboutBox();
     about.exec();
 }

@@ -3,6 +3,7 @@
 // seconds, and, without its timer and with its caption line, the about box.
 #include <QDialog>
 #include <QLabel>
+#include <functional>
 #include <memory>
 
 #include "app/SplashMotion.h"
@@ -14,14 +15,18 @@ class ClickLabel;
 
 class TForm8 : public QDialog {
 public:
-    // trayGeometry is the tray icon's rectangle, invalid where the tray reports
-    // none. Timer1 is armed at creation (2000 ms).
-    TForm8(TimerService& timers, const QRect& trayGeometry);
+    // Where the program's place in the tray is: the icon's rectangle, or the
+    // notification area's, invalid where the tray reports none. It is asked at
+    // creation and again when the animation starts, since the icon may only
+    // get its place while the splash is shown. Timer1 is armed at creation
+    // (2000 ms).
+    using TrayPlace = std::function<QRect()>;
+    TForm8(TimerService& timers, TrayPlace trayPlace);
     ~TForm8() override;
 
     // Timer1: the closing animation, then the window closes.
     void Timer1Timer();
-    // The picture and both labels: closes the window, but only while Timer1 is off.
+    // The picture, both labels, Esc, Enter and Space: closes the window, but only while Timer1 is off.
     void TntImage1Click();
     // The about box's form: Timer1 stopped, the caption line shown.
     void MakeAboutBox();
@@ -29,7 +34,7 @@ public:
     QWidget* TntImage1 = nullptr;
     ClickLabel *TntLabel1 = nullptr, *TntLabel3 = nullptr;
     std::unique_ptr<Timer> Timer1;
-    // What the animation aims at, read at creation.
+    // What the animation aims at: read at creation, and again as it starts.
     SplashTarget target;
     // The caption line's text.
     static constexpr const char* kCaption = "离开电脑时替您关屏、待机，节省每一度电";
@@ -37,16 +42,20 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    // Keys do nothing: the window closes by its timer or a click.
-    void keyPressEvent(QKeyEvent*) override {}
+    // Esc, Enter and Space act as a click does; other keys do nothing.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    void FormCreate(const QRect& trayGeometry);
+    void FormCreate();
+    void Aim();
+
+    TrayPlace trayPlace_;
 };
 
 // The splash at start: shown modally until it has shrunk away (or was closed).
-void RunSplash(TimerService& timers, const QRect& trayGeometry);
-// The about box: shown modally until a click (or the end of the program) closes it.
-void RunAboutBox(TimerService& timers, const QRect& trayGeometry);
+void RunSplash(TimerService& timers, TForm8::TrayPlace trayPlace);
+// The about box: shown modally until a click, a key (Esc, Enter, Space) or the
+// end of the program closes it.
+void RunAboutBox(TimerService& timers, TForm8::TrayPlace trayPlace);
 
 }  // namespace volten

@@ -47,6 +47,10 @@ TrayIcon::TrayIcon() : TntPopupMenu1(std::make_unique<QMenu>()), icon_(std::make
     m.setDefaultAction(N5);
 
     icon_->setIcon(art::AppIcon());
+    // The icon's own menu: a StatusNotifierItem host reads it over DBusMenu and
+    // shows it itself; an XEmbed tray gets it from the right click, where
+    // PopupMenu then puts it in its place.
+    icon_->setContextMenu(&m);
     QObject::connect(icon_.get(), &QSystemTrayIcon::activated, icon_.get(),
                      [this](QSystemTrayIcon::ActivationReason r) { OnActivated(r); });
     QObject::connect(icon_.get(), &QSystemTrayIcon::messageClicked, icon_.get(),

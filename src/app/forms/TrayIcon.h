@@ -1,6 +1,7 @@
 #pragma once
 // The notification-area icon with its tip, menu and balloons. On desktops with
-// a StatusNotifierItem host Qt speaks that protocol, elsewhere XEmbed.
+// a StatusNotifierItem host Qt speaks that protocol (the menu over DBusMenu),
+// elsewhere XEmbed.
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <functional>
@@ -31,7 +32,8 @@ public:
     // The energy report balloon: title and text cut to what the shell's record
     // holds (63 and 255 bytes of GBK), shown for 3000 ms. Nothing without an icon.
     void ShowBalloon(const std::string& title, const std::string& text) override;
-    // Pops the menu up at the cursor's x and the top of the taskbar.
+    // Pops the menu up at the cursor's x and the top of the taskbar (an XEmbed
+    // tray's right click, or a host that asks the item for its menu).
     void PopupMenu();
 
     QSystemTrayIcon& Icon() { return *icon_; }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <cmath>
 
 namespace volten {
@@ -13,6 +14,12 @@ namespace {
 
 QString FromUtf8(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// A tip shown as the text it is: a tip that merely looks like markup is
+// escaped rather than drawn as rich text.
+QString PlainTip(const std::string& text) {
+    return text.empty() ? QString() : Qt::convertFromPlainText(FromUtf8(text), Qt::WhiteSpaceNormal);
 }
 
 template <class W>
@@ -24,6 +31,7 @@ W* Named(W* w, const char* name, const QString& accessible) {
 
 QLabel* Label(QWidget* parent, const QString& text, int x, int y, int w, int h) {
     auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);  // names come from the system: shown as they are, never as markup
     l->setGeometry(x, y, w, h);
     l->setAccessibleName(text);
     return l;
@@ -136,7 +144,7 @@ TForm2::TForm2(GeneralSettings& rules, const LocaleConventions& locale,
             QLabel* name = Label(power, FromUtf8(*names[i]), 66, y, 258, 22);
             name->setObjectName(rows[i].nameName);
             name->setAccessibleName(caption + FromUtf8(*names[i]));
-            name->setToolTip(name->text());
+            name->setToolTip(PlainTip(*names[i]));
             *rows[i].name = name;
         } else {
             Label(power, caption, 10, y, 314, 22);
@@ -172,7 +180,8 @@ TForm2::TForm2(GeneralSettings& rules, const LocaleConventions& locale,
         box->setGeometry(10 + 132 * (i % 3), 22 + 28 * (i / 3), 128, 22);
         const DeviceKind kind = boxes[i].kind;
         box->setChecked(rules_.deviceBoxes.ticked[kind]);
-        box->setEnabled(rules_.deviceBoxes.enabled[kind]);  // greyed until a device of the kind is found
+        box->setEnabled(rules_.deviceBoxes.enabled[kind]);  // greyed until a device the user may switch is found
+        box->setToolTip(PlainTip(GreyedBoxTip(rules_.deviceBoxes.why[kind])));
         connect(box, &QCheckBox::clicked, this,
                 [this, kind](bool ticked) { Guard([this, kind, ticked] { rules_.DeviceBoxClick(kind, ticked); }); });
         *boxes[i].box = box;

@@ -280,6 +280,24 @@ bool UdevDevices::SetDeviceState(DeviceKind kind, const DeviceEntry& device, Dev
     return SetDriverBound(kind, path, enable);
 }
 
+bool UdevDevices::CanSwitch(DeviceKind kind, const DeviceEntry& device) {
+    const std::string& path = device.id;
+    const auto writable = [](const std::string& p) { return ::access(p.c_str(), W_OK) == 0; };
+    DevicePtr dev(udev_ ? udev_device_new_from_syspath(udev_, path.c_str()) : nullptr);
+    if (!dev) return false;
+    const char* subsystem = udev_device_get_subsystem(dev.get());
+    const std::string sub = subsystem ? subsystem : "";
+    if (sub == "rfkill") return writable(path + "/soft") || writable(rfkillNode_);
+    if (sub == "pcmcia_socket") return writable(path + "/card_eject") && writable(path + "/card_insert");
+    if (sub == "scsi") return writable(path + "/state");
+    if (kind == CDROM) return false;
+    if (HasDriver(path)) return writable(path + "/driver/unbind");
+    char link[4096];
+    const ssize_t n = ::readlink((path + "/subsystem").c_str(), link, sizeof link);
+    if (n <= 0 || n == static_cast<ssize_t>(sizeof link)) return false;
+    return writable("/sys/bus/" + LastComponent(std::string(link, static_cast<std::size_t>(n))) + "/drivers_probe");
+}
+
 bool UdevDevices::SetRfkill(const std::string& syspath, bool block) {
     if (WriteAttr(syspath + "/soft", block ? "1" : "0")) return true;
     std::optional<std::string> index = ReadAttr(syspath, "index");

@@ -27,6 +27,8 @@ public:
     // False without a udev context.
     bool TryListDevices(DeviceKind kind, std::vector<DeviceEntry>& list) override;
     bool SetDeviceState(DeviceKind kind, const DeviceEntry& device, DeviceAction action) override;
+    // Whether this user may write the switch SetDeviceState would write.
+    bool CanSwitch(DeviceKind kind, const DeviceEntry& device) override;
     std::string MonitorName() override;
     std::string DisplayAdapterName() override;
 

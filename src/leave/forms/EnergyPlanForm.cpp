@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <exception>
 
 #include "hardware/ShutdownModes.h"
@@ -229,6 +230,8 @@ void TForm4::Refresh() {
     for (int i = 0; i < kPlanDialogBoxCount; ++i) {
         boxes[i]->setChecked(r.boxes[i]);
         boxes[i]->setEnabled(r.boxEnabled[i]);
+        boxes[i]->setToolTip(r.boxTip[i].empty() ? QString()
+                                                 : Qt::convertFromPlainText(QString::fromStdString(r.boxTip[i])));
     }
     rbStandby->setEnabled(r.rbStandbyEnabled);
     rbSleep->setEnabled(r.rbSleepEnabled);
@@ -261,7 +264,15 @@ void TForm4::btnOKClick() {
     if (Store(true)) done(QDialog::Accepted);
 }
 
-void TForm4::reject() {}
+bool TForm4::CloseByUser() {
+    if (!Store(true)) return false;
+    done(QDialog::Accepted);
+    return true;
+}
+
+void TForm4::reject() {
+    CloseByUser();
+}
 
 void TForm4::closeEvent(QCloseEvent* e) {
     if (!isVisible()) {
@@ -270,12 +281,10 @@ void TForm4::closeEvent(QCloseEvent* e) {
     }
     if (e->spontaneous()) {
         // The close box: like "确定".
-        if (Store(true)) {
+        if (CloseByUser())
             e->accept();
-            done(QDialog::Accepted);
-        } else {
+        else
             e->ignore();
-        }
         return;
     }
     // The program is ending and closes every window: what the user chose is
@@ -292,6 +301,9 @@ void TForm4::TntButton1Click() {
     dialog.setAccessibleName(Q("打开"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // The toolkit's own button texts would read in English whatever the locale.
+    dialog.setLabelText(QFileDialog::Accept, Q("打开(&O)"));
+    dialog.setLabelText(QFileDialog::Reject, Q("取消"));
     // Programs are matched by their process names: any file the user may run.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilter(Q("可执行文件 (*)"));

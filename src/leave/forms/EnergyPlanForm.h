@@ -59,7 +59,7 @@ public:
     void btnOKClick();
     void TntButton1Click();
 
-    // Esc is no cancel: the dialog has none. It closes through the store only.
+    // Esc is no cancel (the dialog has none): it stores and closes as the close box does.
     void reject() override;
 
 protected:
@@ -71,6 +71,8 @@ private:
     void Refresh();
     // The store; false when the settings file refused it (report: the error box shown).
     bool Store(bool report);
+    // The user's close (the close box, Esc): stores like "确定"; a refused store keeps the dialog open.
+    bool CloseByUser();
 
     Prompts& prompts_;
     std::unique_ptr<EnergyPlanDialog> rules_;

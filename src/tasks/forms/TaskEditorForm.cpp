@@ -122,8 +122,12 @@ TForm5::TForm5(TaskEditorPorts ports, QWidget* parent)
                       QRect(70, 12, 385, 44));
     TntLabel7->setWordWrap(true);
 
+    editArea_ = new QWidget(this);
+    editArea_->setGeometry(0, 0, kWidth, kKindArea.top() + kListHeight);
+    editArea_->lower();
+
     // The kind.
-    TntRadioGroup1 = new QGroupBox(Q("类型"), this);
+    TntRadioGroup1 = new QGroupBox(Q("类型"), editArea_);
     TntRadioGroup1->setGeometry(kKindArea);
     TntRadioGroup1->setAccessibleName(TntRadioGroup1->title());
     kindButtons = new QButtonGroup(this);
@@ -139,7 +143,7 @@ TForm5::TForm5(TaskEditorPorts ports, QWidget* parent)
     });
 
     // Mode and time.
-    TntGroupBox4 = new QGroupBox(Q("方式、时间"), this);
+    TntGroupBox4 = new QGroupBox(Q("方式、时间"), editArea_);
     TntGroupBox4->setGeometry(10, 158, 450, 92);
     TntGroupBox4->setAccessibleName(TntGroupBox4->title());
     TntLabel1 = Label(TntGroupBox4, "定时方式：", QRect(12, 24, 66, 22));
@@ -178,11 +182,11 @@ TForm5::TForm5(TaskEditorPorts ports, QWidget* parent)
     TntComboBox3->setAccessibleName(Q("星期"));
 
     // The content area over the "(无)" group.
-    TntGroupBox2 = new QGroupBox(this);
+    TntGroupBox2 = new QGroupBox(editArea_);
     TntGroupBox2->setGeometry(10, 254, 450, 116);
     TntLabel3 = Label(TntGroupBox2, "(无)", QRect(0, 0, 450, 116));
     TntLabel3->setAlignment(Qt::AlignCenter);
-    TntGroupBox5 = new QGroupBox(Q("文字信息"), this);
+    TntGroupBox5 = new QGroupBox(Q("文字信息"), editArea_);
     TntGroupBox5->setGeometry(TntGroupBox2->geometry());
     TntGroupBox5->setAccessibleName(TntGroupBox5->title());
     TntMemo1 = new QPlainTextEdit(TntGroupBox5);
@@ -363,6 +367,7 @@ void TForm5::ShowList() {
     setWindowTitle(Q(TaskEditor::kListCaption));
     TntGroupBox1->show();
     TntGroupBox1->raise();
+    editArea_->hide();
     TntBitBtn1->hide();
     TntBitBtn5->hide();
     TntBitBtn2->show();
@@ -372,6 +377,7 @@ void TForm5::ShowList() {
 }
 
 void TForm5::ShowEditing() {
+    editArea_->show();
     TntGroupBox1->hide();
     TntBitBtn1->show();
     TntBitBtn5->show();
@@ -528,10 +534,17 @@ void TForm5::TntBitBtn3Click() {
 
 void TForm5::TntBitBtn6Click() {
     std::string chosen;
-    if (ports_.chooseFile)
+    if (ports_.chooseFile) {
         chosen = ports_.chooseFile(this);
-    else
-        chosen = QFileDialog::getOpenFileName(this, Q("打开")).toStdString();
+    } else {
+        QFileDialog dialog(this, Q("打开"));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        // The toolkit's own button texts would read in English whatever the locale.
+        dialog.setLabelText(QFileDialog::Accept, Q("打开(&O)"));
+        dialog.setLabelText(QFileDialog::Reject, Q("取消"));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().first().toStdString();
+    }
     if (!chosen.empty()) TntEdit1->setText(Q(chosen));
 }
 

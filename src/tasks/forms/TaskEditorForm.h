@@ -104,6 +104,9 @@ private:
     void SetKind(int kind);
     void SetMode(int mode);
 
+    // The editing controls' area: under the list and hidden in list mode, so
+    // that neither Tab nor assistive tools reach what the list covers.
+    QWidget* editArea_ = nullptr;
     TaskEditorPorts ports_;
     TaskEditor editor_;
     bool closed_ = false;

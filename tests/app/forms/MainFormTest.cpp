@@ -2,8 +2,11 @@
 // settings file in a temporary folder and the main state in virtual time.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QTest>
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -444,6 +447,258 @@ TEST(MainForm, AnErrorInAHandlerIsShownAndTheProgramGoesOn) {
     EXPECT_EQ(w.lblCloseWindows->text(), "30");
     Click(w.TntLabel5);
     EXPECT_TRUE(f.SettingsPanelInFront());
+}
+
+// The window shown and active, as the keyboard needs it.
+void ShowActive(QWidget& w) {
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+// Tab from the focus until target has it; false when the chain never gets there.
+bool TabTo(QWidget* target) {
+    for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
+}
+
+// Every control Tab stops on, from the plan button checked until it comes back.
+std::vector<QWidget*> TabChain(TForm1& w) {
+    w.rbBest->group()->checkedButton()->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget*> chain;
+    for (QWidget* now = QApplication::focusWidget(); now && chain.size() < 40; now = QApplication::focusWidget()) {
+        if (!chain.empty() && now == chain.front()) break;
+        chain.push_back(now);
+        QTest::keyClick(now, Qt::Key_Tab);
+    }
+    return chain;
+}
+
+std::string Names(const std::vector<QWidget*>& widgets) {
+    std::string s;
+    for (QWidget* w : widgets) s += w->accessibleName().toStdString() + " | ";
+    return s;
+}
+
+// The pixels of a control inside the window's picture.
+QImage Picture(TForm1& w, QWidget* control) {
+    return w.grab().toImage().copy(QRect(control->mapTo(&w, QPoint(0, 0)), control->size()));
+}
+
+TEST(MainForm, TabReachesEveryClickableControlOfThePanelInFrontWhichShowsTheFocusAndActsOnEnterAndSpace) {
+    Fixture f;
+    std::vector<std::string> calls;
+    f.dialogs.TForm2 = [&](QWidget*) { calls.push_back("TForm2"); };
+    f.dialogs.TForm3 = [&](QWidget*) {
+        calls.push_back("TForm3");
+        return 128;
+    };
+    f.dialogs.TForm4 = [&](QWidget*) {
+        calls.push_back("TForm4");
+        return int{epUserDefined};
+    };
+    f.dialogs.TForm5 = [&](QWidget*) { calls.push_back("TForm5"); };
+    f.dialogs.lblADClick = [&] { calls.push_back("lblAD"); };
+    f.Create();
+    TForm1& w = *f.form;
+    ASSERT_NO_FATAL_FAILURE(ShowActive(w));
+
+    // The plan buttons are one stop, at the checked one, as radio buttons are.
+    ASSERT_TRUE(w.rbUseDefined->isChecked());
+    const std::vector<QWidget*> dashboard = {w.rbUseDefined, w.TntLabel5, w.lblAD};
+    const std::vector<QWidget*> settings = {w.rbUseDefined, w.TntLabel6,  w.TntLabel16, w.TntLabel7,
+                                            w.TntLabel17,   w.TntLabel8,  w.TntLabel18, w.TntLabel9,
+                                            w.TntLabel19,   w.TntLabel10, w.lblAD};
+    std::vector<QWidget*> chain = TabChain(w);
+    EXPECT_EQ(chain, dashboard) << Names(chain);
+
+    // Enter on the 省电设置 tab: the settings panel, the focus on its 基本状态 tab.
+    ASSERT_TRUE(TabTo(w.TntLabel5));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(f.SettingsPanelInFront());
+    EXPECT_EQ(QApplication::focusWidget(), w.TntLabel6);
+    chain = TabChain(w);
+    EXPECT_EQ(chain, settings) << Names(chain);
+
+    // Every clickable control of the window is in the chain of its panel.
+    for (QLabel* label : w.findChildren<QLabel*>()) {
+        auto* l = dynamic_cast<ClickLabel*>(label);
+        if (!l) continue;
+        const bool reached = std::find(dashboard.begin(), dashboard.end(), l) != dashboard.end() ||
+                             std::find(settings.begin(), settings.end(), l) != settings.end();
+        EXPECT_TRUE(reached) << l->accessibleName().toStdString();
+    }
+
+    // The control with the focus shows it.
+    for (QWidget* control : {static_cast<QWidget*>(w.TntLabel7), static_cast<QWidget*>(w.TntLabel18),
+                             static_cast<QWidget*>(w.lblAD), static_cast<QWidget*>(w.rbUseDefined)}) {
+        ASSERT_TRUE(TabTo(control));
+        const QImage focused = Picture(w, control);
+        QTest::keyClick(control, Qt::Key_Tab);
+        EXPECT_NE(focused, Picture(w, control)) << "no focus frame on " << control->accessibleName().toStdString();
+    }
+
+    // Enter and Space on an entry, its icon or the notice line open what a click opens.
+    const struct {
+        QWidget* control;
+        Qt::Key key;
+        const char* opens;
+    } keys[] = {
+        {w.TntLabel16, Qt::Key_Return, "TForm2"}, {w.TntLabel7, Qt::Key_Space, "TForm2"},
+        {w.TntLabel17, Qt::Key_Enter, "TForm3"},  {w.TntLabel8, Qt::Key_Return, "TForm3"},
+        {w.TntLabel18, Qt::Key_Space, "TForm4"},  {w.TntLabel9, Qt::Key_Return, "TForm4"},
+        {w.TntLabel19, Qt::Key_Return, "TForm5"}, {w.TntLabel10, Qt::Key_Space, "TForm5"},
+        {w.lblAD, Qt::Key_Return, "lblAD"},       {w.lblAD, Qt::Key_Space, "lblAD"},
+    };
+    for (const auto& k : keys) {
+        calls.clear();
+        ASSERT_TRUE(TabTo(k.control)) << k.opens;
+        QTest::keyClick(QApplication::focusWidget(), k.key);
+        EXPECT_EQ(calls, std::vector<std::string>{k.opens}) << k.control->accessibleName().toStdString();
+    }
+
+    // Space on 基本状态 brings the dashboard back with the focus on the 省电设置 tab.
+    ASSERT_TRUE(TabTo(w.TntLabel6));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(f.SettingsPanelOutOfView());
+    EXPECT_EQ(QApplication::focusWidget(), w.TntLabel5);
+    // The arrows move among the plan buttons; Enter and Space choose a plan.
+    ASSERT_TRUE(TabTo(w.rbUseDefined));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    ASSERT_EQ(QApplication::focusWidget(), w.rbMiddle);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(w.rbMiddle->isChecked());
+    EXPECT_EQ(w.lblCloseWindows->text(), "30");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    ASSERT_EQ(QApplication::focusWidget(), w.rbBest);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(w.rbBest->isChecked());
+    EXPECT_EQ(w.lblCloseMonitor->text(), "5");
+}
+
+struct Accessible {
+    QString name;
+    QAccessible::Role role;
+    QStringList actions;
+    bool invisible;
+};
+
+Accessible Read(QWidget* w) {
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+    if (!i) return {};
+    QAccessibleActionInterface* a = i->actionInterface();
+    return {i->text(QAccessible::Name), i->role(), a ? a->actionNames() : QStringList{}, bool(i->state().invisible)};
+}
+
+TEST(MainForm, EveryClickableControlHasANameRoleAndPressActionAndTheHiddenPanelIsReportedHidden) {
+    Fixture f;
+    std::vector<std::string> calls;
+    bool pressReturned = false, openedAfterThePressReturned = false;
+    f.dialogs.TForm3 = [&](QWidget*) {
+        calls.push_back("TForm3");
+        openedAfterThePressReturned = pressReturned;
+        return 128;
+    };
+    f.Create();
+    TForm1& w = *f.form;
+    w.show();
+    const QString press = QAccessibleActionInterface::pressAction();
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    // Through its press action, as a screen reader's user activates it.
+    QAccessible::queryAccessibleInterface(w.TntLabel5)->actionInterface()->doAction(press);
+    QCoreApplication::processEvents();  // the press is queued
+    ASSERT_TRUE(f.SettingsPanelInFront());
+    const struct {
+        QWidget* control;
+        const char* name;
+        QAccessible::Role role;
+        QString action;
+    } cases[] = {
+        {w.rbBest, "高效节能方案", QAccessible::RadioButton, toggle},
+        {w.rbMiddle, "中效节能方案", QAccessible::RadioButton, toggle},
+        {w.rbLess, "低效节能方案", QAccessible::RadioButton, toggle},
+        {w.rbUseDefined, "用户自定义节能方案", QAccessible::RadioButton, toggle},
+        {w.TntLabel6, "基本状态", QAccessible::PageTab, press},
+        {w.TntLabel16, "常规设置", QAccessible::Button, press},
+        {w.TntLabel7, "常规设置", QAccessible::Button, press},
+        {w.TntLabel17, "屏幕省电设置", QAccessible::Button, press},
+        {w.TntLabel8, "屏幕省电设置", QAccessible::Button, press},
+        {w.TntLabel18, "节能方案设置", QAccessible::Button, press},
+        {w.TntLabel9, "节能方案设置", QAccessible::Button, press},
+        {w.TntLabel19, "定 时 器", QAccessible::Button, press},
+        {w.TntLabel10, "定 时 器", QAccessible::Button, press},
+        {w.lblAD, "公告", QAccessible::Link, press},
+    };
+    for (const auto& c : cases) {
+        const Accessible a = Read(c.control);
+        EXPECT_EQ(a.name, QString::fromUtf8(c.name));
+        EXPECT_EQ(a.role, c.role) << c.name;
+        EXPECT_TRUE(a.actions.contains(c.action)) << c.name << ": " << a.actions.join(",").toStdString();
+        EXPECT_FALSE(a.invisible) << c.name;
+    }
+    // The press returns before the modal dialog runs: the screen reader's call never waits for it.
+    QAccessible::queryAccessibleInterface(w.TntLabel17)->actionInterface()->doAction(press);
+    pressReturned = true;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, std::vector<std::string>{"TForm3"});
+    EXPECT_TRUE(openedAfterThePressReturned);
+    // The notice line tells the whole notice.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(w.lblAD)->text(QAccessible::Description),
+              QString::fromUtf8("欢迎使用沃腾星 http://www.volten.cn"));
+
+    // The panel out of sight, and what is on it, is hidden from assistive tools.
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(w.Panel1), static_cast<QWidget*>(w.TntLabel5), static_cast<QWidget*>(w.lblWatt)})
+        EXPECT_TRUE(Read(hidden).invisible) << hidden->accessibleName().toStdString();
+    EXPECT_EQ(Read(w.Panel2).name, QString::fromUtf8("省电设置"));
+    QAccessible::queryAccessibleInterface(w.TntLabel6)->actionInterface()->doAction(press);
+    QCoreApplication::processEvents();  // the press is queued
+    ASSERT_TRUE(f.SettingsPanelOutOfView());
+    for (QWidget* hidden : {static_cast<QWidget*>(w.Panel2), static_cast<QWidget*>(w.TntLabel7),
+                            static_cast<QWidget*>(w.TntLabel16), static_cast<QWidget*>(w.TntLabel6)})
+        EXPECT_TRUE(Read(hidden).invisible) << hidden->accessibleName().toStdString();
+    const Accessible tab = Read(w.TntLabel5);
+    EXPECT_FALSE(tab.invisible);
+    EXPECT_EQ(tab.name, QString::fromUtf8("省电设置"));
+    EXPECT_EQ(tab.role, QAccessible::PageTab);
+    EXPECT_EQ(Read(w.Panel1).name, QString::fromUtf8("基本状态"));
+    EXPECT_FALSE(Read(w.Panel1).invisible);
+}
+
+// Screen readers read each figure with the words painted around it.
+TEST(MainForm, AccessibleNamesOfTheFiguresCarryTheirPaintedCaptionsAndUnits) {
+    Fixture f("[Options]\r\nTotalPower=1234.5\r\nrate=0.6\r\n");
+    ASSERT_NO_FATAL_FAILURE(ExpectTheRequestedProcessLocale());
+    f.Create();
+    TForm1& w = *f.form;
+    w.show();
+    const struct {
+        QLabel* figure;
+        const char* name;
+    } cases[] = {
+        {w.lblCloseMonitor, "空闲 10 分钟后关闭显示器进行节能"},
+        {w.lblCloseWindows, "空闲 15 分钟后进入计算机待机节能"},
+        {w.lblColseSystemMode, "空闲 15 分钟后进入计算机待机节能"},
+        {w.lblWatt, "节约电能 1,234.5000 度"},
+        {w.lblMoney, "节省电费 740.7000 元"},
+        {w.lblPower, "节能前 250 W"},
+        {w.lblOptimizePower, "节能后 204 W"},
+        {w.lblProlongLifePercent, "预计延长计算机寿命 19.20 %"},
+        {w.lblOil, "节省石油 33.7119 加仑"},
+        {w.lblCO2, "减少碳排放 30.8251 公斤"},
+    };
+    for (const auto& c : cases) {
+        const Accessible a = Read(c.figure);
+        EXPECT_EQ(a.name.toStdString(), c.name);
+        EXPECT_FALSE(a.invisible) << c.name;
+    }
+    // The names follow the figures.
+    Click(w.rbBest);
+    EXPECT_EQ(Read(w.lblCloseMonitor).name, QString::fromUtf8("空闲 5 分钟后关闭显示器进行节能"));
+    Click(w.rbMiddle);
+    EXPECT_EQ(Read(w.lblColseSystemMode).name, QString::fromUtf8("空闲 30 分钟后进入计算机待机节能"));
 }
 
 TEST(MainForm, FontFollowsTheUsersLocale) {

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <iterator>
 
 #include "app/forms/MainForm.h"
 #include "app/forms/SplashForm.h"
@@ -29,9 +30,11 @@ void ClickEach(TForm8& form) {
         QTest::mouseClick(w, Qt::LeftButton);
 }
 
+const Qt::Key kClosingKeys[] = {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space};
+
 TEST(Splash, IgnoresClicksForTwoSecondsThenShrinksAwayAndCloses) {
     Fixture f;
-    TForm8 splash(f.time, QRect());
+    TForm8 splash(f.time, [] { return QRect(); });
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(splash.geometry(), QRect((screen.width() - 360) / 2, (screen.height() - 240) / 2, 360, 240));
     EXPECT_FALSE(splash.TntLabel3->isVisibleTo(&splash)) << "the caption line belongs to the about box";
@@ -42,6 +45,8 @@ TEST(Splash, IgnoresClicksForTwoSecondsThenShrinksAwayAndCloses) {
     splash.TntLabel3->show();
     ClickEach(splash);
     splash.TntLabel3->hide();
+    // Nor do the keys that close the about box.
+    for (Qt::Key key : kClosingKeys) QTest::keyClick(&splash, key);
     EXPECT_TRUE(splash.isVisible());
 
     // Every geometry the window takes on its way.
@@ -71,17 +76,27 @@ TEST(Splash, IgnoresClicksForTwoSecondsThenShrinksAwayAndCloses) {
     EXPECT_GT(last.x(), (screen.width() - 360) / 2);
 }
 
-TEST(Splash, AimsAtTheTrayIconWhenTheTrayReportsItsGeometry) {
+TEST(Splash, AimsAtTheTrayWhereItIsWhenTheAnimationStarts) {
     Fixture f;
-    TForm8 splash(f.time, QRect(700, 570, 24, 24));
+    // The tray has no place for the program yet when the splash opens (the
+    // icon is added after it); by the end of the wait it has one.
+    QRect tray;
+    TForm8 splash(f.time, [&tray] { return tray; });
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(splash.target.trayLeft, avail.x() + avail.width());
+    splash.show();
+    tray = QRect(700, 570, 24, 24);
+    f.time.Advance(2000);
+    EXPECT_FALSE(splash.isVisible());
     EXPECT_EQ(splash.target.trayLeft, 700);
     EXPECT_EQ(splash.target.bottom, QGuiApplication::primaryScreen()->geometry().bottom() + 1);
 }
 
-TEST(AboutBox, ShowsTheCaptionStaysWithoutATimerAndClosesOnAClickOnAnyPart) {
-    for (int part = 0; part < 3; ++part) {
+TEST(AboutBox, ShowsTheCaptionStaysWithoutATimerAndClosesOnAClickOnAnyPartOrOnEscEnterAndSpace) {
+    // 0 ... 2: a click on the picture or a label; then each key.
+    for (int way = 0; way < 3 + int(std::size(kClosingKeys)); ++way) {
         Fixture f;
-        TForm8 about(f.time, QRect());
+        TForm8 about(f.time, [] { return QRect(); });
         about.MakeAboutBox();
         about.show();
         EXPECT_TRUE(about.TntLabel3->isVisible());
@@ -89,8 +104,11 @@ TEST(AboutBox, ShowsTheCaptionStaysWithoutATimerAndClosesOnAClickOnAnyPart) {
         f.time.Advance(60000);
         EXPECT_TRUE(about.isVisible()) << "the about box does not animate";
         QWidget* parts[] = {about.TntImage1, about.TntLabel1, about.TntLabel3};
-        QTest::mouseClick(parts[part], Qt::LeftButton);
-        EXPECT_FALSE(about.isVisible()) << "part " << part;
+        if (way < 3)
+            QTest::mouseClick(parts[way], Qt::LeftButton);
+        else
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &about, kClosingKeys[way - 3]);
+        EXPECT_FALSE(about.isVisible()) << "way " << way;
     }
 }
 
@@ -106,7 +124,7 @@ TEST(AboutBox, TheProgramsEndUnderItReturnsFromTheBox) {
             sawBox = box && box->objectName() == "TForm8" && box->isVisible();
             QApplication::quit();
         });
-        RunAboutBox(f.time, QRect());
+        RunAboutBox(f.time, [] { return QRect(); });
         returned = true;
     });
     QApplication::exec();

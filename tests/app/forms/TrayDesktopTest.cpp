@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QScreen>
+#include <algorithm>
+#include <map>
 #include <sstream>
 
 #include "app/TrayRules.h"
@@ -20,8 +22,13 @@ namespace {
 
 class Answers : public Prompts {
 public:
-    int MessageBox(const std::string&, const std::string&, unsigned) override { return mb::kIdNo; }
+    int MessageBox(const std::string&, const std::string& caption, unsigned) override {
+        captions.push_back(caption);
+        return answer;
+    }
     void ErrorBox(const std::string& text) override { errors.push_back(text); }
+    int answer = mb::kIdNo;
+    std::vector<std::string> captions;
     std::vector<std::string> errors;
 };
 
@@ -66,11 +73,16 @@ protected:
 
     void SetUp() override {
         state = std::make_unique<MainState>(MainPorts{time, time, prompts, tray, countdown, {}}, dir.Path());
+        // Each icon registers on a connection of its own: this test's is the next one.
+        const size_t before = desktop->HostLines().size();
         form = std::make_unique<TForm1>(*state, tray);
         form->FormCreate();
-        const std::string line = desktop->WaitForHostLine("item ", 20000, Pump);
-        ASSERT_FALSE(line.empty()) << "the icon never registered";
-        item = line.substr(5);
+        ASSERT_TRUE(WaitPumping([&] {
+            const std::vector<std::string> lines = desktop->HostLines();
+            for (size_t i = before; i < lines.size(); ++i)
+                if (lines[i].rfind("item ", 0) == 0) item = lines[i].substr(5);
+            return !item.empty();
+        })) << "the icon never registered";
     }
 
     std::vector<std::string> Call(const std::string& method, int x, int y) {
@@ -121,6 +133,57 @@ TEST_F(TrayOnADesktop, IconCarriesTheTitleAndTheHostsClicksOpenWindowAndMenu) {
     EXPECT_EQ(menu.x(), 300);
     EXPECT_EQ(menu.bottom(), screen.bottom()) << "menu at y " << menu.y() << " height " << menu.height();
     tray.Menu().hide();
+    EXPECT_TRUE(prompts.errors.empty());
+}
+
+// What a StatusNotifierItem host shows: the menu it reads over DBusMenu, with
+// the access keys in that protocol's notation; its clicks go to the items.
+TEST_F(TrayOnADesktop, TheHostReadsTheMenuOverDBusMenuAndItsClicksReachTheItems) {
+    std::vector<std::string> layout = desktop->HostReply("menu " + item, {"menu-end", "menu-error"}, 20000, Pump);
+    const auto path =
+        std::find_if(layout.begin(), layout.end(), [](const std::string& l) { return l.rfind("menu-path ", 0) == 0; });
+    std::string read;
+    for (const auto& l : layout) read += l + "\n";
+    ASSERT_NE(path, layout.end()) << "the host read no menu:\n" << read;
+    EXPECT_EQ(*path, "menu-path /MenuBar") << "the item publishes no menu of its own";
+    // menu-item <id>\t<type>\t<label>\t<enabled>\t<visible>
+    std::vector<std::string> entries;
+    std::map<std::string, std::string> ids;
+    for (const auto& l : layout) {
+        if (l.rfind("menu-item ", 0) != 0) continue;
+        std::istringstream in(l.substr(10));
+        std::string id, type, label, enabled, visible;
+        std::getline(in, id, '\t');
+        std::getline(in, type, '\t');
+        std::getline(in, label, '\t');
+        std::getline(in, enabled, '\t');
+        std::getline(in, visible, '\t');
+        EXPECT_EQ(enabled + visible, "TrueTrue") << l;
+        entries.push_back(type == "separator" ? "-" : label);
+        ids[label] = id;
+    }
+    const std::vector<std::string> expected = {"关于(_A)...", "在线帮助(_H)", "软件升级(_U)", "-", "设置(_S)...",
+                                               "-",           "退出(_C)"};
+    EXPECT_EQ(entries, expected);
+
+    // 退出 asks first; "No" leaves everything as it was.
+    int quits = 0;
+    form->onQuit = [&] { ++quits; };
+    ASSERT_TRUE(ids.count("退出(_C)"));
+    const auto click = [&](const std::string& label) {
+        return !desktop->HostReply("menu-click " + item + " " + ids[label], {"menu-clicked", "menu-error"}, 20000, Pump)
+                    .empty();
+    };
+    ASSERT_TRUE(click("退出(_C)"));
+    ASSERT_TRUE(WaitPumping([&] { return !prompts.captions.empty(); })) << "退出 asked nothing";
+    EXPECT_EQ(prompts.captions[0], "沃腾星 - 退出");
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(tray.Added());
+    // "Yes": the icon goes and the program ends.
+    prompts.answer = mb::kIdYes;
+    ASSERT_TRUE(click("退出(_C)"));
+    EXPECT_TRUE(WaitPumping([&] { return quits == 1; }));
+    EXPECT_FALSE(tray.Added());
     EXPECT_TRUE(prompts.errors.empty());
 }
 

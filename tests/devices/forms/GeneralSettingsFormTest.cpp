@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
@@ -100,6 +101,15 @@ protected:
 
 QApplication* GeneralSettingsFormTest::app_ = nullptr;
 
+// The text a tip shows: read as QToolTip reads it (markup when it looks like markup).
+QString ShownTip(const QWidget* w) {
+    const QString tip = w->toolTip();
+    if (!Qt::mightBeRichText(tip)) return tip;
+    QTextDocument doc;
+    doc.setHtml(tip);
+    return doc.toPlainText().replace(QChar(0xA0), ' ');
+}
+
 // Types text into a spin box as a user does and leaves it.
 void Type(QAbstractSpinBox* box, const QString& text) {
     box->setFocus();
@@ -112,7 +122,7 @@ void Type(QAbstractSpinBox* box, const QString& text) {
 }
 
 TEST_F(GeneralSettingsFormTest, ShowsEveryControlWithItsCaptionNamesAndTotal) {
-    kinds.MonitorName = "DELL U2412M";
+    kinds.MonitorName = "<b>DELL</b> U2412M";  // names come from devices: shown as they are, never as markup
     Open([&](TForm2& f) {
         EXPECT_EQ(f.windowTitle(), QString::fromUtf8("常规设置"));
         EXPECT_TRUE(f.TntLabel1->text().startsWith(QString::fromUtf8("通过设置硬件设备的功率")));
@@ -120,7 +130,9 @@ TEST_F(GeneralSettingsFormTest, ShowsEveryControlWithItsCaptionNamesAndTotal) {
         EXPECT_EQ(f.chbNoSplash->text(), QString::fromUtf8("运行时不显示启动窗口"));
         EXPECT_EQ(f.lblCPU->text(), QString::fromUtf8("AMD Ryzen 5 3600 6-Core Processor"));
         EXPECT_EQ(f.lblMainboard->text(), QString::fromUtf8("Unknown  Unknown"));
-        EXPECT_EQ(f.lblMonitor->text(), QString::fromUtf8("DELL U2412M"));
+        EXPECT_EQ(f.lblMonitor->text(), QString::fromUtf8("<b>DELL</b> U2412M"));
+        EXPECT_EQ(f.lblMonitor->textFormat(), Qt::PlainText);
+        EXPECT_EQ(ShownTip(f.lblMonitor), QString::fromUtf8("<b>DELL</b> U2412M"));
         EXPECT_EQ(f.lblDiskDrive->text(), QString::fromUtf8("Samsung SSD 860 EVO 500GB"));
         EXPECT_EQ(f.lblCDROMDrive->text(), QString::fromUtf8("Unknown"));
         EXPECT_EQ(f.lblPower->text(), QString::fromUtf8("计算机总功率： 250 瓦."));
@@ -136,8 +148,9 @@ TEST_F(GeneralSettingsFormTest, ShowsEveryControlWithItsCaptionNamesAndTotal) {
         }
         // Every control a person reads or clicks has a name.
         for (QWidget* w : f.findChildren<QWidget*>()) {
-            if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSpinBox*>(w))
+            if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSpinBox*>(w)) {
                 EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+            }
         }
         f.TntButton1->click();
     });
@@ -223,11 +236,19 @@ TEST_F(GeneralSettingsFormTest, StoresTheRatingsAndPriceHoweverItCloses) {
 
 TEST_F(GeneralSettingsFormTest, AFloppyFoundDisabledIsTickedAndUntickingItEnablesIt) {
     backend.Add(Floppy, "/sys/devices/platform/floppy.0", true);
+    backend.Add(Modem, "/sys/devices/pci0000:00/0000:00:1c.0", true);
+    backend.noRights.insert("/sys/devices/pci0000:00/0000:00:1c.0");
     kinds.ScanDevices();
     Open([&](TForm2& f) {
         EXPECT_TRUE(f.chbFloppy->isEnabled());
         EXPECT_TRUE(f.chbFloppy->isChecked());
+        EXPECT_TRUE(f.chbFloppy->toolTip().isEmpty());
+        // Greyed boxes say why: none found, or found but not this user's to switch.
         EXPECT_FALSE(f.chbCDROM->isEnabled());
+        EXPECT_EQ(ShownTip(f.chbCDROM), QString::fromUtf8("未发现此类设备。"));
+        EXPECT_FALSE(f.chbModem->isEnabled());
+        EXPECT_TRUE(f.chbModem->isChecked());
+        EXPECT_EQ(ShownTip(f.chbModem), QString::fromUtf8("已发现此类设备，但当前用户没有启用或禁用它的权限。"));
         EXPECT_TRUE(backend.calls.empty());
         QTest::mouseClick(f.chbFloppy, Qt::LeftButton);
         EXPECT_FALSE(f.chbFloppy->isChecked());

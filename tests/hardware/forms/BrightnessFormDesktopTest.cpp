@@ -57,8 +57,9 @@ TEST(BrightnessFormDesktop, TheUsersLevelReachesTheServerAndIsStored) {
             QTest::qWait(200);  // the picture after the last paint
             const QImage shot = d.grab().toImage();
             EXPECT_EQ(shot.size(), d.size());
-            if (const char* out = std::getenv("VOLTEN_SCREENSHOT_DIR"))
+            if (const char* out = std::getenv("VOLTEN_SCREENSHOT_DIR")) {
                 EXPECT_TRUE(shot.save(QString::fromLocal8Bit(out) + "/brightness-dialog.png"));
+            }
             QTest::mouseClick(d.TntButton1, Qt::LeftButton);  // 确定
         });
         answer = d.ShowModal();

@@ -100,7 +100,9 @@ TEST(BrightnessForm, OpensOnTheScreensLevelOrTheStoredOneWhenUnreadable) {
         TForm3 d(f.screen, f.settings);
         EXPECT_EQ(d.TntTrackBar1->value(), c.shown);
         EXPECT_EQ(f.screen.applied, c.applied);
-        if (!c.applied.empty()) EXPECT_EQ(d.TntTrackBar1->toolTip(), Tip(c.shown));
+        if (!c.applied.empty()) {
+            EXPECT_EQ(d.TntTrackBar1->toolTip(), Tip(c.shown));
+        }
         EXPECT_EQ(f.Stored(), c.stored) << "nothing is stored before the dialog closes";
     }
 }

@@ -1,11 +1,15 @@
 // The Linux device backend against umockdev testbeds: what it finds, what it
 // writes to sysfs and rfkill, and how refused changes stay silent. The binary
 // runs itself again under umockdev-wrapper so that libudev sees the testbed.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <umockdev.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -353,6 +357,80 @@ TEST_F(UdevDevicesTest, PcmciaSocketEjectsAndInsertsItsCard) {
 
     EXPECT_TRUE(scan.kinds.SetDeviceKindState(PCMCIA, DICS_ENABLE));
     EXPECT_EQ(Read(sock + "/card_insert"), "1");
+}
+
+// Whether each kind's box is greyed and why, as a user without rights (nobody)
+// sees the testbed: the switch files belong to root and only some are open to all.
+TEST_F(UdevDevicesTest, KindsThisUserMayNotSwitchAreTold) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to play a user without rights";
+    const std::string sr = Add("scsi", "0:0:0:0", "", {{"state", "running"}}, {{"DEVTYPE", "scsi_device"}});
+    Add("block", "sr0", sr, {{"size", "0"}}, {{"ID_CDROM", "1"}, {"DEVTYPE", "disk"}});
+    const std::string plat = Add("platform", "floppy.0", "");
+    Add("block", "fd0", plat, {{"size", "8"}}, {{"DEVTYPE", "disk"}});
+    BindDriver(plat, "platform", "floppy");
+    const std::string bt = Add("rfkill", "rfkill0", "", {{"type", "bluetooth"}, {"soft", "0"}, {"hard", "0"}});
+    const std::string wwan = Add("rfkill", "rfkill1", "", {{"type", "wwan"}, {"soft", "0"}, {"hard", "0"}});
+    // Everything readable and searchable by all, nothing writable but what a case opens.
+    for (const auto& e : fs::recursive_directory_iterator(root_)) {
+        if (e.is_symlink()) continue;
+        ::chmod(e.path().c_str(), e.is_directory() ? 0755 : 0644);
+    }
+    ::chmod(root_.c_str(), 0755);
+    ::chmod(tmp_.Path().c_str(), 0755);
+    ::chmod(Real(wwan + "/soft").c_str(), 0666);  // a radio the desktop user may switch
+
+    struct Case {
+        const char* what;
+        bool controlNodeOpen;  // the rfkill control device writable by the user, as udev's uaccess sets it
+        std::array<DeviceUnavailable, kDeviceKindCount> why;
+    };
+    using U = DeviceUnavailable;
+    const Case cases[] = {
+        {"no control device", false, {U::NoRights, U::NoRights, U::None, U::NoDevice, U::NoDevice, U::NoRights}},
+        {"control device open", true, {U::NoRights, U::NoRights, U::None, U::NoDevice, U::NoDevice, U::None}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(tmp_.File("rfkill"));
+        if (c.controlNodeOpen) {
+            test::WriteFile(tmp_.File("rfkill"), "");
+            ::chmod(tmp_.File("rfkill").c_str(), 0666);
+        }
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+            UdevDevices backend(tmp_.File("rfkill"));
+            Scan scan(backend);
+            std::string out;
+            for (DeviceKind k : kAllKinds) out += static_cast<char>(scan.kinds.State(k).Why);
+            const DeviceBoxScan boxes = scan.kinds.ScanDeviceBoxes();
+            for (DeviceKind k : kAllKinds) out += static_cast<char>(boxes.why[k]);
+            for (DeviceKind k : kAllKinds) out += boxes.enabled[k] ? 'y' : 'n';
+            [[maybe_unused]] ssize_t n = ::write(fds[1], out.data(), out.size());
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        char buf[64];
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ASSERT_EQ(n, 3 * kDeviceKindCount);
+        for (DeviceKind k : kAllKinds) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(static_cast<U>(buf[k]), c.why[k]);
+            EXPECT_EQ(static_cast<U>(buf[kDeviceKindCount + k]), c.why[k]);
+            EXPECT_EQ(buf[2 * kDeviceKindCount + k], c.why[k] == U::None ? 'y' : 'n');
+        }
+    }
+    // Root may switch all of them.
+    Scan scan(backend_);
+    for (DeviceKind k : {CDROM, Floppy, Modem, Bluetooth}) EXPECT_EQ(scan.kinds.State(k).Why, DeviceUnavailable::None);
 }
 
 TEST_F(UdevDevicesTest, MonitorNameFromEdidAndAdapterFromTheHardwareDatabase) {

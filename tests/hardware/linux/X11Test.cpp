@@ -3,9 +3,12 @@
 
 #include <QCoreApplication>
 #include <cstdlib>
+#include <optional>
 
 #include "hardware/linux/X11Display.h"
 #include "hardware/linux/X11Idle.h"
+#include "hardware/linux/X11TrayArea.h"
+#include "support/Child.h"
 #include "support/DesktopSession.h"
 #include "support/Wait.h"
 
@@ -38,6 +41,28 @@ TEST_F(X11Test, IdleTimeDropsOnInputAndGrowsWithWallTime) {
     // The same X server as Xwayland of a Wayland session: its counter is not the user's.
     ::setenv("WAYLAND_DISPLAY", "wayland-0", 1);
     EXPECT_EQ(idle.IdleMilliseconds(), 0u);
+}
+
+// The notification area is the window of the XEmbed tray host that owns the
+// screen's tray selection: none before a host runs and after it ends.
+TEST_F(X11Test, TheNotificationAreaIsTheTrayHostsWindow) {
+    test::Xvfb x("640x480x24");
+    ::setenv("DISPLAY", x.DisplayName().c_str(), 1);
+    X11TrayArea tray;
+    EXPECT_FALSE(tray.NotificationArea().has_value());
+    std::optional<ScreenArea> area;
+    {
+        test::Child host({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "200",
+                          "--height", "24", "--SetDockType", "true"});
+        ASSERT_TRUE(test::WaitFor([&] { return (area = tray.NotificationArea()).has_value(); }));
+        // trayer stands at the bottom right, 200 x 24.
+        EXPECT_GE(area->left, 440);
+        EXPECT_LE(area->left + area->width, 640);
+        EXPECT_GE(area->top, 456);
+        EXPECT_LE(area->top + area->height, 480);
+        EXPECT_GT(area->width, 0);
+    }
+    EXPECT_TRUE(test::WaitFor([&] { return !tray.NotificationArea().has_value(); }));
 }
 
 TEST_F(X11Test, ReturnIsReportedOnceByTheIdleAlarm) {

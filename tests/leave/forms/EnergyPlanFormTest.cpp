@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
@@ -199,15 +200,26 @@ TEST(EnergyPlanForm, OpenChangeAndCloseFollowTheStoredValuesAndTheUsersChanges) 
           {"UD_CloseMonitor", "0"},
           {"UD_CloseCDROM", "0"},
           {"UD_ColseSystemMode", "2"}}},
-        {"no Bluetooth: the greyed box still shows and saves its setting",
+        {"no Bluetooth, an infrared port not ours: greyed boxes still show and save their settings, and say why",
          std::string(kMiddle) + "CloseBluetooth=0\r\nCloseModem=0\r\n",
-         [](Fixture& f) { f.kinds.states[Bluetooth].Present = false; },
+         [](Fixture& f) {
+             f.kinds.states[Bluetooth].Present = false;
+             f.kinds.states[Infrared].Why = DeviceUnavailable::NoRights;
+         },
          [](TForm4& f) {
              QCheckBox* bt = Find<QCheckBox>(&f, "关闭蓝牙设备进行节能");
              EXPECT_FALSE(bt->isEnabled());
              EXPECT_FALSE(bt->isChecked());
-             EXPECT_TRUE(Find<QCheckBox>(&f, "禁用调制解调器进行节能")->isEnabled());
+             EXPECT_EQ(bt->toolTip(), Qt::convertFromPlainText(U(GreyedBoxTip(DeviceUnavailable::NoDevice))));
+             QCheckBox* ir = Find<QCheckBox>(&f, "关闭红外线设备进行节能");
+             EXPECT_FALSE(ir->isEnabled());
+             EXPECT_TRUE(ir->isChecked());
+             EXPECT_EQ(ir->toolTip(), Qt::convertFromPlainText(U(GreyedBoxTip(DeviceUnavailable::NoRights))));
+             QCheckBox* modem = Find<QCheckBox>(&f, "禁用调制解调器进行节能");
+             EXPECT_TRUE(modem->isEnabled());
+             EXPECT_TRUE(modem->toolTip().isEmpty());
              Click(bt);  // a greyed box does not change
+             Click(ir);
          },
          epMiddle,
          epMiddle,
@@ -308,12 +320,15 @@ TEST(EnergyPlanForm, ControlsCaptionsAndHints) {
     for (QWidget* w : form->findChildren<QWidget*>()) {
         const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QSpinBox*>(w) ||
                              qobject_cast<QComboBox*>(w) || qobject_cast<QLabel*>(w) || w == form->TntEdit1;
-        if (control) EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+        if (control) {
+            EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+        }
     }
-    // Esc is no cancel.
+    // Esc is no cancel: it stores and closes, as the close box does.
     QTest::keyClick(form.get(), Qt::Key_Escape);
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_FALSE(f.settings.ValueExists("Leave", "LeaveTime"));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(f.settings.ValueExists("Leave", "LeaveTime"));
+    EXPECT_GE(form->ConfirmedPlan(), 0) << "the store confirmed a plan";
 }
 
 // Browsing picks a program from the real file dialog: its name without the
@@ -330,6 +345,7 @@ TEST(EnergyPlanForm, BrowsingTwiceAppendsTheFileNameTwice) {
     struct Seen {
         QString title, filter;
         bool executablesOnly = false;
+        QStringList buttons;
     } seen;
     const auto pick = [&] {
         QTimer::singleShot(0, [&] {
@@ -341,6 +357,10 @@ TEST(EnergyPlanForm, BrowsingTwiceAppendsTheFileNameTwice) {
             seen.title = dialog->windowTitle();
             seen.filter = dialog->selectedNameFilter();
             seen.executablesOnly = dialog->filter().testFlag(QDir::Executable);
+            seen.buttons.clear();
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->isVisible()) seen.buttons << b->text();
+            seen.buttons.sort();
             dialog->selectFile(QString::fromStdString(program));
             QMetaObject::invokeMethod(dialog, "accept");  // its "Open" button
         });
@@ -352,6 +372,8 @@ TEST(EnergyPlanForm, BrowsingTwiceAppendsTheFileNameTwice) {
     EXPECT_EQ(form->TntEdit1->text(), "wmplayer;wmplayer");
     EXPECT_EQ(seen.title, U("打开"));
     EXPECT_TRUE(seen.executablesOnly);
+    // Its buttons read in Chinese whatever the process locale.
+    EXPECT_EQ(seen.buttons, (QStringList{U("取消"), U("打开(&O)")})) << seen.buttons.join('|').toStdString();
     // A cancelled dialog appends nothing.
     QTimer::singleShot(0, [] {
         if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) d->reject();
@@ -387,6 +409,11 @@ TEST(EnergyPlanForm, ARefusedStoreKeepsTheDialogOpen) {
     EXPECT_TRUE(form->isVisible());
     ASSERT_EQ(f.ui.errors.size(), 1u);
     EXPECT_NE(f.ui.errors[0].find("Unable to write to"), std::string::npos);
+    EXPECT_EQ(form->ConfirmedPlan(), -1);
+    // Esc tries the same store and stays open the same way.
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(f.ui.errors.size(), 2u);
     EXPECT_EQ(form->ConfirmedPlan(), -1);
 }
 

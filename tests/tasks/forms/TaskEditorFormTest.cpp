@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -21,6 +23,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -171,6 +174,46 @@ TEST_F(TaskEditorForm, ListsEachSectionWithItsColumnsAndDesign) {
     Select(*f, 1);
     EXPECT_TRUE(f->TntBitBtn4->isEnabled());
     EXPECT_TRUE(f->TntBitBtn3->isEnabled());
+}
+
+// Every control Tab stops on, from first until it comes back.
+std::vector<QWidget*> TabChain(QWidget* first) {
+    first->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget*> chain;
+    for (QWidget* now = QApplication::focusWidget(); now && chain.size() < 60; now = QApplication::focusWidget()) {
+        if (!chain.empty() && now == chain.front()) break;
+        chain.push_back(now);
+        QTest::keyClick(now, Qt::Key_Tab);
+    }
+    return chain;
+}
+
+TEST_F(TaskEditorForm, InListModeTabAndAssistiveToolsSkipTheControlsUnderTheList) {
+    Section("20261212093015",
+            "Enabled=1\r\nmode=0\r\ntype=0\r\ntime=" + Dt(At(2026, 12, 13, 10, 0)) + "\r\ncontent=x\r\n");
+    auto f = Open();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    Select(*f, 0);
+    const std::vector<QWidget*> list = {f->ListView1, f->TntBitBtn2, f->TntBitBtn4, f->TntBitBtn3};
+    EXPECT_EQ(TabChain(f->ListView1), list);
+    for (QWidget* covered : {static_cast<QWidget*>(f->kindRadios[0]), static_cast<QWidget*>(f->TntComboBox1),
+                             static_cast<QWidget*>(f->TntDateTimePicker2), static_cast<QWidget*>(f->TntMemo1)}) {
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(covered);
+        ASSERT_TRUE(i);
+        EXPECT_TRUE(i->state().invisible) << covered->accessibleName().toStdString();
+    }
+    // In add mode the editing controls are reached, the list no more.
+    f->TntBitBtn2->click();
+    const std::vector<QWidget*> add = TabChain(f->kindRadios[0]);
+    for (QWidget* control : {static_cast<QWidget*>(f->TntComboBox1), static_cast<QWidget*>(f->TntDateTimePicker2),
+                             static_cast<QWidget*>(f->TntMemo1), static_cast<QWidget*>(f->TntBitBtn1)})
+        EXPECT_NE(std::find(add.begin(), add.end(), control), add.end()) << control->accessibleName().toStdString();
+    EXPECT_EQ(std::find(add.begin(), add.end(), f->ListView1), add.end());
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(f->TntComboBox1)->state().invisible);
+    // Back in list mode they are left out again.
+    f->TntBitBtn5->click();
+    EXPECT_EQ(TabChain(f->ListView1), list);
 }
 
 TEST_F(TaskEditorForm, PickerPatternsAndControlsFollowTheMode) {
@@ -651,6 +694,27 @@ TEST_F(TaskEditorForm, AnUnwritableFileAsksOnceAndNeverKeepsTheWindowOpen) {
     EXPECT_EQ(g->ListView1->topLevelItemCount(), 1);
     prompts.answers = {mb::kIdYes};
     EXPECT_TRUE(g->close());
+}
+
+// "浏览..." without a chooser of the test's own: the toolkit's file dialog, its
+// buttons in Chinese whatever the process locale, and the chosen file is the path.
+TEST_F(TaskEditorForm, TheFileDialogReadsInChineseAndItsChoiceIsThePath) {
+    auto form = Open();
+    test::WriteFile(dir.File("notes.txt"), "x");
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            if (b->isVisible()) buttons << b->text();
+        d->selectFile(QString::fromStdString(dir.File("notes.txt")));
+        QMetaObject::invokeMethod(d, "accept");  // its "打开" button
+    });
+    form->TntBitBtn6Click();
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QString::fromUtf8("取消"), QString::fromUtf8("打开(&O)")}))
+        << buttons.join('|').toStdString();
+    EXPECT_EQ(form->TntEdit1->text().toStdString(), dir.File("notes.txt"));
 }
 
 TEST_F(TaskEditorForm, TheProgramEndingUnderTheOpenEditorWritesItsRows) {
