@@ -69,8 +69,9 @@ void TaskEditor::LoadTaskList() {
 }
 
 void TaskEditor::SaveTaskList() {
-    // Read once: only the keys that differ from the file are written.
-    IniFile file = file_.Snapshot();
+    // Read once; only the keys that differ from the file change, and all of
+    // them reach it in one replace (or none, when it cannot be written).
+    IniFile file = file_.Batch();
     for (const TaskEditorRow& row : rows) {
         if (row.damaged) continue;
         TaskRow out;
@@ -82,6 +83,7 @@ void TaskEditor::SaveTaskList() {
         out.tag = row.cells[8];
         SaveTaskRow(file, row.cells[7], out);
     }
+    file.Commit();
 }
 
 void TaskEditor::DeleteTaskSection(const std::string& section) {

@@ -57,8 +57,8 @@ public:
     // LoadTaskList: the rows of the file's sections, in file order. Damaged
     // sections become damaged rows; the first one's error is shown once.
     void LoadTaskList();
-    // SaveTaskList: writes every row (damaged ones excepted) to its section;
-    // throws WriteError, stopping at the key that failed.
+    // SaveTaskList: writes every row (damaged ones excepted) to its section,
+    // all in one replace of the file; throws WriteError, the file unchanged.
     void SaveTaskList();
     // DeleteTaskSection: erases the section at once; throws WriteError.
     void DeleteTaskSection(const std::string& section);
