@@ -251,6 +251,7 @@ void MainState::AfterTaskEditor() {
 
 void MainState::ClockChanged() {
     tasks.ClockChanged();
+    if (leaveWakeups_) leaveWakeups_->ClockChanged();
 }
 
 void MainState::ShowNotice(const std::string& text) {

@@ -113,8 +113,9 @@ public:
     void AfterBrightnessDialog(int brightness);
     // The task list editor has stored the tasks: they are read again.
     void AfterTaskEditor();
-    // The wall clock was set, its offset changed or the PC woke up: the task
-    // checks waiting for a wall-clock moment compute it afresh.
+    // The wall clock was set, its offset or the time zone changed, or the PC
+    // woke up: the task checks waiting for a wall-clock moment and the leave
+    // state's next tick compute their moments afresh.
     void ClockChanged();
     // The notice line's text.
     void ShowNotice(const std::string& text);

@@ -15,6 +15,10 @@ public:
 class SystemClock : public Clock {
 public:
     DateTime Now() const override;
+    // The local time zone changed (its file was replaced): the zone is read
+    // again now, and every later Now() answers in it, also within the second
+    // it already answered for.
+    static void ZoneChanged();
 };
 
 }  // namespace volten

@@ -1,9 +1,21 @@
+#include <atomic>
 #include <chrono>
 #include <ctime>
 
 #include "core/Clock.h"
 
 namespace volten {
+
+namespace {
+// Counts the zone changes, so that each thread's cached second is dropped.
+std::atomic<unsigned> zoneGeneration{0};
+}  // namespace
+
+void SystemClock::ZoneChanged() {
+    // localtime_r does not look at the zone again by itself.
+    tzset();
+    zoneGeneration.fetch_add(1, std::memory_order_release);
+}
 
 DateTime SystemClock::Now() const {
     using namespace std::chrono;
@@ -16,7 +28,9 @@ DateTime SystemClock::Now() const {
     [[gnu::tls_model("initial-exec")]] thread_local std::time_t cachedSecond = -1;
     [[gnu::tls_model("initial-exec")]] thread_local double cachedDays = 0;
     [[gnu::tls_model("initial-exec")]] thread_local double cachedSecondMs = 0;
-    if (t != cachedSecond) {
+    [[gnu::tls_model("initial-exec")]] thread_local unsigned cachedGeneration = 0;
+    const unsigned generation = zoneGeneration.load(std::memory_order_acquire);
+    if (t != cachedSecond || generation != cachedGeneration) {
         // localtime_r does not look at the time zone again by itself: tzset
         // takes up a change of TZ or of /etc/localtime (a string compare or one
         // stat when nothing changed), once a second at most.
@@ -26,6 +40,7 @@ DateTime SystemClock::Now() const {
         cachedDays = static_cast<double>(DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
         cachedSecondMs = ((local.tm_hour * 60.0 + local.tm_min) * 60.0 + local.tm_sec) * 1000.0;
         cachedSecond = t;
+        cachedGeneration = generation;
     }
     const auto millisecond = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
     // The same arithmetic as EncodeDateTime, so the value is the same to the bit.

@@ -2,6 +2,8 @@
 // Window-timer semantics: a periodic timer whose handler runs on the one GUI
 // thread. A handler may open a modal window; the nested loop keeps firing every
 // timer, the one whose handler is running included.
+#include <chrono>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -39,6 +41,12 @@ public:
     virtual std::unique_ptr<Timer> CreateExactTimer(std::string name, int intervalMs, bool enabled,
                                                     std::function<void()> onTimer) {
         return CreateTimer(std::move(name), intervalMs, enabled, std::move(onTimer));
+    }
+    // Running time in milliseconds, the time timers measure (it stands still
+    // while the PC sleeps and ignores changes of the wall clock).
+    virtual std::int64_t RunningMs() const {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
     }
     // An exception that escapes a handler goes here (the application's error box);
     // without a handler it propagates to the loop's caller.

@@ -24,6 +24,7 @@ public:
 
     // Milliseconds since the loop was created.
     std::int64_t ElapsedMs() const { return nowMs_; }
+    std::int64_t RunningMs() const override { return nowMs_; }
     // Moves time forward by ms, firing every timer that falls due, in due order.
     void Advance(std::int64_t ms);
     // Advances timer by timer until pred() holds (checked before each step) or

@@ -15,8 +15,20 @@ void LeaveWakeups::Tick() {
     // A modal window opened by this tick runs a nested loop: tick once a second
     // in it, as the one-second design did, until the tick has finished.
     Restart(static_cast<int>(LeaveMachine::kWatchPeriodMs));
-    machine_.TimerLeaveTaskTimer();
+    struct Ticking {
+        int& count;
+        explicit Ticking(int& c) : count(++c) {}
+        ~Ticking() { --count; }
+    };
+    {
+        Ticking ticking(ticking_);
+        machine_.TimerLeaveTaskTimer();
+    }
     Rearm();
+}
+
+void LeaveWakeups::ClockChanged() {
+    if (ticking_ == 0) Rearm();
 }
 
 void LeaveWakeups::Rearm() {

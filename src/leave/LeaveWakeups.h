@@ -27,6 +27,10 @@ public:
     // The leave settings changed: the next tick comes within a second, as it
     // always did, and computes the wake after it.
     void SettingsChanged();
+    // The wall clock, its offset or the time zone changed, or the PC woke up:
+    // the next wake is computed afresh (a tick under way computes it anyway
+    // when it ends, and keeps its once-a-second ticks until then).
+    void ClockChanged();
 
 private:
     void Restart(int delayMs);
@@ -34,6 +38,7 @@ private:
     LeaveMachine& machine_;
     Timer& tick_;
     IdleTime& idle_;
+    int ticking_ = 0;  // ticks under way (a modal window's nested loop ticks too)
 };
 
 }  // namespace volten

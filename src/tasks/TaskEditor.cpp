@@ -15,6 +15,13 @@ std::string DecimalText(int value) {
 TaskEditor::TaskEditor(std::string taskFilePath, Clock& clock, Prompts& prompts, LocaleConventions locale)
     : file_(std::move(taskFilePath), std::move(locale)), clock_(clock), prompts_(prompts) {}
 
+DateTime TaskEditor::NewTaskTime(DateTime now) {
+    CivilDateTime c = DecodeDateTime(static_cast<double>(MinuteOf(now) + 1) * 60000 / kMsPerDay);
+    c.second = 0;
+    c.millisecond = 0;
+    return EncodeDateTime(c);
+}
+
 int TaskEditor::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
     return prompts_.MessageBox(text, caption, style | mb::kTopMost);
 }
@@ -40,31 +47,31 @@ void TaskEditor::LoadTaskList() {
     selected = -1;
     const IniFile read = file_.Snapshot();
     const DateTime now = clock_.Now();
-    std::string firstError;
-    for (const std::string& section : read.ReadSections()) {
-        try {
-            const TaskListEntry e = ReadTaskListEntry(read, section, now);
-            TaskEditorRow row;
-            row.checked = e.enabled;
-            row.cells = {TaskKindShortName(e.mode),
-                         kRecurrenceChoiceTexts[e.type],
-                         e.listTimeText,
-                         e.content,
-                         e.modeText,
-                         e.typeText,
-                         e.timeText,
-                         section,
-                         e.tag};
-            rows.push_back(std::move(row));
-        } catch (const TaskConversionError& err) {
-            if (firstError.empty()) firstError = "[" + section + "]: " + err.what();
+    const std::vector<std::string> sections = read.ReadSections();
+    rows.reserve(sections.size());
+    std::string firstError, error;
+    for (const std::string& section : sections) {
+        TaskListEntry e;
+        if (!TryReadTaskListEntry(read, section, now, e, error)) {
+            if (firstError.empty()) firstError = "[" + section + "]: " + error;
             rows.push_back(MakeDamagedRow(read, section));
+            continue;
         }
+        TaskEditorRow row;
+        row.checked = e.enabled;
+        row.cells = {
+            TaskKindShortName(e.mode), kRecurrenceChoiceTexts[e.type], std::move(e.listTimeText), std::move(e.content),
+            std::move(e.modeText),     std::move(e.typeText),          std::move(e.timeText),     section,
+            std::move(e.tag)};
+        rows.push_back(std::move(row));
     }
     if (!firstError.empty()) prompts_.ErrorBox(firstError);
 }
 
 void TaskEditor::SaveTaskList() {
+    // Read once; only the keys that differ from the file change, and all of
+    // them reach it in one replace (or none, when it cannot be written).
+    IniFile file = file_.Batch();
     for (const TaskEditorRow& row : rows) {
         if (row.damaged) continue;
         TaskRow out;
@@ -74,8 +81,9 @@ void TaskEditor::SaveTaskList() {
         out.time = row.cells[6];
         out.content = row.cells[3];
         out.tag = row.cells[8];
-        SaveTaskRow(file_, row.cells[7], out);
+        SaveTaskRow(file, row.cells[7], out);
     }
+    file.Commit();
 }
 
 void TaskEditor::DeleteTaskSection(const std::string& section) {
@@ -124,6 +132,11 @@ TaskEditor::Check TaskEditor::Store(const TaskEditorInput& in, bool editMode) {
             MessageBox("您设置的是“每月" + DecimalText(day) + "日”执行任务，可是有可能部分月份无此日子哦。", "友情提醒",
                        mb::kIconWarning);
     }
+    // The scheduler finishes a one-off task whose minute has gone by without running it.
+    if (in.mode == rmOnce && MinuteOf(in.time) < MinuteOf(clock_.Now()))
+        MessageBox("您设置的任务时间“" + FormatDateTime("yyyy年m月d日 H:nn", in.time, file_.Locale()) +
+                       "”已经过去，这个“仅此一次”的任务不会再执行，请修改任务时间。",
+                   "友情提醒", mb::kIconWarning);
     return Check::Passed;
 }
 

@@ -47,14 +47,18 @@ public:
     static constexpr const char* kSaveButton = "保  存";
     static constexpr const char* kDamagedKind = "(已损坏)";
 
+    // Where the time of a new task starts: the next whole minute after now,
+    // so a one-off task added at once is still ahead when it is stored.
+    static DateTime NewTaskTime(DateTime now);
+
     TaskEditor(std::string taskFilePath, Clock& clock, Prompts& prompts,
                LocaleConventions locale = LocaleConventions::ZhCn());
 
     // LoadTaskList: the rows of the file's sections, in file order. Damaged
     // sections become damaged rows; the first one's error is shown once.
     void LoadTaskList();
-    // SaveTaskList: writes every row (damaged ones excepted) to its section;
-    // throws WriteError, stopping at the key that failed.
+    // SaveTaskList: writes every row (damaged ones excepted) to its section,
+    // all in one replace of the file; throws WriteError, the file unchanged.
     void SaveTaskList();
     // DeleteTaskSection: erases the section at once; throws WriteError.
     void DeleteTaskSection(const std::string& section);
@@ -64,7 +68,9 @@ public:
 
     // The store of TntBitBtn1Click (edit mode takes the selected row). Shows
     // the content message and answers false when the text or path is empty;
-    // otherwise fills the row, warns of a monthly day beyond 28 and answers true.
+    // otherwise fills the row, warns of a monthly day beyond 28 and of a
+    // one-off time whose minute has passed (stored all the same, never to run),
+    // and answers true.
     enum class Check { Passed, EmptyText, EmptyPath };
     Check Store(const TaskEditorInput& input, bool editMode);
 

@@ -175,23 +175,35 @@ std::string UnescapeLines(const std::string& text) {
     return out;
 }
 
+namespace {
+
+// Writes a key unless the file already gives back value for it (every write
+// replaces the whole file).
+void WriteChanged(IniFile& file, const std::string& section, const char* key, const std::string& value) {
+    // A line break never comes out of the file, so it marks the key as missing.
+    if (file.ReadString(section, key, "\n") == AsReadBack(value)) return;
+    file.WriteString(section, key, value);
+}
+
+}  // namespace
+
 void SaveTaskRow(IniFile& file, const std::string& section, const TaskRow& row) {
-    file.WriteString(section, kKeyEnabled, row.enabled ? "1" : "0");
-    file.WriteString(section, kKeyMode, row.mode);
-    file.WriteString(section, kKeyType, row.type);
-    file.WriteString(section, kKeyTime, row.time);
+    WriteChanged(file, section, kKeyEnabled, row.enabled ? "1" : "0");
+    WriteChanged(file, section, kKeyMode, row.mode);
+    WriteChanged(file, section, kKeyType, row.type);
+    WriteChanged(file, section, kKeyTime, row.time);
     const bool multiLine = row.content.find_first_of("\r\n") != std::string::npos;
-    file.WriteString(section, kKeyContent, FirstLine(row.content));
+    WriteChanged(file, section, kKeyContent, FirstLine(row.content));
     if (multiLine) {
         // Quoted so that blanks at either end survive the reader's trimming.
         std::string quoted(1, '"');
         quoted += EscapeLines(row.content);
         quoted += '"';
-        file.WriteString(section, kKeyContentLines, quoted);
+        WriteChanged(file, section, kKeyContentLines, quoted);
     } else if (file.ValueExists(section, kKeyContentLines)) {
         file.DeleteKey(section, kKeyContentLines);
     }
-    if (row.type == "1" || row.type == "3") file.WriteString(section, kKeyTag, row.tag);
+    if (row.type == "1" || row.type == "3") WriteChanged(file, section, kKeyTag, row.tag);
 }
 
 std::string ReadTaskContent(const IniFile& file, const std::string& section) {
@@ -218,14 +230,28 @@ SchedulerTask ReadSchedulerTask(const IniFile& file, const std::string& section,
 
 TaskListEntry ReadTaskListEntry(const IniFile& file, const std::string& section, DateTime now) {
     TaskListEntry e;
+    std::string error;
+    if (!TryReadTaskListEntry(file, section, now, e, error)) throw TaskConversionError(error);
+    return e;
+}
+
+bool TryReadTaskListEntry(const IniFile& file, const std::string& section, DateTime now, TaskListEntry& e,
+                          std::string& error) {
     e.enabled = file.ReadBool(section, kKeyEnabled, true);
     e.modeText = file.ReadString(section, kKeyMode, "");
     e.typeText = file.ReadString(section, kKeyType, "");
-    if (!TryParseIniInteger(e.modeText, e.mode))
-        throw TaskConversionError("'" + e.modeText + "' is not a valid integer value");
-    if (!TryParseIniInteger(e.typeText, e.type))
-        throw TaskConversionError("'" + e.typeText + "' is not a valid integer value");
-    if (e.type < 0 || e.type > 7) throw TaskConversionError("List index out of bounds (" + e.typeText + ")");
+    if (!TryParseIniInteger(e.modeText, e.mode)) {
+        error = "'" + e.modeText + "' is not a valid integer value";
+        return false;
+    }
+    if (!TryParseIniInteger(e.typeText, e.type)) {
+        error = "'" + e.typeText + "' is not a valid integer value";
+        return false;
+    }
+    if (e.type < 0 || e.type > 7) {
+        error = "List index out of bounds (" + e.typeText + ")";
+        return false;
+    }
     e.timeText = file.ReadString(section, "Time", "");
     e.content = ReadTaskContent(file, section);
     const DateTime time = file.ReadDateTime(section, "Time", now);
@@ -234,7 +260,7 @@ TaskListEntry ReadTaskListEntry(const IniFile& file, const std::string& section,
     if (e.type == rmWeekly) tagText = std::to_string(file.ReadInteger(section, kKeyTag, 1));
     e.listTimeText = TaskListTimeText(e.type, time, tagText, file.Locale());
     e.tag = e.type == rmEveryXMinutes || e.type == rmWeekly ? file.ReadString(section, kKeyTag, "1") : "0";
-    return e;
+    return true;
 }
 
 std::string NewTaskSectionName(DateTime now, const LocaleConventions& loc, const std::vector<std::string>& taken) {

@@ -119,7 +119,10 @@ struct TaskRow {
 
 // Writes the keys of one task section (never removes "Tag"). A content with
 // line breaks keeps its first line under "content" and its whole text under
-// "ContentLines"; a content without them drops "ContentLines".
+// "ContentLines"; a content without them drops "ContentLines". A key that
+// already reads back as its new value is left as it is, so a row that did not
+// change costs no write (each write replaces the whole file); a snapshot of
+// the file answers those reads without reading the file each time.
 void SaveTaskRow(IniFile& file, const std::string& section, const TaskRow& row);
 
 // The reminder or path of a section: the whole text stored with line breaks
@@ -150,6 +153,10 @@ struct TaskListEntry {
 };
 // Throws TaskConversionError when mode or type is not a whole number in range.
 TaskListEntry ReadTaskListEntry(const IniFile& file, const std::string& section, DateTime now);
+// The same without throwing (a long list of damaged sections costs no unwinding):
+// false, with the conversion error's text, where ReadTaskListEntry throws.
+bool TryReadTaskListEntry(const IniFile& file, const std::string& section, DateTime now, TaskListEntry& entry,
+                          std::string& error);
 
 class TaskConversionError : public std::runtime_error {
 public:

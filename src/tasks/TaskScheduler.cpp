@@ -32,9 +32,12 @@ constexpr int kSearchDays = 400;
 }  // namespace
 
 TaskScheduler::TaskScheduler(TaskPorts ports, std::string taskFilePath, LocaleConventions locale)
-    : ports_(ports), file_(std::move(taskFilePath), std::move(locale)) {}
+    : ports_(ports), checkTimers_(ports.timers), file_(std::move(taskFilePath), std::move(locale)) {}
 
-TaskScheduler::~TaskScheduler() = default;
+TaskScheduler::~TaskScheduler() {
+    // The check timers go before the queue they ride.
+    TTimers.clear();
+}
 
 void TaskScheduler::LoadTaskTimers() {
     ++loadGeneration_;
@@ -89,7 +92,7 @@ void TaskScheduler::CreateTaskTimer(int slot, std::uint8_t kind, std::uint8_t re
                                   recurrence == rmEveryXMinutes};
         if (!TTimers[slot]) {
             // Exact: a coarse timer may come late by a twentieth of a long period.
-            TTimers[slot] = ports_.timers.CreateExactTimer("TaskTimer", kLongestCheckMs, false, [this, slot] {
+            TTimers[slot] = checkTimers_.CreateTimer("TaskTimer", kLongestCheckMs, false, [this, slot] {
                 if (slot < static_cast<int>(TTimers.size()) && TTimers[slot]) TaskTimerTimer(*TTimers[slot]);
             });
         }

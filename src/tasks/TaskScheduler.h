@@ -14,6 +14,7 @@
 #include "config/IniFile.h"
 #include "core/Clock.h"
 #include "core/Prompts.h"
+#include "core/TimerQueue.h"
 #include "core/Timers.h"
 #include "hardware/PowerActions.h"
 #include "hardware/ShellOpen.h"
@@ -80,6 +81,9 @@ private:
     int NextCheckDelay(int i, DateTime now) const;
 
     TaskPorts ports_;
+    // The check timers ride one exact timer: a long task list must not make
+    // every start and stop of a check search the toolkit's timer list.
+    TimerQueue checkTimers_;
     IniFile file_;
     // What a check reads, per slot, side by side so that a thousand checks a
     // second touch little memory: a copy of the task's time and recurrence, the

@@ -66,5 +66,27 @@ TEST(MainStateLeave, TickFollowsTheSettingsFileAndBooksTheSleep) {
     EXPECT_TRUE(ui.errors.empty());
 }
 
+TEST(MainStateLeave, AClockChangeComputesTheNextTickAfresh) {
+    test::TempDir dir;
+    test::WriteFile(dir.File("config.dll"),
+                    "[Leave]\r\nLeaveTime=1\r\nCloseWindowsTime=2\r\nColseSystemMode=0\r\n"
+                    "UD_LeaveTime=1\r\nUD_CloseWindowsTime=2\r\nUD_ColseSystemMode=0\r\n");
+    VirtualTime loop(45000.0);
+    Doubles d(loop);
+    test::RecordingUi ui;
+    VirtualCountdownPrompt countdown(loop, d);
+    Platform platform;
+    platform.power = &d;
+    platform.idle = &d;
+    MainState state(MainPorts{loop, loop, ui, ui, countdown, platform}, dir.Path());
+    state.FormCreate();
+    loop.Advance(10000);  // the tick waits for the idle time to pass a minute, at 60001
+    // The idle time moved on by 40 s that the timers did not count.
+    d.lastInput = -40000;
+    state.ClockChanged();
+    loop.Advance(20000);
+    EXPECT_EQ(d.lockedAt, std::vector<std::int64_t>{20001});
+}
+
 }  // namespace
 }  // namespace volten

@@ -120,13 +120,11 @@ TEST_F(TaskEditorDesktop, AReminderAddedInTheEditorFiresWithoutARestart) {
 
     const std::string editor = OpenEditor();
     ASSERT_FALSE(editor.empty());
-    // "添加任务", a text, the time picker one minute on, "添加任务" again.
+    // "添加任务", a text, "添加任务" again: a new task starts at the next whole minute.
     desktop.Click(editor, 184, 411);
     ASSERT_TRUE(test::WaitFor([&] { return !desktop.Window("定时器 - 添加任务").empty(); }));
     desktop.Click(editor, 100, 320);
     desktop.Run({"xdotool", "type", "tea time"});
-    desktop.Click(editor, 280, 226);
-    desktop.Keys(editor, {"End", "Up"});
     desktop.Click(editor, 294, 411);
     ASSERT_TRUE(test::WaitFor([&] { return !desktop.Window("定时器 - 任务列表").empty(); }));
     // Closed as the user closes it: the rows are written, the scheduler reloads.

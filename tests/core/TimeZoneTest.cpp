@@ -63,5 +63,28 @@ TEST(SystemClock, FollowsAChangeOfTimeZone) {
     }
 }
 
+TEST(SystemClock, AnswersInANewZoneWithinTheSecondOnceTold) {
+    SavedTz restore;
+    SystemClock clock;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        setenv("TZ", "UTC0", 1);
+        SystemClock::ZoneChanged();
+        const std::time_t before = std::time(nullptr);
+        clock.Now();  // keeps this second's fields
+        setenv("TZ", "XST-14", 1);
+        SystemClock::ZoneChanged();
+        const CivilDateTime c = DecodeDateTime(clock.Now());
+        if (std::time(nullptr) != before) continue;  // a new second would read the zone anyway
+        const std::time_t shifted = before + 14 * 3600;
+        std::tm expected{};
+        gmtime_r(&shifted, &expected);
+        EXPECT_EQ(c.day, expected.tm_mday);
+        EXPECT_EQ(c.hour, expected.tm_hour);
+        EXPECT_EQ(c.minute, expected.tm_min);
+        return;
+    }
+    FAIL() << "no attempt stayed within one second";
+}
+
 }  // namespace
 }  // namespace volten

@@ -145,11 +145,17 @@ TEST_F(SchedulerTest, LoadFillsOneSlotPerSectionAndArmsOnlyEnabledTasks) {
     EXPECT_EQ(s.TRemind[4]->Tag, -7);
     EXPECT_DOUBLE_EQ(s.TRemind[4]->Time, At(2026, 12, 12));
     EXPECT_EQ(s.TTimers[4]->tag, 4);
-    EXPECT_EQ(vt->EnabledTimerCount(), 2);
+    auto armed = [&s] {
+        return std::count_if(s.TTimers.begin(), s.TTimers.end(), [](const auto& t) { return t && t->Enabled(); });
+    };
+    EXPECT_EQ(armed(), 2);
+    // The check timers ride one timer of the loop.
+    EXPECT_EQ(vt->EnabledTimerCount(), 1);
 
     // Every load starts afresh; a missing file leaves nothing armed.
     s.LoadTaskTimers();
-    EXPECT_EQ(vt->EnabledTimerCount(), 2);
+    EXPECT_EQ(armed(), 2);
+    EXPECT_EQ(vt->EnabledTimerCount(), 1);
     std::remove(dir.File("Task.dat").c_str());
     s.LoadTaskTimers();
     EXPECT_EQ(s.TaskCount, 0);
@@ -299,6 +305,40 @@ TEST_F(SchedulerTest, OccurrenceMissedAsleepIsNotMadeUp) {
     vt->Jump(10 * 60000);
     vt->Advance(120000);
     EXPECT_TRUE(reminder->shown.empty());
+}
+
+TEST_F(SchedulerTest, AChangeOfTimeZoneWhileATaskWaitsKeepsItsMinuteInTheNewZone) {
+    // The local clock of a zone that changes: the loop's clock plus an offset.
+    struct ZoneClock : Clock {
+        explicit ZoneClock(const VirtualTime& l) : loop(l) {}
+        DateTime Now() const override { return loop.Now() + offsetHours / 24.0; }
+        const VirtualTime& loop;
+        double offsetHours = 0;
+    };
+    struct Case {
+        double shiftHours;
+        DateTime firesAt;  // local time in the new zone
+    } cases[] = {
+        {+1, At(2026, 12, 12, 9, 30)},    // 8:10 becomes 9:10
+        {-1, At(2026, 12, 12, 9, 30)},    // 8:10 becomes 7:10
+        {+5.5, At(2026, 12, 13, 9, 30)},  // 8:10 becomes 13:40: tomorrow's
+    };
+    AddTask("daily", tkShowText, rmDaily, At(2008, 1, 1, 9, 30), "daily");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shiftHours);
+        VirtualTime loop(At(2026, 12, 12, 8, 0));
+        ZoneClock local(loop);
+        FakeReminder shown(loop);
+        FakeCountdown countdown(loop);
+        TaskScheduler s(TaskPorts{local, loop, countdown, shown, shell, power}, dir.File("Task.dat"));
+        s.LoadTaskTimers();  // its check sleeps 90 minutes
+        loop.Advance(10 * 60000);
+        local.offsetHours = c.shiftHours;  // the zone changes
+        s.ClockChanged();
+        loop.Advance(2 * 86400000LL);
+        ASSERT_FALSE(shown.shown.empty());
+        EXPECT_NEAR((shown.shown[0].at + c.shiftHours / 24.0 - c.firesAt) * 86400, 0, 1);
+    }
 }
 
 TEST_F(SchedulerTest, ErrorsAreSwallowedAndOtherTasksGoOn) {

@@ -1,11 +1,16 @@
 #include "hardware/linux/TimerfdClockWatch.h"
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+
+#include "core/Clock.h"
 
 namespace volten {
 namespace {
@@ -18,17 +23,35 @@ long OffsetAt(std::time_t t) {
 
 }  // namespace
 
-TimerfdClockWatch::TimerfdClockWatch(std::function<void()> onChange) : onChange_(std::move(onChange)) {
+TimerfdClockWatch::TimerfdClockWatch(std::function<void()> onChange, std::string zoneFile)
+    : onChange_(std::move(onChange)), zoneFile_(std::move(zoneFile)) {
     fd_ = ::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (fd_ < 0) return;
-    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { OnReadable(); });
-    Arm();
+    if (fd_ >= 0) {
+        notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { OnReadable(); });
+        Arm();
+    }
+    // The folder, not the file: the zone is changed by putting a new link or
+    // file in its place (a rename over it, or a removal and a new one).
+    const size_t slash = zoneFile_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : zoneFile_.substr(0, slash);
+    zoneName_ = slash == std::string::npos ? zoneFile_ : zoneFile_.substr(slash + 1);
+    zoneFd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (zoneFd_ < 0) return;
+    if (::inotify_add_watch(zoneFd_, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE | IN_ONLYDIR) < 0) {
+        ::close(zoneFd_);
+        zoneFd_ = -1;
+        return;
+    }
+    zoneNotifier_ = std::make_unique<QSocketNotifier>(zoneFd_, QSocketNotifier::Read);
+    QObject::connect(zoneNotifier_.get(), &QSocketNotifier::activated, zoneNotifier_.get(), [this] { OnZoneEvents(); });
 }
 
 TimerfdClockWatch::~TimerfdClockWatch() {
     notifier_.reset();
+    zoneNotifier_.reset();
     if (fd_ >= 0) ::close(fd_);
+    if (zoneFd_ >= 0) ::close(zoneFd_);
 }
 
 std::time_t TimerfdClockWatch::NextOffsetChange(std::time_t from) {
@@ -57,6 +80,27 @@ void TimerfdClockWatch::Arm() {
     itimerspec spec{};
     spec.it_value.tv_sec = NextOffsetChange(std::time(nullptr));
     ::timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr);
+}
+
+void TimerfdClockWatch::OnZoneEvents() {
+    bool zone = false;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(zoneFd_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (e->len > 0 && std::strcmp(e->name, zoneName_.c_str()) == 0) zone = true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    }
+    // Only once the new file is in place (a removal comes before a new link).
+    struct stat st {};
+    if (!zone || ::stat(zoneFile_.c_str(), &st) != 0) return;
+    SystemClock::ZoneChanged();
+    // The next change of the offset, in the new zone.
+    if (fd_ >= 0) Arm();
+    if (onChange_) onChange_();
 }
 
 void TimerfdClockWatch::OnReadable() {

@@ -1,12 +1,14 @@
 #pragma once
 // Tells when the local wall clock moved other than by running: the clock was
 // set, the PC woke from sleep (the kernel reports both to a timerfd armed with
-// TFD_TIMER_CANCEL_ON_SET), or the local time's offset from UTC changed
-// (daylight saving time). Timers measure running time, so whatever computed
-// a wall-clock moment ahead computes it again then.
+// TFD_TIMER_CANCEL_ON_SET), the local time's offset from UTC changed
+// (daylight saving time), or the time zone changed (its file, /etc/localtime,
+// was replaced or rewritten: inotify on its folder). Timers measure running
+// time, so whatever computed a wall-clock moment ahead computes it again then.
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QSocketNotifier;
 
@@ -14,14 +16,20 @@ namespace volten {
 
 class TimerfdClockWatch {
 public:
-    // onChange runs from the event loop after each change.
-    explicit TimerfdClockWatch(std::function<void()> onChange);
+    static constexpr const char* kZoneFile = "/etc/localtime";
+
+    // onChange runs from the event loop after each change. After a change of
+    // the zone file, the C library and SystemClock answer in the new zone
+    // before onChange runs (a TZ variable that names a zone keeps that zone).
+    explicit TimerfdClockWatch(std::function<void()> onChange, std::string zoneFile = kZoneFile);
     ~TimerfdClockWatch();
     TimerfdClockWatch(const TimerfdClockWatch&) = delete;
     TimerfdClockWatch& operator=(const TimerfdClockWatch&) = delete;
 
     // Whether the watch is in place (a timerfd could be made).
     bool Active() const { return fd_ >= 0; }
+    // Whether the zone file's folder is watched.
+    bool WatchesZone() const { return zoneFd_ >= 0; }
 
     // The first second at or after from whose offset from UTC differs from
     // that of from; from + 400 days when there is none before.
@@ -30,10 +38,15 @@ public:
 private:
     void Arm();
     void OnReadable();
+    void OnZoneEvents();
 
     std::function<void()> onChange_;
     int fd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
+    std::string zoneFile_;
+    std::string zoneName_;  // the file's name in its folder
+    int zoneFd_ = -1;
+    std::unique_ptr<QSocketNotifier> zoneNotifier_;
 };
 
 }  // namespace volten

@@ -16,8 +16,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QTreeWidget>
+#include <algorithm>
+#include <unordered_map>
 
 namespace volten {
 
@@ -38,6 +41,13 @@ constexpr int kHeight = kListHeight + 70 + 70;
 
 // The list's columns: check box, "类型", "方式", "时间", "内容".
 enum Column { colCheck = 0, colKind, colMode, colTime, colContent };
+// What a cell needs beyond its text's width not to be cut off.
+constexpr int kCellMargin = 8;
+// The narrowest the "内容" column gets when "时间" widens (its tip shows the rest).
+constexpr int kMinContentWidth = 80;
+constexpr int kTimeColumnWidth = 100;
+
+constexpr const char* kDatePickerDesignPattern = "yyyy年M月d日 H:mm";
 
 QFont FormFont() {
     const QLocale system = QLocale::system();
@@ -149,7 +159,7 @@ TForm5::TForm5(TaskEditorPorts ports, QWidget* parent)
     TntLabel4 = Label(TntGroupBox4, "任务时间：", QRect(12, 58, 66, 22));
     TntDateTimePicker1 = new QDateTimeEdit(TntGroupBox4);
     TntDateTimePicker1->setGeometry(80, 56, 170, 24);
-    TntDateTimePicker1->setDisplayFormat(Q("yyyy年M月d日 H:mm"));
+    TntDateTimePicker1->setDisplayFormat(Q(kDatePickerDesignPattern));
     TntDateTimePicker1->setAccessibleName(Q("任务日期"));
     TntDateTimePicker2 = new QDateTimeEdit(TntGroupBox4);
     TntDateTimePicker2->setGeometry(256, 56, 74, 24);
@@ -220,7 +230,7 @@ TForm5::TForm5(TaskEditorPorts ports, QWidget* parent)
     header->setStretchLastSection(false);
     header->setSectionsMovable(false);
     header->setMinimumSectionSize(10);
-    const int widths[] = {22, 60, 73, 100, 170};
+    const int widths[] = {22, 60, 73, kTimeColumnWidth, 170};
     for (int c = 0; c < 5; ++c) ListView1->setColumnWidth(c, widths[c]);
     header->setSectionResizeMode(colCheck, QHeaderView::Fixed);
     for (int c : {colKind, colMode}) ListView1->headerItem()->setTextAlignment(c, Qt::AlignCenter);
@@ -263,15 +273,25 @@ void TForm5::Guard(const std::function<void()>& handler) {
 }
 
 void TForm5::FormCreate() {
-    SetPickers(ports_.clock.Now());
     // The list group covers the editing controls from the kind's corner down.
     TntGroupBox1->setGeometry(kKindArea.left(), kKindArea.top(), kKindArea.width(), kListHeight);
     TntGroupBox1->raise();
     TntRadioGroup1Click();
     TntComboBox1Change();
+    // Until the mode first changes, the date picker shows its design pattern, the time included.
+    filling_ = true;
+    TntDateTimePicker1->setDisplayFormat(Q(kDatePickerDesignPattern));
+    filling_ = false;
+    // After the patterns: a pattern without the time drops a time set before it.
+    ResetPickers();
     ShowList();
     Guard([this] { editor_.LoadTaskList(); });
     FillList();
+}
+
+void TForm5::ResetPickers() {
+    resetTime_ = TaskEditor::NewTaskTime(ports_.clock.Now());
+    SetPickers(resetTime_);
 }
 
 void TForm5::SetPickers(DateTime value) {
@@ -369,8 +389,12 @@ void TForm5::ShowEditing() {
 void TForm5::FillList() {
     filling_ = true;
     ListView1->clear();
+    // Made first and added at once: the list takes in a long task list in one step.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(editor_.rows.size()));
     for (const TaskEditorRow& row : editor_.rows) {
-        auto* item = new QTreeWidgetItem(ListView1);
+        auto* item = new QTreeWidgetItem;
+        items.append(item);
         Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         // A damaged row keeps its section as it is: its box shows, but does not change.
         if (!row.damaged) flags |= Qt::ItemIsUserCheckable;
@@ -382,10 +406,43 @@ void TForm5::FillList() {
         item->setData(colContent, Qt::UserRole, Q(row.cells[3]));
         if (row.damaged) item->setForeground(colKind, QColor(0xb0, 0x20, 0x20));
     }
+    ListView1->addTopLevelItems(items);
     if (editor_.selected >= 0 && editor_.selected < ListView1->topLevelItemCount())
         ListView1->setCurrentItem(ListView1->topLevelItem(editor_.selected));
     filling_ = false;
+    FitTimeColumn();
     ListView1Change();
+}
+
+void TForm5::FitTimeColumn() {
+    // "时间" as wide as its widest text (at least its design width); "内容"
+    // takes what is left of the list, its tip showing what it cuts off.
+    // Laying out every row's text would cost a long list seconds: rows are
+    // compared by the sum of their characters' widths, and the widest is
+    // measured whole.
+    const QFontMetrics metrics = ListView1->fontMetrics();
+    std::unordered_map<char16_t, int> charWidths;
+    int widestSum = 0;
+    QString widestText;
+    for (const TaskEditorRow& row : editor_.rows) {
+        const QString text = CellText(row.cells[2]);
+        int sum = 0;
+        for (const QChar c : text) {
+            auto [it, added] = charWidths.try_emplace(c.unicode(), 0);
+            if (added) it->second = metrics.horizontalAdvance(c);
+            sum += it->second;
+        }
+        if (sum > widestSum) {
+            widestSum = sum;
+            widestText = text;
+        }
+    }
+    const int widest = std::max(widestSum, metrics.horizontalAdvance(widestText));
+    const int time = std::max(kTimeColumnWidth, widest + kCellMargin);
+    ListView1->setColumnWidth(colTime, time);
+    const int others =
+        ListView1->columnWidth(colCheck) + ListView1->columnWidth(colKind) + ListView1->columnWidth(colMode) + time;
+    ListView1->setColumnWidth(colContent, std::max(kMinContentWidth, ListView1->viewport()->width() - others));
 }
 
 void TForm5::ListView1Change() {
@@ -400,6 +457,12 @@ void TForm5::ListView1DblClick() {
 }
 
 void TForm5::TntBitBtn2Click() {
+    // Time left untouched since the reset, now gone by: the next minute again.
+    if (PickerTime() == resetTime_ && resetTime_ < TaskEditor::NewTaskTime(ports_.clock.Now())) {
+        const int weekday = TntComboBox3->currentIndex();
+        ResetPickers();
+        TntComboBox3->setCurrentIndex(weekday);
+    }
     setWindowTitle(Q(TaskEditor::kAddCaption));
     TntBitBtn1->setText(Q(TaskEditor::kAddButton));
     TntBitBtn1->setAccessibleName(TntBitBtn1->text());
@@ -448,13 +511,13 @@ void TForm5::TntBitBtn1Click() {
     TntBitBtn1->setAccessibleName(TntBitBtn1->text());
     FillList();
     ShowList();
-    // The reset: the first kind, "仅此一次", now, an empty memo; the path, the
-    // interval and the weekday keep what they hold.
+    // The reset: the first kind, "仅此一次", the next whole minute, an empty
+    // memo; the path, the interval and the weekday keep what they hold.
     const int weekday = TntComboBox3->currentIndex();
     SetMode(rmOnce);
     TntComboBox1Change();
     SetKind(tkShowText);
-    SetPickers(ports_.clock.Now());
+    ResetPickers();
     TntComboBox3->setCurrentIndex(weekday);
     TntMemo1->clear();
 }
@@ -534,9 +597,11 @@ bool TForm5::eventFilter(QObject* watched, QEvent* e) {
                     ? Q(editor_.rows[row].cells[3])
                     : item->text(index.column());
             const QRect cell = ListView1->visualRect(index);
-            const int needed = ListView1->fontMetrics().horizontalAdvance(item->text(index.column())) + 8;
+            const int needed = ListView1->fontMetrics().horizontalAdvance(item->text(index.column())) + kCellMargin;
+            // As plain text: a tip guesses rich text from the text itself.
             if (needed > cell.width() || whole != item->text(index.column()))
-                QToolTip::showText(help->globalPos(), whole, ListView1->viewport(), cell, 5000);
+                QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(whole), ListView1->viewport(), cell,
+                                   5000);
             else
                 QToolTip::hideText();
             return true;

@@ -96,6 +96,10 @@ private:
     void ShowEditing();  // add or edit mode: the list hidden, store and cancel shown
     void FillList();     // the list's items from the rows
     void SetPickers(DateTime value);
+    // Both pickers at the time a new task starts from (the next whole minute).
+    void ResetPickers();
+    // The "时间" column wide enough for every row's whole time.
+    void FitTimeColumn();
     DateTime PickerTime() const;
     void SetKind(int kind);
     void SetMode(int mode);
@@ -108,6 +112,7 @@ private:
     bool closed_ = false;
     bool filling_ = false;
     bool programEnding_ = false;
+    DateTime resetTime_ = 0;  // what the pickers were last reset to
 };
 
 // The "定 时 器" entry: TForm5 shown modally over owner and freed. When the

@@ -1,12 +1,17 @@
 // The clock watch: where the next change of the local UTC offset is found, and
 // that the watch is in place with the event loop running.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 
 #include "hardware/linux/TimerfdClockWatch.h"
+#include "support/TempDir.h"
+#include "support/Wait.h"
 
 namespace volten {
 namespace {
@@ -63,6 +68,58 @@ TEST(TimerfdClockWatch, IsInPlaceAndSilentWhileTheClockRuns) {
     EXPECT_TRUE(watch.Active());
     QCoreApplication::processEvents();
     EXPECT_EQ(changes, 0);
+}
+
+TEST(TimerfdClockWatch, ReportsTheZoneFileReplacedOrRewritten) {
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    test::TempDir dir;
+    const std::string zone = dir.File("localtime");
+    const std::string berlin = "/usr/share/zoneinfo/Europe/Berlin", shanghai = "/usr/share/zoneinfo/Asia/Shanghai";
+    ASSERT_EQ(::symlink(berlin.c_str(), zone.c_str()), 0);
+    int changes = 0;
+    TimerfdClockWatch watch([&] { ++changes; }, zone);
+    ASSERT_TRUE(watch.WatchesZone());
+    struct Case {
+        const char* how;
+        std::function<void()> change;
+    } cases[] = {
+        // As timedated does: a new link renamed over the old one.
+        {"renamed over",
+         [&] {
+             ASSERT_EQ(::symlink(shanghai.c_str(), dir.File("localtime.new").c_str()), 0);
+             ASSERT_EQ(::rename(dir.File("localtime.new").c_str(), zone.c_str()), 0);
+         }},
+        // As ln -sf does: removed, then made anew.
+        {"removed and made anew",
+         [&] {
+             ASSERT_EQ(::unlink(zone.c_str()), 0);
+             ASSERT_EQ(::symlink(berlin.c_str(), zone.c_str()), 0);
+         }},
+        // A copy of a zone file put in the link's place.
+        {"a file renamed over it",
+         [&] {
+             test::WriteFile(dir.File("localtime.tmp"), test::ReadFile(shanghai));
+             ASSERT_EQ(::rename(dir.File("localtime.tmp").c_str(), zone.c_str()), 0);
+         }},
+        // That file rewritten in place.
+        {"rewritten in place", [&] { test::WriteFile(zone, test::ReadFile(berlin)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        // Another file of the folder changing says nothing.
+        test::WriteFile(dir.File("hostname"), "pc\n");
+        const int before = changes;
+        c.change();
+        EXPECT_TRUE(test::WaitFor(
+            [&] {
+                QCoreApplication::processEvents();
+                return changes > before;
+            },
+            std::chrono::seconds(20), std::chrono::milliseconds(5)));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(changes, before + 1);
+    }
 }
 
 }  // namespace

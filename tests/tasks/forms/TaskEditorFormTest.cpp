@@ -3,6 +3,7 @@
 // when it closes, the mends for damaged sections and an unwritable file, and
 // the program ending while it is open.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -11,13 +12,16 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <algorithm>
 #include <deque>
@@ -156,8 +160,10 @@ TEST_F(TaskEditorForm, ListsEachSectionWithItsColumnsAndDesign) {
     EXPECT_EQ(Cell(*f, 0, 4), "喝水");
     EXPECT_EQ(Cell(*f, 1, 1), "安全关机");
     EXPECT_EQ(Cell(*f, 1, 3), "每周星期三22:00");
-    const int widths[] = {22, 60, 73, 100, 170};
-    for (int c = 0; c < 5; ++c) EXPECT_EQ(f->ListView1->columnWidth(c), widths[c]) << c;
+    const int widths[] = {22, 60, 73};
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(f->ListView1->columnWidth(c), widths[c]) << c;
+    EXPECT_GE(f->ListView1->columnWidth(3), 100);
+    EXPECT_GE(f->ListView1->columnWidth(4), 80);
     EXPECT_EQ(f->ListView1->header()->sectionResizeMode(0), QHeaderView::Fixed);
     EXPECT_EQ(f->ListView1->topLevelItem(0)->textAlignment(1), Qt::AlignCenter);
     EXPECT_EQ(f->ListView1->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -298,30 +304,126 @@ TEST_F(TaskEditorForm, AnEmptyTextOrPathIsRefusedInAddAndEditMode) {
     }
 }
 
-TEST_F(TaskEditorForm, AMonthlyDayBeyond28IsStoredAfterAWarning) {
+TEST_F(TaskEditorForm, AMonthlyDayBeyond28OrAOneOffTimeGoneByIsStoredAfterAWarning) {
+    // The clock reads 2026-12-12 9:30:15.
+    const std::string gone = "”已经过去，这个“仅此一次”的任务不会再执行，请修改任务时间。";
     struct Case {
-        int day;
-        bool warned;
-    } cases[] = {{31, true}, {29, true}, {28, false}};
-    for (const auto& c : cases) {
-        prompts.boxes.clear();
-        auto f = Open();
-        f->TntBitBtn2->click();
-        Kind(*f, 2);
-        Mode(*f, 6);
-        Time(*f, At(2026, 12, c.day, 6, 0));
-        f->TntBitBtn1->click();
-        ASSERT_EQ(f->ListView1->topLevelItemCount(), 1) << c.day;
-        EXPECT_EQ(Cell(*f, 0, 3), "每月" + std::to_string(c.day) + "日6:00");
-        ASSERT_EQ(prompts.boxes.size(), c.warned ? 1u : 0u) << c.day;
-        if (c.warned) {
-            EXPECT_EQ(prompts.boxes[0].text,
-                      "您设置的是“每月" + std::to_string(c.day) + "日”执行任务，可是有可能部分月份无此日子哦。");
-            EXPECT_EQ(prompts.boxes[0].caption, "友情提醒");
-            EXPECT_EQ(prompts.boxes[0].style, mb::kIconWarning | mb::kTopMost);
+        int mode;
+        DateTime time;
+        const char* listText;
+        std::string warning;  // empty: none
+    } cases[] = {
+        {6, At(2026, 12, 31, 6, 0), "每月31日6:00", "您设置的是“每月31日”执行任务，可是有可能部分月份无此日子哦。"},
+        {6, At(2026, 12, 29, 6, 0), "每月29日6:00", "您设置的是“每月29日”执行任务，可是有可能部分月份无此日子哦。"},
+        {6, At(2026, 12, 28, 6, 0), "每月28日6:00", ""},
+        {0, At(2026, 12, 12, 9, 29), "2026年12月12日 9:29", "您设置的任务时间“2026年12月12日 9:29" + gone},
+        {0, At(2025, 1, 1, 10, 0), "2025年1月1日 10:00", "您设置的任务时间“2025年1月1日 10:00" + gone},
+        {0, At(2026, 12, 12, 9, 30), "2026年12月12日 9:30", ""},  // its minute runs still
+        {0, At(2026, 12, 12, 9, 31), "2026年12月12日 9:31", ""},
+        {2, At(2026, 12, 12, 9, 29), "每天9:29", ""},
+    };
+    for (const bool edit : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.listText) + (edit ? " (edit)" : " (add)"));
+            std::filesystem::remove(file);
+            if (edit) Section("t", "Enabled=1\r\nmode=2\r\ntype=2\r\ntime=" + Dt(At(2026, 12, 14, 6, 0)) + "\r\n");
+            prompts.boxes.clear();
+            auto f = Open();
+            if (edit) {
+                Select(*f, 0);
+                f->TntBitBtn4->click();
+            } else {
+                f->TntBitBtn2->click();
+                Kind(*f, 2);
+            }
+            Mode(*f, c.mode);
+            Time(*f, c.time);
+            f->TntBitBtn1->click();
+            ASSERT_EQ(f->ListView1->topLevelItemCount(), 1);
+            EXPECT_EQ(Cell(*f, 0, 3), c.listText);
+            ASSERT_EQ(prompts.boxes.size(), c.warning.empty() ? 0u : 1u);
+            if (!c.warning.empty()) {
+                EXPECT_EQ(prompts.boxes[0].text, c.warning);
+                EXPECT_EQ(prompts.boxes[0].caption, "友情提醒");
+                EXPECT_EQ(prompts.boxes[0].style, mb::kIconWarning | mb::kTopMost);
+            }
+            EXPECT_TRUE(InListMode(*f));
         }
-        EXPECT_TRUE(InListMode(*f));
     }
+}
+
+TEST_F(TaskEditorForm, AnAddStartsAtTheNextWholeMinute) {
+    auto f = Open();
+    // The date picker starts on its full pattern, the time included.
+    EXPECT_EQ(f->TntDateTimePicker1->displayFormat().toStdString(), "yyyy年M月d日 H:mm");
+    EXPECT_EQ(f->TntDateTimePicker1->text().toStdString(), "2026年12月12日 9:31");
+    f->TntBitBtn2->click();
+    EXPECT_EQ(f->TntDateTimePicker2->dateTime(), QDateTime(QDate(2026, 12, 12), QTime(9, 31)));
+    EXPECT_EQ(f->TntDateTimePicker1->dateTime(), f->TntDateTimePicker2->dateTime());
+    // Stored at once, a one-off reminder is still ahead: no warning.
+    f->TntMemo1->setPlainText("站起来走走");
+    f->TntBitBtn1->click();
+    EXPECT_TRUE(prompts.boxes.empty());
+    EXPECT_EQ(f->Editor().rows[0].cells[6], Dt(At(2026, 12, 12, 9, 31)));
+
+    // An add begun minutes after the reset starts at the next minute of then;
+    // a time the user chose is kept.
+    clock.now = At(2026, 12, 12, 9, 40, 59);
+    f->TntBitBtn2->click();
+    EXPECT_EQ(f->TntDateTimePicker2->dateTime(), QDateTime(QDate(2026, 12, 12), QTime(9, 41)));
+    Time(*f, At(2026, 12, 24, 20, 0));
+    f->TntBitBtn5->click();
+    clock.now = At(2026, 12, 12, 9, 50);
+    f->TntBitBtn2->click();
+    EXPECT_EQ(f->TntDateTimePicker2->dateTime(), QDateTime(QDate(2026, 12, 24), QTime(20, 0)));
+}
+
+TEST_F(TaskEditorForm, TheTimeColumnShowsTheWholeTime) {
+    struct Case {
+        int type;
+        const char* tag;
+        const char* text;
+    } cases[] = {
+        {0, "0", "2026年12月13日 19:05"},
+        {1, "30", "2026年12月13日19:05后,每30分钟"},
+        {4, "0", "每周星期一至星期五19:05"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(file);
+        Section("t", "Enabled=1\r\nmode=0\r\ntype=" + std::to_string(c.type) +
+                         "\r\ntime=" + Dt(At(2026, 12, 13, 19, 5)) + "\r\ncontent=x\r\nTag=" + c.tag + "\r\n");
+        auto f = Open();
+        ASSERT_EQ(Cell(*f, 0, 3), c.text);
+        const QTreeWidgetItem* item = f->ListView1->topLevelItem(0);
+        const int needed = f->ListView1->fontMetrics().horizontalAdvance(item->text(3));
+        EXPECT_GT(f->ListView1->columnWidth(3), needed + 4) << c.text;
+        // The cell as drawn is not cut off.
+        const QRect cell = f->ListView1->visualItemRect(item).intersected(
+            QRect(f->ListView1->header()->sectionViewportPosition(3), 0, f->ListView1->columnWidth(3), 10000));
+        EXPECT_GE(cell.width(), needed + 4) << c.text;
+    }
+}
+
+TEST_F(TaskEditorForm, TheTipOfACutOffCellShowsItsTextAsPlainText) {
+    const std::string content = "<b>粗体</b> & <i>斜体</i> " + std::string(60, 'x') + "\n第二行";
+    Section("t", "Enabled=1\r\nmode=0\r\ntype=2\r\ntime=" + Dt(At(2026, 12, 13, 9, 5)) + "\r\ncontent=x\r\n");
+    auto f = Open();
+    ASSERT_EQ(f->ListView1->topLevelItemCount(), 1);
+    f->Editor().rows[0].cells[3] = content;
+    f->ListView1->topLevelItem(0)->setText(4, QString::fromStdString(content));
+    const QRect cell = f->ListView1->visualRect(f->ListView1->model()->index(0, 4));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), f->ListView1->viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(f->ListView1->viewport(), &help);
+    const QString tip = QToolTip::text();
+    ASSERT_FALSE(tip.isEmpty());
+    // What the tip shows, read as the tip reads it.
+    QTextDocument shown;
+    if (Qt::mightBeRichText(tip))
+        shown.setHtml(tip);
+    else
+        shown.setPlainText(tip);
+    EXPECT_EQ(shown.toPlainText().toStdString(), "<b>粗体</b> & <i>斜体</i> " + std::string(60, 'x') + "\n第二行");
+    QToolTip::hideText();
 }
 
 TEST_F(TaskEditorForm, AnAddIsWrittenWhenTheEditorClosesAndItsResetKeepsPathAndInterval) {
@@ -340,12 +442,12 @@ TEST_F(TaskEditorForm, AnAddIsWrittenWhenTheEditorClosesAndItsResetKeepsPathAndI
     EXPECT_TRUE(f->ListView1->topLevelItem(0)->isSelected());
     EXPECT_EQ(Cell(*f, 0, 3), "2026年12月12日10:00后,每abc分钟");
 
-    // The reset: "仅此一次", the first kind, now in both pickers, an empty memo.
+    // The reset: "仅此一次", the first kind, the next whole minute in both pickers, an empty memo.
     f->TntBitBtn2->click();
     EXPECT_TRUE(f->TntMemo1->toPlainText().isEmpty());
     EXPECT_EQ(f->TntComboBox1->currentIndex(), 0);
     EXPECT_TRUE(f->kindRadios[0]->isChecked());
-    EXPECT_EQ(f->TntDateTimePicker2->dateTime(), QDateTime(QDate(2026, 12, 12), QTime(9, 30, 15)));
+    EXPECT_EQ(f->TntDateTimePicker2->dateTime(), QDateTime(QDate(2026, 12, 12), QTime(9, 31)));
     EXPECT_EQ(f->TntDateTimePicker1->dateTime(), f->TntDateTimePicker2->dateTime());
     EXPECT_EQ(f->TntEdit1->text().toStdString(), "/home/u/报告.txt");
     EXPECT_EQ(f->TntEdit2->text().toStdString(), "abc");
@@ -527,6 +629,31 @@ TEST_F(TaskEditorForm, DamagedSectionsAreListedOnceReportedAndLeftAsTheyAre) {
     EXPECT_FALSE(ini.SectionExists("bad mode"));
     EXPECT_TRUE(g->close());
     EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"before", "bad type", "after"}));
+}
+
+TEST_F(TaskEditorForm, AClosingRewritesOnlyWhatChanged) {
+    // As another writer left them: keys in other cases, blanks, a quoted value.
+    Section("a", "ENABLED=1\r\nmode=0\r\ntype=2\r\nTime=" + Dt(At(2026, 1, 1, 9, 5)) + "\r\ncontent = a \r\n");
+    Section("b",
+            "Enabled=1\r\nmode=0\r\ntype=1\r\ntime=" + Dt(At(2026, 1, 1, 9, 5)) + "\r\ncontent=\"b\"\r\nTag=5\r\n");
+    const std::string before = test::ReadFile(file);
+    auto inode = [this] {
+        struct stat st {};
+        return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto original = inode();
+    auto f = Open();
+    EXPECT_TRUE(f->close());
+    // Not replaced: every write replaces the whole file.
+    EXPECT_EQ(inode(), original);
+    EXPECT_EQ(test::ReadFile(file), before);
+
+    auto g = Open();
+    g->ListView1->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    EXPECT_TRUE(g->close());
+    std::string expected = before;
+    expected.replace(expected.find("Enabled=1\r\nmode=0\r\ntype=1"), 9, "Enabled=0");
+    EXPECT_EQ(test::ReadFile(file), expected);
 }
 
 TEST_F(TaskEditorForm, AnUnwritableFileAsksOnceAndNeverKeepsTheWindowOpen) {
