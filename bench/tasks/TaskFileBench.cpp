@@ -211,13 +211,16 @@ void CloseEditorWithBoundFile(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 // Damaged sections are left as they are: nothing to write. Listed sections
-// without "Enabled" get it written, one replace of the file per section: a
-// hundredth and a fiftieth of the bound show how that grows.
+// without "Enabled" get it written, each into its own section of one batch
+// committed in one replace: a hundredth of the bound up to the whole show how
+// that grows.
 BENCHMARK(CloseEditorWithBoundFile)
     ->Args({kEnabledOnly, 100})
     ->Args({kEmpty, 100})
     ->Args({kListedOnly, 1})
     ->Args({kListedOnly, 2})
+    ->Args({kListedOnly, 25})
+    ->Args({kListedOnly, 100})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

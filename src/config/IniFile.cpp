@@ -272,8 +272,70 @@ IniFile IniFile::Batch() const {
     return copy;
 }
 
+namespace {
+
+std::string LowerKey(std::string_view name) {
+    std::string key(name);
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+}  // namespace
+
+const IniFile::Lines* IniFile::EditedSection(const std::string& gSection) const {
+    if (edited_.empty()) return nullptr;
+    const auto it = edited_.find(LowerKey(gSection));
+    return it == edited_.end() ? nullptr : &it->second;
+}
+
+IniFile::Lines& IniFile::SectionForEdit(const std::string& gSection, bool create) {
+    static Lines none;
+    const SectionKey key = LowerKey(gSection);
+    if (const auto it = edited_.find(key); it != edited_.end()) return it->second;
+    if (!held_) throw WriteError(path_);
+    size_t header = 0, end = 0;
+    if (LocateSection(*held_, gSection, header, end)) {
+        return edited_
+            .emplace(key, Lines(held_->begin() + static_cast<std::ptrdiff_t>(header),
+                                held_->begin() + static_cast<std::ptrdiff_t>(end)))
+            .first->second;
+    }
+    if (!create) return none;
+    added_.push_back(key);
+    return edited_.emplace(key, Lines{"[" + gSection + "]"}).first->second;
+}
+
+void IniFile::Materialize() {
+    if (edited_.empty()) return;
+    const Lines& lines = *held_;
+    Lines out;
+    out.reserve(lines.size() + 2 * edited_.size());
+    size_t i = 0;
+    while (i < lines.size()) {
+        std::string_view name;
+        size_t header = 0, end = 0;
+        const Lines* edit = nullptr;
+        // Only the first section of a name is the one reads and writes find.
+        if (SectionName(lines[i], name) && (edit = EditedSection(std::string(name))) != nullptr &&
+            LocateSection(lines, name, header, end) && header == i) {
+            out.insert(out.end(), edit->begin(), edit->end());
+            i = end;
+            continue;
+        }
+        out.push_back(lines[i++]);
+    }
+    for (const SectionKey& key : added_) {
+        const Lines& edit = edited_.at(key);
+        out.insert(out.end(), edit.begin(), edit.end());
+    }
+    edited_.clear();
+    added_.clear();
+    held_ = std::make_shared<const Lines>(std::move(out));
+}
+
 void IniFile::Commit() {
     if (!pending_) return;
+    Materialize();
     batch_ = false;
     try {
         StoreLines(*held_);
@@ -346,12 +408,27 @@ void IniFile::StoreLines(const Lines& lines) {
     }
 }
 
+bool IniFile::FindLines(std::string_view section, std::shared_ptr<const Lines>& held, const Lines*& lines,
+                        size_t& header, size_t& end) const {
+    const std::string gSection = Utf8ToGbk(section);
+    if (const Lines* edit = EditedSection(gSection)) {
+        lines = edit;
+        header = 0;
+        end = edit->size();
+        return true;
+    }
+    held = ReadLines();
+    lines = held.get();
+    return LocateSection(*lines, gSection, header, end);
+}
+
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
-    const auto held = ReadLines();
-    const Lines& lines = *held;
+    std::shared_ptr<const Lines> held;
+    const Lines* found = nullptr;
     size_t header = 0, end = 0, at = 0;
-    if (!LocateSection(lines, Utf8ToGbk(section), header, end) || !FindKey(lines, header, end, Utf8ToGbk(key), at))
+    if (!FindLines(section, held, found, header, end) || !FindKey(*found, header, end, Utf8ToGbk(key), at))
         return std::string(def);
+    const Lines& lines = *found;
     std::string_view k, v;
     KeyValue(lines[at], k, v);
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
@@ -384,9 +461,22 @@ DateTime IniFile::ReadDateTime(std::string_view section, std::string_view key, D
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    Lines lines = LinesForWrite();
     const std::string gSection = Utf8ToGbk(section), gKey = Utf8ToGbk(key);
     std::string line = gKey + "=" + Utf8ToGbk(value);
+    if (batch_) {
+        Lines& lines = SectionForEdit(gSection, true);
+        size_t at = 0;
+        if (FindKey(lines, 0, lines.size(), gKey, at)) {
+            lines[at] = std::move(line);
+        } else {
+            size_t pos = lines.size();
+            while (pos > 1 && TrimView(lines[pos - 1]).empty()) --pos;
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(pos), std::move(line));
+        }
+        pending_ = true;
+        return;
+    }
+    Lines lines = LinesForWrite();
     size_t header = 0, end = 0, at = 0;
     if (!FindSection(lines, gSection, header, end)) {
         lines.push_back("[" + gSection + "]");
@@ -419,18 +509,22 @@ void IniFile::WriteDateTime(std::string_view section, std::string_view key, Date
 }
 
 bool IniFile::SectionExists(std::string_view section) const {
+    std::shared_ptr<const Lines> held;
+    const Lines* lines = nullptr;
     size_t header = 0, end = 0;
-    return LocateSection(*ReadLines(), Utf8ToGbk(section), header, end);
+    return FindLines(section, held, lines, header, end);
 }
 
 bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
-    const auto held = ReadLines();
-    const Lines& lines = *held;
+    std::shared_ptr<const Lines> held;
+    const Lines* lines = nullptr;
     size_t header = 0, end = 0, at = 0;
-    return LocateSection(lines, Utf8ToGbk(section), header, end) && FindKey(lines, header, end, Utf8ToGbk(key), at);
+    return FindLines(section, held, lines, header, end) && FindKey(*lines, header, end, Utf8ToGbk(key), at);
 }
 
 void IniFile::EraseSection(std::string_view section) {
+    // Rare in a batch: the edits go into the lines first, then the section.
+    if (batch_ && held_) Materialize();
     Lines lines = LinesForWrite();
     size_t header = 0, end = 0;
     if (!FindSection(lines, Utf8ToGbk(section), header, end)) return;
@@ -439,6 +533,14 @@ void IniFile::EraseSection(std::string_view section) {
 }
 
 void IniFile::DeleteKey(std::string_view section, std::string_view key) {
+    if (batch_) {
+        Lines& lines = SectionForEdit(Utf8ToGbk(section), false);
+        size_t at = 0;
+        if (lines.empty() || !FindKey(lines, 0, lines.size(), Utf8ToGbk(key), at)) return;
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+        pending_ = true;
+        return;
+    }
     Lines lines = LinesForWrite();
     size_t header = 0, end = 0, at = 0;
     if (!FindSection(lines, Utf8ToGbk(section), header, end) || !FindKey(lines, header, end, Utf8ToGbk(key), at))
@@ -449,6 +551,7 @@ void IniFile::DeleteKey(std::string_view section, std::string_view key) {
 
 std::vector<std::string> IniFile::ReadSections() const {
     std::vector<std::string> out;
+    if (!edited_.empty()) const_cast<IniFile*>(this)->Materialize();  // what it holds stays the same
     const auto held = ReadLines();
     for (const auto& line : *held) {
         std::string_view name;
@@ -459,10 +562,11 @@ std::vector<std::string> IniFile::ReadSections() const {
 
 std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
     std::vector<std::string> out;
-    const auto held = ReadLines();
-    const Lines& lines = *held;
+    std::shared_ptr<const Lines> held;
+    const Lines* found = nullptr;
     size_t header = 0, end = 0;
-    if (!LocateSection(lines, Utf8ToGbk(section), header, end)) return out;
+    if (!FindLines(section, held, found, header, end)) return out;
+    const Lines& lines = *found;
     for (size_t i = header + 1; i < end; ++i) {
         std::string_view k, v;
         if (KeyValue(lines[i], k, v)) out.push_back(GbkToUtf8(k));

@@ -100,12 +100,29 @@ private:
     Lines LinesForWrite() const;
     void StoreLines(const Lines& lines);
 
+    // A batch's edits, kept apart from the lines it read so that the index of
+    // those lines stays valid and each edit costs the size of its section, not
+    // of the file: the sections written so far, each as it now stands (its
+    // header first), by their lower-case GBK names; and the names of those new
+    // to the file, which go at its end in the order they came.
+    using SectionKey = std::string;
+    const Lines* EditedSection(const std::string& gSection) const;
+    // The lines holding a section and its range in them: a batch's edit of it,
+    // or the held or file's lines (kept alive by held); false without it.
+    bool FindLines(std::string_view section, std::shared_ptr<const Lines>& held, const Lines*& lines, size_t& header,
+                   size_t& end) const;
+    Lines& SectionForEdit(const std::string& gSection, bool create);
+    // Puts the edits into the held lines (one pass over them).
+    void Materialize();
+    std::unordered_map<SectionKey, Lines> edited_;
+    std::vector<SectionKey> added_;
+
     std::string path_;
     LocaleConventions locale_;
     std::shared_ptr<const Lines> held_;
     bool heldUnreadable_ = false;
-    bool batch_ = false;    // writes stay in held_ until Commit
-    bool pending_ = false;  // a batch's held lines differ from the file's
+    bool batch_ = false;    // writes stay in held_ and edited_ until Commit
+    bool pending_ = false;  // a batch's edits differ from the file's
 };
 
 // The file a write to path replaces: the end of its chain of symbolic links

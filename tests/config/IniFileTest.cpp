@@ -503,6 +503,72 @@ TEST(IniFile, ABatchReachesTheFileInOneReplaceAtItsCommit) {
     EXPECT_EQ(ReadFile(path), "[Options]\r\nTotalPower=3.5\r\n[Leave]\r\nLeaveTime=5\r\n");
 }
 
+// A batch edits what it read section by section, but the file it commits and
+// everything it reads on the way are those of the same edits made one by one.
+TEST(IniFile, ABatchEndsWhereTheSameEditsOneByOneEnd) {
+    const std::string start =
+        "; comment\r\n[A]\r\nx=1\r\n\r\n\r\n[b]\r\ny=2\r\n[B]\r\nz=3\r\n[C]\r\nq=\"4\"\r\n[D]\r\n";
+    using Step = std::function<std::string(IniFile&)>;  // answers what a read saw
+    const auto write = [](const char* sec, const char* key, const char* value) {
+        return Step([=](IniFile& f) {
+            f.WriteString(sec, key, value);
+            return f.ReadString(sec, key, "?") + "|" + (f.ValueExists(sec, key) ? "1" : "0");
+        });
+    };
+    const auto del = [](const char* sec, const char* key) {
+        return Step([=](IniFile& f) {
+            f.DeleteKey(sec, key);
+            return std::string(f.ValueExists(sec, key) ? "1" : "0");
+        });
+    };
+    const auto erase = [](const char* sec) {
+        return Step([=](IniFile& f) {
+            f.EraseSection(sec);
+            return std::string(f.SectionExists(sec) ? "1" : "0");
+        });
+    };
+    const auto keys = [](const char* sec) {
+        return Step([=](IniFile& f) {
+            std::string out;
+            for (const auto& k : f.ReadSection(sec)) out += k + ",";
+            return out;
+        });
+    };
+    const auto sections = Step([](IniFile& f) {
+        std::string out;
+        for (const auto& k : f.ReadSections()) out += k + ",";
+        return out;
+    });
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a key replaced, one added before the blank lines", {write("a", "X", "5"), write("A", "w", "6"), keys("A")}},
+        {"the first of two sections of one name", {write("B", "y", "7"), write("b", "n", "8"), keys("B")}},
+        {"new sections at the end in their order",
+         {write("E", "k", "1"), write("F", "k", "2"), write("e", "j", "3"), keys("E"), sections}},
+        {"keys deleted, one of them added before",
+         {write("C", "r", "1"), del("C", "q"), del("c", "R"), del("Z", "q"), del("C", "none"), keys("C")}},
+        {"a section erased and written again",
+         {write("A", "x", "2"), erase("A"), write("A", "x", "3"), keys("A"), write("b", "y", "9"), erase("b"),
+          keys("b"), sections}},
+        {"an empty section gets its first key", {write("D", "k", "v"), keys("D"), sections}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir.File("one.dll"), start);
+        WriteFile(dir.File("batch.dll"), start);
+        IniFile one(dir.File("one.dll"));
+        IniFile batch = IniFile(dir.File("batch.dll")).Batch();
+        for (size_t i = 0; i < c.steps.size(); ++i) EXPECT_EQ(c.steps[i](batch), c.steps[i](one)) << "step " << i;
+        EXPECT_EQ(ReadFile(dir.File("batch.dll")), start) << "nothing before the commit";
+        batch.Commit();
+        EXPECT_EQ(ReadFile(dir.File("batch.dll")), ReadFile(dir.File("one.dll")));
+    }
+}
+
 TEST(IniFile, ASnapshotAnswersFromOneReadingAndWritesThrough) {
     TempDir dir;
     IniFile ini(dir.File("Task.dat"));
