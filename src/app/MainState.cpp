@@ -4,7 +4,6 @@
 
 #include "app/TrayRules.h"
 #include "config/DataDir.h"
-#include "hardware/Brightness.h"
 #include "hardware/ShutdownModes.h"
 #include "power/OptionsSettings.h"
 
@@ -58,6 +57,7 @@ MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
     leaveMachine_ = std::make_unique<LeaveMachine>(
         LeavePorts{ports_.clock, ports_.prompts, ports_.countdown, ports_.platform, &devices}, leave, leaveFlags,
         savings, *TimerStandByWindowCalculate);
+    screen = std::make_unique<ScreenBrightness>(*ports_.platform.gamma, savings, *TimerMonitorBrightness);
     notices = std::make_unique<OnlineNotices>(*ports_.platform.http, *ports_.platform.shell, settings, view_, *TimerAD,
                                               *TimerShowAD);
     update = std::make_unique<UpdateCheck>(*ports_.platform.http, *ports_.platform.shell, ports_.prompts, settings,
@@ -83,7 +83,7 @@ void MainState::CreateTimers() {
     TimerSaveOptimizePower = t.CreateTimer("TimerSaveOptimizePower", 60000, true, [this] { StoreSavings(); });
     TimerMonitorBrightness = t.CreateTimer("TimerMonitorBrightness", 600000, true, [this] {
         MainView::Batch batch(view_);
-        TimerMonitorBrightnessTimer();
+        screen->TimerMonitorBrightnessTimer();
     });
     TimerAD = t.CreateTimer("TimerAD", 10000, true, [this] { notices->TimerADTimer(); });
     TimerShowAD = t.CreateTimer("TimerShowAD", 10000, false, [this] { notices->TimerShowADTimer(); });
@@ -130,10 +130,7 @@ void MainState::LoadSettings() {
     });
     steps.Run([this] { savings.ShowSavings(); });
 
-    steps.Run([this] {
-        Brightness = LoadMonitorSettings(settings).Brightness;
-        SetScreenBrightness(*ports_.platform.gamma, StartupBrightness(Brightness));
-    });
+    steps.Run([this] { screen->LoadSettings(settings); });
 
     steps.Run([this] {
         leave = LoadLeaveSettings(settings);
@@ -236,13 +233,7 @@ void MainState::AfterEnergyPlanDialog(int confirmedPlan) {
 }
 
 void MainState::AfterBrightnessDialog(int brightness) {
-    Brightness = brightness;
-}
-
-void MainState::TimerMonitorBrightnessTimer() {
-    if (Brightness >= 100) return;
-    const int watts = savings.batteryFlag != 0 ? 1 : 2;
-    savings.CreditSaving(Savings::TickCredit(TimerMonitorBrightness->Interval(), watts));
+    screen->AfterBrightnessDialog(brightness);
 }
 
 void MainState::AfterTaskEditor() {

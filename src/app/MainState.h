@@ -21,6 +21,7 @@
 #include "online/OnlineNotices.h"
 #include "online/UpdateCheck.h"
 #include "power/Savings.h"
+#include "screen/ScreenBrightness.h"
 #include "tasks/ReminderPrompt.h"
 #include "tasks/TaskScheduler.h"
 
@@ -78,9 +79,6 @@ public:
     // Recomputes the optimized power from the ratings and the two leave times,
     // and tells the leave state's timer the times may have changed.
     void UpdateOptimizedPower();
-    // The dimmed screen's credit, one tick of TimerMonitorBrightness: 2 W (1 W
-    // on a battery PC) over the interval while Brightness is below 100.
-    void TimerMonitorBrightnessTimer();
     // The leave settings changed: the leave state's next tick is computed anew
     // (a change takes effect within a second, as at the next tick it always did).
     void LeaveSettingsChanged();
@@ -108,8 +106,8 @@ public:
     // The plan the energy plan dialog confirmed becomes PlanIndex; its button,
     // the two times and the optimized power follow.
     void AfterEnergyPlanDialog(int confirmedPlan);
-    // The level the brightness dialog stored becomes Brightness: the
-    // brightness credit follows it from the next tick.
+    // The level the brightness dialog stored becomes the screen's Brightness:
+    // the brightness credit follows it from the next tick.
     void AfterBrightnessDialog(int brightness);
     // The task list editor has stored the tasks: they are read again.
     void AfterTaskEditor();
@@ -133,8 +131,6 @@ public:
     // [Options]
     bool NoTray = false;
     bool NoSplash = false;
-    // [Monitor] Brightness as stored; the start applies it clamped into 0 ... 256.
-    int Brightness = 128;
     // Leave-state flags.
     LeaveFlags leaveFlags;
 
@@ -158,8 +154,10 @@ public:
     // The scheduled tasks: TRemind, TTimers, TaskCount and their check timers.
     TaskScheduler tasks;
 
-    // The notice line (TimerAD, TimerShowAD) and the update check (TimerUpdate);
+    // The screen's brightness and its credit (TimerMonitorBrightness), the
+    // notice line (TimerAD, TimerShowAD) and the update check (TimerUpdate);
     // after the timers they hold, so they go first.
+    std::unique_ptr<ScreenBrightness> screen;
     std::unique_ptr<OnlineNotices> notices;
     std::unique_ptr<UpdateCheck> update;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The [Options] section of the settings file (general options, the power
-// ratings, the price and the saved-energy total) and the [Monitor] section,
-// with their defaults, and the one place that reads and writes them.
+// ratings, the price and the saved-energy total), with its defaults, and the
+// one place that reads and writes it.
 #include <string>
 
 #include "config/IniFile.h"
@@ -10,7 +10,6 @@
 namespace volten {
 
 inline constexpr const char* kOptionsSection = "Options";
-inline constexpr const char* kMonitorSection = "Monitor";
 
 // Members in the order of the keys in the file.
 struct OptionsSettings {
@@ -38,13 +37,5 @@ void SaveTotalPower(IniFile& settings, double totalPower);
 // anything else (or nothing) gives kDefaultWebServer.
 inline constexpr const char* kDefaultWebServer = "http://www.volten.cn";
 std::string ProductWebServer(const IniFile& settings);
-
-struct MonitorSettings {
-    int Brightness = 128;  // 0 ... 256, 128 neutral
-};
-
-MonitorSettings LoadMonitorSettings(const IniFile& settings);
-// The brightness dialog's store when it closes.
-void SaveMonitorSettings(IniFile& settings, const MonitorSettings& monitor);
 
 }  // namespace volten

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "config/IniFile.h"
-#include "hardware/Brightness.h"
 #include "hardware/linux/RandrGamma.h"
+#include "screen/Brightness.h"
 #include "support/DesktopSession.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"

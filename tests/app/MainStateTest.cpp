@@ -8,7 +8,7 @@
 #include "app/MainState.h"
 #include "app/MainViewText.h"
 #include "core/VirtualTime.h"
-#include "hardware/Brightness.h"
+#include "screen/Brightness.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
 
@@ -294,7 +294,7 @@ TEST_F(MainFixture, LoadsStoredSettingsAndBatteryDefaults) {
     powerStatus.battery = true;
     auto s = Start();
     EXPECT_TRUE(s->NoTray);
-    EXPECT_EQ(s->Brightness, 90);
+    EXPECT_EQ(s->screen->Brightness, 90);
     EXPECT_EQ(s->savings.batteryFlag, -1);
     EXPECT_EQ(s->savings.ratings.wCPU, 15);
     EXPECT_EQ(s->savings.ratings.wMonitor, 30);
@@ -363,7 +363,7 @@ TEST_F(MainFixture, StoredBrightnessIsAppliedClampedAtStartAndDimLevelsAreCredit
         powerStatus.battery = c.battery;
         gamma = StoredGamma{};
         auto s = Start();
-        EXPECT_EQ(s->Brightness, c.brightness);
+        EXPECT_EQ(s->screen->Brightness, c.brightness);
         EXPECT_EQ(gamma.sets, 1);
         EXPECT_EQ(gamma.ramp, BrightnessRamp(c.applied));
         loop.Advance(599999);

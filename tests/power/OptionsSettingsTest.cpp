@@ -20,7 +20,6 @@ TEST(OptionsSettings, NoFileGivesTheDefaultsOfTheMachineKind) {
     EXPECT_DOUBLE_EQ(desktop.TotalPower, 0);
     EXPECT_EQ(Ratings(desktop.ratings), (std::vector<int>{60, 20, 45, 20, 15, 10, 80}));
     EXPECT_EQ(Ratings(LoadOptionsSettings(none, true).ratings), (std::vector<int>{15, 5, 12, 5, 4, 4, 20}));
-    EXPECT_EQ(LoadMonitorSettings(none).Brightness, 128);
 }
 
 TEST(OptionsSettings, ReadsEveryKeyAndAStoredRatingOverridesTheBatteryDefault) {
@@ -38,7 +37,6 @@ TEST(OptionsSettings, ReadsEveryKeyAndAStoredRatingOverridesTheBatteryDefault) {
     EXPECT_DOUBLE_EQ(s.TotalPower, 12.5);
     // wVedioAdapter=abc does not read: the battery PC's default stands.
     EXPECT_EQ(Ratings(s.ratings), (std::vector<int>{95, 30, 32, 5, 9, 3, 40}));
-    EXPECT_EQ(LoadMonitorSettings(settings).Brightness, 200);
 }
 
 TEST(OptionsSettings, NoSplashYesIsNotANumberAndKeepsTheDefault) {
@@ -57,7 +55,6 @@ TEST(OptionsSettings, GeneralSettingsStoreRateThenRatingsInOrderUnderADecimalCom
     SaveGeneralSettings(settings, 0.75, ratings);
     SaveNoSplash(settings, true);
     SaveTotalPower(settings, 3.25);
-    SaveMonitorSettings(settings, MonitorSettings{90});
 
     EXPECT_EQ(settings.ReadSection(kOptionsSection),
               (std::vector<std::string>{"rate", "wCPU", "wMainBoard", "wMonitor", "wVedioAdapter", "wHardDisk",
@@ -68,7 +65,6 @@ TEST(OptionsSettings, GeneralSettingsStoreRateThenRatingsInOrderUnderADecimalCom
     EXPECT_DOUBLE_EQ(back.TotalPower, 3.25);
     EXPECT_TRUE(back.NoSplash);
     EXPECT_EQ(Ratings(back.ratings), Ratings(ratings));
-    EXPECT_EQ(LoadMonitorSettings(settings).Brightness, 90);
 }
 
 }  // namespace

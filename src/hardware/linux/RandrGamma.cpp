@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "hardware/Brightness.h"
+#include "hardware/ResampleRamp.h"
 
 namespace volten {
 

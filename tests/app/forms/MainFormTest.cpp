@@ -283,9 +283,9 @@ TEST(MainForm, SettingsEntriesRefreshAfterTheirDialogs) {
     Click(w.TntLabel7);
     EXPECT_EQ(w.lblPower->text(), "300");
     EXPECT_NE(w.lblOptimizePower->text(), "204");
-    ASSERT_EQ(f.state->Brightness, 128);
+    ASSERT_EQ(f.state->screen->Brightness, 128);
     Click(w.TntLabel17);
-    EXPECT_EQ(f.state->Brightness, 60) << "the window's level follows the dialog at once";
+    EXPECT_EQ(f.state->screen->Brightness, 60) << "the window's level follows the dialog at once";
     Click(w.TntLabel9);
     EXPECT_TRUE(w.rbLess->isChecked());
     EXPECT_EQ(f.state->plans.PlanIndex, epLess);

@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "hardware/Brightness.h"
+#include "hardware/ResampleRamp.h"
 #include "hardware/linux/RandrGamma.h"
+#include "screen/Brightness.h"
 #include "support/DesktopSession.h"
 
 // Xlib's macros (None, Bool) last: gtest uses those names.

@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "hardware/Brightness.h"
-#include "hardware/forms/BrightnessForm.h"
 #include "hardware/linux/RandrGamma.h"
+#include "screen/Brightness.h"
+#include "screen/forms/BrightnessForm.h"
 #include "support/DesktopSession.h"
 #include "support/TempDir.h"
 

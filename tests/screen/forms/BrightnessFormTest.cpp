@@ -1,5 +1,6 @@
-// The brightness dialog on Qt's offscreen platform with a screen that keeps the
-// ramps it is given and the real settings file in a temporary folder.
+// The brightness dialog's window on Qt's offscreen platform, bound to its rules,
+// with a screen that keeps the ramps it is given and the real settings file in
+// a temporary folder.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,8 +12,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "hardware/Brightness.h"
-#include "hardware/forms/BrightnessForm.h"
+#include "screen/Brightness.h"
+#include "screen/forms/BrightnessForm.h"
 #include "support/TempDir.h"
 
 namespace volten {
@@ -75,34 +76,30 @@ TEST(BrightnessForm, ControlsCaptionsAndTrackBar) {
     EXPECT_EQ(d.minimumSize(), d.maximumSize()) << "fixed size";
 }
 
-TEST(BrightnessForm, OpensOnTheScreensLevelOrTheStoredOneWhenUnreadable) {
+// The level it opens on is the rules' (BrightnessDialogTest): the track bar
+// and its tool tip show it.
+TEST(BrightnessForm, OpensShowingTheRulesLevelAndTip) {
     struct Case {
         const char* name;
         bool readable;
-        std::optional<int> screenLevel;  // the ramp in force, if any
         int stored;
         int shown;
-        std::vector<int> applied;
+        QString tip;
     } cases[] = {
-        {"screen read back", true, 77, 200, 77, {77}},
-        {"unreadable: the stored level", false, 77, 200, 200, {200}},
-        {"unreadable, stored 1: the initial position, nothing applied", false, std::nullopt, 1, 1, {}},
-        {"unreadable, stored below 0: clamped", false, std::nullopt, -50, 0, {0}},
-        {"screen beyond 256: clamped", true, 300, 128, 256, {256}},
-        {"an all-black ramp (Xvfb) is no level", true, -128, 90, 90, {90}},
+        {"screen read back", true, 200, 77, Tip(77)},
+        {"unreadable, stored below 0: clamped", false, -50, 0, Tip(0)},
+        {"unreadable, stored 1: the initial position, no tip yet", false, 1, 1, QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
         f.screen.readable = c.readable;
-        if (c.screenLevel) f.screen.ramp = BrightnessRamp(*c.screenLevel);
+        f.screen.ramp = BrightnessRamp(77);
         f.settings.WriteInteger("Monitor", "Brightness", c.stored);
         TForm3 d(f.screen, f.settings);
         EXPECT_EQ(d.TntTrackBar1->value(), c.shown);
-        EXPECT_EQ(f.screen.applied, c.applied);
-        if (!c.applied.empty()) {
-            EXPECT_EQ(d.TntTrackBar1->toolTip(), Tip(c.shown));
-        }
+        EXPECT_EQ(d.Rules().TntTrackBar1, c.shown);
+        EXPECT_EQ(d.TntTrackBar1->toolTip(), c.tip);
         EXPECT_EQ(f.Stored(), c.stored) << "nothing is stored before the dialog closes";
     }
 }

@@ -1,10 +1,7 @@
 #pragma once
 // The screen brightness level and the gamma ramp that carries it.
-#include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "hardware/Gamma.h"
 
@@ -20,11 +17,6 @@ GammaRamp BrightnessRamp(int level);
 // The level a ramp carries: its second entry - 128. Exact for every ramp
 // BrightnessRamp builds for 0 ... 256.
 int BrightnessOfRamp(const GammaRamp& ramp);
-
-// Linear resampling of a ramp to another number of entries, first and last
-// entries kept; rounding to the nearest. A ramp of 256 entries resampled to
-// any size of at least 256 and back reads the same brightness level.
-std::vector<std::uint16_t> ResampleRamp(const std::uint16_t* ramp, std::size_t size, std::size_t newSize);
 
 // SetScreenBrightness: the level's ramp on every output.
 void SetScreenBrightness(Gamma& gamma, int level);

@@ -4,8 +4,9 @@
 
 #include <vector>
 
-#include "hardware/Brightness.h"
 #include "hardware/Platform.h"
+#include "hardware/ResampleRamp.h"
+#include "screen/Brightness.h"
 
 namespace volten {
 namespace {

@@ -1,4 +1,4 @@
-#include "hardware/forms/BrightnessForm.h"
+#include "screen/forms/BrightnessForm.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -6,11 +6,11 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QToolTip>
 
-#include "hardware/Brightness.h"
-#include "power/OptionsSettings.h"
+#include "screen/Brightness.h"
 
 namespace volten {
 
@@ -36,7 +36,8 @@ QFont BrightnessFormFont(const QLocale& locale) {
     return f;
 }
 
-TForm3::TForm3(Gamma& gamma, IniFile& settings, QWidget* parent) : QDialog(parent), gamma_(gamma), settings_(settings) {
+TForm3::TForm3(Gamma& gamma, IniFile& settings, QWidget* parent)
+    : QDialog(parent), rules_(std::make_unique<BrightnessDialog>(gamma, settings)) {
     setObjectName("TForm3");
     setWindowTitle(FromUtf8("屏幕省电设置"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -60,61 +61,46 @@ TForm3::TForm3(Gamma& gamma, IniFile& settings, QWidget* parent) : QDialog(paren
     TntTrackBar1->setPageStep(5);
     TntTrackBar1->setTickInterval(5);
     TntTrackBar1->setTickPosition(QSlider::NoTicks);
-    TntTrackBar1->setValue(1);
     TntTrackBar1->setAccessibleName(FromUtf8("屏幕亮度"));
-    connect(TntTrackBar1, &QSlider::valueChanged, this, [this] { TntTrackBar1Change(); });
+    connect(TntTrackBar1, &QSlider::valueChanged, this, [this](int position) { rules_->SetTntTrackBar1(position); });
 
     TntBitBtn12 = new QPushButton(FromUtf8("默认"), TntGroupBox1);
     TntBitBtn12->setGeometry(222, 24, 72, 28);
     TntBitBtn12->setAccessibleName(TntBitBtn12->text());
-    connect(TntBitBtn12, &QPushButton::clicked, this, [this] { TntBitBtn12Click(); });
+    connect(TntBitBtn12, &QPushButton::clicked, this, [this] { rules_->TntBitBtn12Click(); });
 
     TntButton1 = new QPushButton(FromUtf8("确定"), this);
     TntButton1->setGeometry(238, 136, 80, 28);
     TntButton1->setDefault(true);
     TntButton1->setAccessibleName(TntButton1->text());
-    connect(TntButton1, &QPushButton::clicked, this, [this] { TntButton1Click(); });
+    connect(TntButton1, &QPushButton::clicked, this, [this] { close(); });  // the store follows in ShowModal
 
     if (parent) {
         move(parent->geometry().center() - rect().center());
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->geometry().center() - rect().center());
     }
-    FormCreate();
+    rules_->changed = [this] { Refresh(); };
+    rules_->FormCreate();
+    Refresh();
 }
 
-void TForm3::FormCreate() {
-    // A ramp that cannot be read (no X display, no RandR gamma) shows the stored level.
-    const int level = GetScreenBrightness(gamma_).value_or(LoadMonitorSettings(settings_).Brightness);
-    TntTrackBar1->setValue(level);  // clamped into 0 ... 256; the same position runs nothing
+TForm3::~TForm3() {
+    rules_->changed = nullptr;
 }
 
-void TForm3::TntTrackBar1Change() {
-    const int position = TntTrackBar1->value();
-    SetScreenBrightness(gamma_, position);
-    const QString tip = QString::fromStdString(BrightnessToolTip(position));
+void TForm3::Refresh() {
+    const QSignalBlocker quiet(TntTrackBar1);  // the rules moved it: nothing to pass back
+    TntTrackBar1->setValue(Rules().TntTrackBar1);
+    const QString tip = QString::fromStdString(Rules().TntTrackBar1Hint);
     TntTrackBar1->setToolTip(tip);
-    if (TntTrackBar1->isSliderDown()) QToolTip::showText(QCursor::pos(), tip, TntTrackBar1);
-}
-
-void TForm3::TntBitBtn12Click() {
-    TntTrackBar1->setValue(kNeutralBrightness);
-    SetScreenBrightness(gamma_, TntTrackBar1->value());
-}
-
-void TForm3::TntButton1Click() {
-    close();
-}
-
-void TForm3::FormClose() {
-    SaveMonitorSettings(settings_, MonitorSettings{TntTrackBar1->value()});
+    if (TntTrackBar1->isSliderDown() && !tip.isEmpty()) QToolTip::showText(QCursor::pos(), tip, TntTrackBar1);
 }
 
 int TForm3::ShowModal() {
     exec();
     // However it ended: the close box, "确定", Escape, or the program's end.
-    FormClose();
-    return TntTrackBar1->value();
+    return rules_->FormClose();
 }
 
 }  // namespace volten

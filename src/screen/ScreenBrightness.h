@@ -1,0 +1,35 @@
+#pragma once
+// The screen's brightness while the program runs: the level stored in
+// [Monitor], applied at the start, and the credit a dimmed screen earns on each
+// tick of the main window's TimerMonitorBrightness.
+#include "config/IniFile.h"
+#include "core/Timers.h"
+#include "hardware/Gamma.h"
+#include "power/Savings.h"
+
+namespace volten {
+
+class ScreenBrightness {
+public:
+    // timerMonitorBrightness is the main window's timer whose ticks credit the
+    // dimmed screen; its interval is the span each tick credits.
+    ScreenBrightness(Gamma& gamma, Savings& savings, const Timer& timerMonitorBrightness);
+
+    // [Monitor] Brightness as stored; the start applies it clamped into 0 ... 256.
+    int Brightness = 128;
+
+    // The start's step: reads [Monitor] Brightness and applies it, clamped.
+    void LoadSettings(const IniFile& settings);
+    // The level the brightness dialog stored: the credit follows it from the next tick.
+    void AfterBrightnessDialog(int brightness);
+    // One tick of TimerMonitorBrightness: 2 W (1 W on a battery PC) over the
+    // interval while Brightness is below 100.
+    void TimerMonitorBrightnessTimer();
+
+private:
+    Gamma& gamma_;
+    Savings& savings_;
+    const Timer& timer_;
+};
+
+}  // namespace volten
