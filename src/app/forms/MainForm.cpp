@@ -16,6 +16,8 @@
 
 #include "app/MainViewText.h"
 #include "app/forms/Artwork.h"
+#include "ui/Font.h"
+#include "ui/Guard.h"
 
 namespace volten {
 namespace {
@@ -234,13 +236,7 @@ void ArtPanel::paintEvent(QPaintEvent*) {
 }
 
 QFont FormFontFor(const QLocale& locale) {
-    const bool chinese = locale.language() == QLocale::Chinese &&
-                         (locale.territory() == QLocale::China || locale.territory() == QLocale::Taiwan);
-    if (chinese) return art::UiFont(12);  // "宋体" 9 points
-    QFont f;
-    f.setFamilies(QStringList{"Tahoma"} + art::ChineseFamilies());
-    f.setPointSize(8);
-    return f;
+    return ui::WindowFont(locale, ui::ChineseLocales::PrcAndTaiwan);
 }
 
 TForm1::TForm1(MainState& state, TrayIcon& tray, Dialogs dialogs)
@@ -514,11 +510,7 @@ void TForm1::Refresh() {
 }
 
 void TForm1::Guard(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        state_.ShowError(e.what());
-    }
+    ui::Guard(handler, [this](const std::string& error) { state_.ShowError(error); });
 }
 
 void TForm1::TntLabel5Click() {
