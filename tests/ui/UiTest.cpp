@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QTextDocument>
+#include <QTimer>
 #include <stdexcept>
 
 #include "support/OffscreenApp.h"
 #include "ui/Font.h"
 #include "ui/Guard.h"
+#include "ui/QuitWatch.h"
 #include "ui/Text.h"
 
 namespace volten::ui {
@@ -61,6 +63,20 @@ TEST(Text, TipsShowTheirTextAsItIs) {
         EXPECT_EQ(shown.toPlainText().replace(QChar(0xA0), ' '), Q(text)) << text;
     }
     EXPECT_EQ(Utf8(Q("节能")), "节能");
+}
+
+TEST(QuitWatch, TellsTheProgramsEndBeforeTheWindowsCloseAndStopsWithItsOwner) {
+    QApplication& app = test::OffscreenApp();
+    int seen = 0;
+    {
+        QuitWatch watch([&] { ++seen; });
+        QTimer::singleShot(0, [] { QApplication::quit(); });
+        app.exec();
+        EXPECT_EQ(seen, 1);
+    }
+    QTimer::singleShot(0, [] { QApplication::quit(); });
+    app.exec();
+    EXPECT_EQ(seen, 1) << "a watch gone hears nothing";
 }
 
 }  // namespace

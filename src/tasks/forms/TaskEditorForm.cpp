@@ -24,6 +24,7 @@
 
 #include "ui/Font.h"
 #include "ui/Guard.h"
+#include "ui/QuitWatch.h"
 
 namespace volten {
 
@@ -596,30 +597,9 @@ bool TForm5::eventFilter(QObject* watched, QEvent* e) {
     return QDialog::eventFilter(watched, e);
 }
 
-namespace {
-
-// Sees the application's quit (SIGTERM, the tray's exit item) before the
-// application closes its windows.
-class QuitWatch : public QObject {
-public:
-    explicit QuitWatch(std::function<void()> onQuit) : onQuit_(std::move(onQuit)) {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~QuitWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::Quit && watched == QCoreApplication::instance()) onQuit_();
-        return false;
-    }
-
-private:
-    std::function<void()> onQuit_;
-};
-
-}  // namespace
-
 void RunTaskEditor(QWidget* owner, TaskEditorPorts ports) {
     TForm5 form(std::move(ports), owner);
-    QuitWatch watch([&form] { form.ProgramEnding(); });
+    ui::QuitWatch watch([&form] { form.ProgramEnding(); });
     form.exec();
     // The loop ends without a close only when the program ends under the window.
     form.CloseForExit();
