@@ -16,6 +16,9 @@
 
 #include "app/MainViewText.h"
 #include "app/forms/Artwork.h"
+#include "ui/Font.h"
+#include "ui/Guard.h"
+#include "ui/QuitWatch.h"
 
 namespace volten {
 namespace {
@@ -167,21 +170,6 @@ const QColor kTimeFigure(0x1f, 0x5f, 0xbf);
 const QColor kEntryGreen(0x1e, 0x7a, 0x3c);
 const QColor kFocusFrame(0x1f, 0x5f, 0xbf);
 
-// Sees the application's quit before the application closes its windows.
-class QuitWatch : public QObject {
-public:
-    QuitWatch(QObject* parent, std::function<void()> onQuit) : QObject(parent), onQuit_(std::move(onQuit)) {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::Quit && watched == QCoreApplication::instance()) onQuit_();
-        return false;
-    }
-
-private:
-    std::function<void()> onQuit_;
-};
-
 // Auto-size in width only: the label keeps its row's height, so its text stays
 // on the row's centre line.
 void FitWidth(QLabel* l) {
@@ -234,13 +222,7 @@ void ArtPanel::paintEvent(QPaintEvent*) {
 }
 
 QFont FormFontFor(const QLocale& locale) {
-    const bool chinese = locale.language() == QLocale::Chinese &&
-                         (locale.territory() == QLocale::China || locale.territory() == QLocale::Taiwan);
-    if (chinese) return art::UiFont(12);  // "宋体" 9 points
-    QFont f;
-    f.setFamilies(QStringList{"Tahoma"} + art::ChineseFamilies());
-    f.setPointSize(8);
-    return f;
+    return ui::WindowFont(locale, ui::ChineseLocales::PrcAndTaiwan);
 }
 
 TForm1::TForm1(MainState& state, TrayIcon& tray, Dialogs dialogs)
@@ -277,7 +259,7 @@ TForm1::TForm1(MainState& state, TrayIcon& tray, Dialogs dialogs)
     // Every ending of the program comes as the application's quit (the exit
     // item, SIGTERM/SIGINT/SIGHUP, the session manager's end of the session):
     // then the window closes for good, whatever else is open.
-    new QuitWatch(this, [this] { closingForGood_ = true; });
+    new ui::QuitWatch([this] { closingForGood_ = true; }, this);
     tray_.SetHandlers({
         .menuAboutClick =
             [this] {
@@ -514,11 +496,7 @@ void TForm1::Refresh() {
 }
 
 void TForm1::Guard(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        state_.ShowError(e.what());
-    }
+    ui::Guard(handler, [this](const std::string& error) { state_.ShowError(error); });
 }
 
 void TForm1::TntLabel5Click() {

@@ -8,18 +8,15 @@
 #include <QTextDocument>
 #include <cmath>
 
+#include "ui/Guard.h"
+#include "ui/Text.h"
+
 namespace volten {
 
 namespace {
 
 QString FromUtf8(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-// A tip shown as the text it is: a tip that merely looks like markup is
-// escaped rather than drawn as rich text.
-QString PlainTip(const std::string& text) {
-    return text.empty() ? QString() : Qt::convertFromPlainText(FromUtf8(text), Qt::WhiteSpaceNormal);
 }
 
 template <class W>
@@ -144,7 +141,7 @@ TForm2::TForm2(GeneralSettings& rules, const LocaleConventions& locale,
             QLabel* name = Label(power, FromUtf8(*names[i]), 66, y, 258, 22);
             name->setObjectName(rows[i].nameName);
             name->setAccessibleName(caption + FromUtf8(*names[i]));
-            name->setToolTip(PlainTip(*names[i]));
+            name->setToolTip(ui::PlainTip(*names[i]));
             *rows[i].name = name;
         } else {
             Label(power, caption, 10, y, 314, 22);
@@ -181,7 +178,7 @@ TForm2::TForm2(GeneralSettings& rules, const LocaleConventions& locale,
         const DeviceKind kind = boxes[i].kind;
         box->setChecked(rules_.deviceBoxes.ticked[kind]);
         box->setEnabled(rules_.deviceBoxes.enabled[kind]);  // greyed until a device the user may switch is found
-        box->setToolTip(PlainTip(GreyedBoxTip(rules_.deviceBoxes.why[kind])));
+        box->setToolTip(ui::PlainTip(GreyedBoxTip(rules_.deviceBoxes.why[kind])));
         connect(box, &QCheckBox::clicked, this,
                 [this, kind](bool ticked) { Guard([this, kind, ticked] { rules_.DeviceBoxClick(kind, ticked); }); });
         *boxes[i].box = box;
@@ -217,11 +214,7 @@ void TForm2::TntButton1Click() {
 }
 
 void TForm2::Guard(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        if (showError_) showError_(e.what());
-    }
+    ui::Guard(handler, showError_);
 }
 
 void ShowGeneralSettings(QWidget* owner, GeneralSettingsPorts ports, const LocaleConventions& locale,

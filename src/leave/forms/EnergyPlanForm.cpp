@@ -18,6 +18,8 @@
 #include <exception>
 
 #include "hardware/ShutdownModes.h"
+#include "ui/Font.h"
+#include "ui/Text.h"
 
 namespace volten {
 namespace {
@@ -33,22 +35,6 @@ W* Named(W* w, const char* objectName, const QString& accessibleName) {
     w->setObjectName(objectName);
     w->setAccessibleName(accessibleName);
     return w;
-}
-
-// "宋体" under the Chinese (PRC) system locale, otherwise Tahoma 8 points.
-QFont DialogFont() {
-    const QLocale l = QLocale::system();
-    QFont f;
-    const QStringList chinese{Q("宋体"), "Noto Sans CJK SC", "Noto Sans CJK", "WenQuanYi Micro Hei",
-                              "Droid Sans Fallback"};
-    if (l.language() == QLocale::Chinese && l.territory() == QLocale::China) {
-        f.setFamilies(chinese);
-        f.setPixelSize(12);
-    } else {
-        f.setFamilies(QStringList{"Tahoma"} + chinese);
-        f.setPointSize(8);
-    }
-    return f;
 }
 
 const char* const kPlanItems[] = {"高 -- 高效节能方案", "中 -- 中等节能方案", "低 -- 较低节能方案",
@@ -110,7 +96,7 @@ TForm4::TForm4(EnergyPlanPorts ports, QWidget* parent)
     setWindowTitle(Q("节能方案设置"));
     setModal(true);
     setFixedSize(kClientWidth, kClientHeight);
-    setFont(DialogFont());
+    setFont(ui::WindowFont(QLocale::system()));
 
     TntLabel1 = Named(new QLabel(Q("设置软件的节能方案，通过设定在计算机空闲时关闭某些硬件直至关机，延长这些硬件和计算"
                                    "机的使用寿命，同时达到节省电能的目的。"),
@@ -230,8 +216,7 @@ void TForm4::Refresh() {
     for (int i = 0; i < kPlanDialogBoxCount; ++i) {
         boxes[i]->setChecked(r.boxes[i]);
         boxes[i]->setEnabled(r.boxEnabled[i]);
-        boxes[i]->setToolTip(r.boxTip[i].empty() ? QString()
-                                                 : Qt::convertFromPlainText(QString::fromStdString(r.boxTip[i])));
+        boxes[i]->setToolTip(ui::PlainTip(r.boxTip[i]));
     }
     rbStandby->setEnabled(r.rbStandbyEnabled);
     rbSleep->setEnabled(r.rbSleepEnabled);

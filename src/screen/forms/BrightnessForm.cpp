@@ -11,6 +11,7 @@
 #include <QToolTip>
 
 #include "screen/Brightness.h"
+#include "ui/Font.h"
 
 namespace volten {
 
@@ -23,17 +24,7 @@ QString FromUtf8(const char* s) {
 }  // namespace
 
 QFont BrightnessFormFont(const QLocale& locale) {
-    QFont f;
-    const QStringList cjk = {FromUtf8("宋体"), "Noto Sans CJK SC", "Noto Sans CJK", "WenQuanYi Micro Hei",
-                             "Droid Sans Fallback"};
-    if (locale.language() == QLocale::Chinese && locale.territory() == QLocale::China) {
-        f.setFamilies(cjk);
-        f.setPixelSize(12);
-        return f;
-    }
-    f.setFamilies(QStringList{"Tahoma"} + cjk);
-    f.setPointSize(8);
-    return f;
+    return ui::WindowFont(locale);
 }
 
 TForm3::TForm3(Gamma& gamma, IniFile& settings, QWidget* parent)

@@ -22,6 +22,10 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "ui/Font.h"
+#include "ui/Guard.h"
+#include "ui/QuitWatch.h"
+
 namespace volten {
 
 namespace {
@@ -48,19 +52,6 @@ constexpr int kMinContentWidth = 80;
 constexpr int kTimeColumnWidth = 100;
 
 constexpr const char* kDatePickerDesignPattern = "yyyy年M月d日 H:mm";
-
-QFont FormFont() {
-    const QLocale system = QLocale::system();
-    QFont f;
-    if (system.language() == QLocale::Chinese && system.territory() == QLocale::China) {
-        f.setFamilies({Q("宋体"), "Noto Sans CJK SC", "WenQuanYi Micro Hei"});
-        f.setPointSize(9);
-    } else {
-        f.setFamilies({"Tahoma", "DejaVu Sans", "Noto Sans CJK SC"});
-        f.setPointSize(8);
-    }
-    return f;
-}
 
 // A small clock face for the banner.
 QPixmap BannerPicture() {
@@ -112,7 +103,7 @@ TForm5::TForm5(TaskEditorPorts ports, QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(Q(TaskEditor::kListCaption));
     setAccessibleName(windowTitle());
-    setFont(FormFont());
+    setFont(ui::WindowFont(QLocale::system()));
 
     TntImage1 = new QLabel(this);
     TntImage1->setGeometry(12, 10, 48, 48);
@@ -265,11 +256,7 @@ TForm5::TForm5(TaskEditorPorts ports, QWidget* parent)
 TForm5::~TForm5() = default;
 
 void TForm5::Guard(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        ports_.prompts.ErrorBox(e.what());
-    }
+    ui::Guard(handler, [this](const std::string& error) { ports_.prompts.ErrorBox(error); });
 }
 
 void TForm5::FormCreate() {
@@ -610,30 +597,9 @@ bool TForm5::eventFilter(QObject* watched, QEvent* e) {
     return QDialog::eventFilter(watched, e);
 }
 
-namespace {
-
-// Sees the application's quit (SIGTERM, the tray's exit item) before the
-// application closes its windows.
-class QuitWatch : public QObject {
-public:
-    explicit QuitWatch(std::function<void()> onQuit) : onQuit_(std::move(onQuit)) {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~QuitWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::Quit && watched == QCoreApplication::instance()) onQuit_();
-        return false;
-    }
-
-private:
-    std::function<void()> onQuit_;
-};
-
-}  // namespace
-
 void RunTaskEditor(QWidget* owner, TaskEditorPorts ports) {
     TForm5 form(std::move(ports), owner);
-    QuitWatch watch([&form] { form.ProgramEnding(); });
+    ui::QuitWatch watch([&form] { form.ProgramEnding(); });
     form.exec();
     // The loop ends without a close only when the program ends under the window.
     form.CloseForExit();
