@@ -25,8 +25,6 @@
 #include "core/Clock.h"
 #include "devices/forms/GeneralSettingsForm.h"
 #include "hardware/linux/LinuxPlatform.h"
-#include "hardware/linux/TimerfdClockWatch.h"
-#include "hardware/linux/X11TrayArea.h"
 #include "leave/forms/EnergyPlanForm.h"
 #include "power/OptionsSettings.h"
 #include "screen/forms/BrightnessForm.h"
@@ -122,11 +120,15 @@ int main(int argc, char** argv) {
     volten::TrayIcon tray;
     // Freed heap goes back to the system after each window closes, not on a timer.
     app.installEventFilter(new volten::TrimAfterWindows(&app));
+    // The platform backends are chosen first: the splash looks for the
+    // notification area, and the countdown's input watch reads the same idle
+    // time as the leave state.
+    volten::LinuxPlatform linuxPlatform(prompts, volten::MainState::kTitle);
+    volten::Platform platform = linuxPlatform.Get();
     // The program's place in the tray: its icon once the tray has embedded it,
     // else the notification area's own window (the splash runs before the icon
     // is added).
-    volten::X11TrayArea trayArea;
-    const auto trayPlace = [&tray, &trayArea]() -> QRect {
+    const auto trayPlace = [&tray, &trayArea = *platform.trayArea]() -> QRect {
         const QRect icon = tray.Icon().geometry();
         if (tray.Added() && icon.isValid()) return icon;
         const auto area = trayArea.NotificationArea();
@@ -138,10 +140,6 @@ int main(int argc, char** argv) {
     };
     if (!ending && !volten::LoadNoSplash(volten::IniFile(dataDir + "/" + volten::kSettingsFileName)))
         volten::RunSplash(timers, trayPlace);
-    // The platform backends are chosen first: the countdown's input watch reads
-    // the same idle time as the leave state.
-    volten::LinuxPlatform linuxPlatform(prompts, volten::MainState::kTitle);
-    volten::Platform platform = linuxPlatform.Get();
     volten::QtCountdownPrompt countdown(timers, *platform.idle);
     volten::QtReminderPrompt reminder;
     volten::MainPorts ports{clock, timers, prompts, tray, countdown, platform};
@@ -169,7 +167,7 @@ int main(int argc, char** argv) {
                      [&state](QSessionManager&) { state.StoreSavingsOnExit(); });
     form.FormCreate();
     // Task checks wait for wall-clock moments; timers count running time.
-    volten::TimerfdClockWatch clockWatch([&state] { state.ClockChanged(); });
+    platform.clockWatch->Watch([&state] { state.ClockChanged(); });
 
     int rc = 0;
     if (!ending) {

@@ -8,6 +8,9 @@ class IdleTime {
 public:
     virtual ~IdleTime() = default;
     // Milliseconds since the user's last keyboard or mouse input; 0 when unknown.
+    // A source that only notifies (a Wayland idle notification armed with a
+    // threshold) answers 0 until it reports idle, then the threshold plus the
+    // time since that report, until it reports the user's return.
     virtual std::uint32_t IdleMilliseconds() = 0;
 
     // Whether WatchReturn reports the user's return; without it a caller that

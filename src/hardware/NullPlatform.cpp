@@ -89,6 +89,16 @@ public:
     void SetAutorun(bool) override {}
 };
 
+class NoClockWatch final : public ClockWatch {
+public:
+    void Watch(std::function<void()>) override {}
+};
+
+class NoTrayArea final : public TrayArea {
+public:
+    std::optional<ScreenArea> NotificationArea() override { return std::nullopt; }
+};
+
 }  // namespace
 
 PowerActions& NullPowerActions() {
@@ -138,6 +148,14 @@ ComponentNames& NullComponentNames() {
 }
 Autorun& NullAutorun() {
     static NoAutorun backend;
+    return backend;
+}
+ClockWatch& NullClockWatch() {
+    static NoClockWatch backend;
+    return backend;
+}
+TrayArea& NullTrayArea() {
+    static NoTrayArea backend;
     return backend;
 }
 

@@ -1,25 +1,30 @@
 #pragma once
-// The platform operations the rules call, one interface each; the program picks
-// a backend for each at start-up, tests pass doubles or the real backends.
-// Every member starts on a do-nothing backend, so none is ever null.
+// The platform operations the rules call, one interface each; the program's
+// platform picks a backend for each at start-up (the first of the port's
+// candidates that can serve, the do-nothing backend last), tests pass doubles
+// or the real backends. Every member starts on a do-nothing backend, so none
+// is ever null.
 #include "hardware/Autorun.h"
+#include "hardware/ClockWatch.h"
 #include "hardware/ComponentNames.h"
 #include "hardware/DeviceBackend.h"
 #include "hardware/Display.h"
-#include "hardware/HttpGet.h"
 #include "hardware/Gamma.h"
+#include "hardware/HttpGet.h"
 #include "hardware/IdleTime.h"
 #include "hardware/Mixer.h"
 #include "hardware/PowerActions.h"
 #include "hardware/PowerStatus.h"
 #include "hardware/Processes.h"
 #include "hardware/ShellOpen.h"
+#include "hardware/TrayArea.h"
 
 namespace volten {
 
 // The do-nothing backends: each refuses or answers "unknown" as its interface
 // states for failure (no action accepted, not on battery, idle 0, no process,
-// no device, nothing opened, nothing fetched, no component name, no autorun), and changes nothing.
+// no device, nothing opened, nothing fetched, no component name, no autorun,
+// no clock change, no notification area), and changes nothing.
 PowerActions& NullPowerActions();
 PowerStatus& NullPowerStatus();
 Display& NullDisplay();
@@ -32,6 +37,8 @@ DeviceBackend& NullDeviceBackend();
 HttpClient& NullHttpClient();
 ComponentNames& NullComponentNames();
 Autorun& NullAutorun();
+ClockWatch& NullClockWatch();
+TrayArea& NullTrayArea();
 
 struct Platform {
     PowerActions* power = &NullPowerActions();
@@ -46,6 +53,8 @@ struct Platform {
     HttpClient* http = &NullHttpClient();
     ComponentNames* names = &NullComponentNames();
     Autorun* autorun = &NullAutorun();
+    ClockWatch* clockWatch = &NullClockWatch();
+    TrayArea* trayArea = &NullTrayArea();
 };
 
 }  // namespace volten

@@ -20,6 +20,8 @@ TEST(NullPlatform, EveryPortIsPresentAndRefusesOrAnswersUnknown) {
     ASSERT_NE(p.http, nullptr);
     ASSERT_NE(p.names, nullptr);
     ASSERT_NE(p.autorun, nullptr);
+    ASSERT_NE(p.clockWatch, nullptr);
+    ASSERT_NE(p.trayArea, nullptr);
 
     for (int code : {paLogOff, paReboot, paShutdown, paForceShutdown, paStandby, paHibernate})
         EXPECT_EQ(p.power->ExecutePowerAction(code), 0) << code;
@@ -49,6 +51,8 @@ TEST(NullPlatform, EveryPortIsPresentAndRefusesOrAnswersUnknown) {
     EXPECT_EQ(p.names->QueryWmiProperty("Win32_DiskDrive", "Model"), "Unknown");
     p.autorun->SetAutorun(true);
     EXPECT_FALSE(p.autorun->IsAutorunOn());  // the switch above changed nothing
+    p.clockWatch->Watch([] {});
+    EXPECT_FALSE(p.trayArea->NotificationArea().has_value());
 }
 
 }  // namespace

@@ -1,53 +1,95 @@
 #include "hardware/linux/LinuxPlatform.h"
 
+#include <cstdlib>
+
 #include "hardware/linux/AlsaMixer.h"
 #include "hardware/linux/CurlHttp.h"
 #include "hardware/linux/LogindPower.h"
 #include "hardware/linux/ProcProcesses.h"
-#include "hardware/linux/SysfsComponentNames.h"
 #include "hardware/linux/RandrGamma.h"
+#include "hardware/linux/SysfsComponentNames.h"
 #include "hardware/linux/SysfsPowerStatus.h"
+#include "hardware/linux/TimerfdClockWatch.h"
 #include "hardware/linux/UdevDevices.h"
 #include "hardware/linux/X11Display.h"
 #include "hardware/linux/X11Idle.h"
+#include "hardware/linux/X11TrayArea.h"
 #include "hardware/linux/XdgAutorun.h"
 #include "hardware/linux/XdgShellOpen.h"
 
 namespace volten {
+namespace {
 
 // The fixed user-agent of the program's requests.
 constexpr const char* kUserAgent = "Volten/1.0 (20081203)";
 
-LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption)
-    : power_(std::make_unique<LogindPower>()),
-      powerStatus_(std::make_unique<SysfsPowerStatus>()),
-      display_(std::make_unique<X11Display>()),
-      gamma_(std::make_unique<RandrGamma>()),
-      mixer_(std::make_unique<AlsaMixer>(prompts, caption)),
-      idle_(std::make_unique<X11Idle>()),
-      processes_(std::make_unique<ProcProcesses>()),
-      shell_(std::make_unique<XdgShellOpen>()),
-      devices_(std::make_unique<UdevDevices>()),
-      http_(std::make_unique<CurlHttp>(kUserAgent)),
-      names_(std::make_unique<SysfsComponentNames>()),
-      autorun_(std::make_unique<XdgAutorun>()) {}
+bool Named(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// A backend that needs nothing of the session but its own constructor.
+template <class Port, class Backend, class... Args>
+Chosen<Port> Only(Port& doNothing, Args&&... args) {
+    return Backends<Port>(doNothing)
+        .Add(Always, [&] { return std::make_unique<Backend>(std::forward<Args>(args)...); })
+        .Choose();
+}
+
+}  // namespace
+
+Session Session::FromEnvironment() {
+    Session s;
+    s.xServer = Named("DISPLAY");
+    if (Named("WAYLAND_DISPLAY"))
+        s.kind = Kind::kWayland;
+    else if (s.xServer)
+        s.kind = Kind::kX11;
+    return s;
+}
+
+LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption) : session_(Session::FromEnvironment()) {
+    const Session s = session_;
+    const auto xServer = [s] { return s.xServer; };
+    // In a Wayland session the X server sees only the input that goes to X
+    // windows: its counter would call a busy user idle.
+    const auto x11Session = [s] { return s.kind == Session::Kind::kX11; };
+
+    power_ = Only<PowerActions, LogindPower>(NullPowerActions());
+    powerStatus_ = Only<PowerStatus, SysfsPowerStatus>(NullPowerStatus());
+    display_ = Backends<Display>(NullDisplay()).Add(xServer, [] { return std::make_unique<X11Display>(); }).Choose();
+    gamma_ = Backends<Gamma>(NullGamma()).Add(xServer, [] { return std::make_unique<RandrGamma>(); }).Choose();
+    mixer_ = Only<Mixer, AlsaMixer>(NullMixer(), prompts, caption);
+    idle_ = Backends<IdleTime>(NullIdleTime()).Add(x11Session, [] { return std::make_unique<X11Idle>(); }).Choose();
+    processes_ = Only<Processes, ProcProcesses>(NullProcesses());
+    shell_ = Only<ShellOpen, XdgShellOpen>(NullShellOpen());
+    devices_ = Only<DeviceBackend, UdevDevices>(NullDeviceBackend());
+    http_ = Only<HttpClient, CurlHttp>(NullHttpClient(), kUserAgent);
+    names_ = Only<ComponentNames, SysfsComponentNames>(NullComponentNames());
+    autorun_ = Only<Autorun, XdgAutorun>(NullAutorun());
+    clockWatch_ = Only<ClockWatch, TimerfdClockWatch>(NullClockWatch());
+    trayArea_ =
+        Backends<TrayArea>(NullTrayArea()).Add(xServer, [] { return std::make_unique<X11TrayArea>(); }).Choose();
+}
 
 LinuxPlatform::~LinuxPlatform() = default;
 
 Platform LinuxPlatform::Get() const {
     Platform p;
-    p.power = power_.get();
-    p.powerStatus = powerStatus_.get();
-    p.display = display_.get();
-    p.gamma = gamma_.get();
-    p.mixer = mixer_.get();
-    p.idle = idle_.get();
-    p.processes = processes_.get();
-    p.shell = shell_.get();
-    p.devices = devices_.get();
-    p.http = http_.get();
-    p.names = names_.get();
-    p.autorun = autorun_.get();
+    p.power = power_.port;
+    p.powerStatus = powerStatus_.port;
+    p.display = display_.port;
+    p.gamma = gamma_.port;
+    p.mixer = mixer_.port;
+    p.idle = idle_.port;
+    p.processes = processes_.port;
+    p.shell = shell_.port;
+    p.devices = devices_.port;
+    p.http = http_.port;
+    p.names = names_.port;
+    p.autorun = autorun_.port;
+    p.clockWatch = clockWatch_.port;
+    p.trayArea = trayArea_.port;
     return p;
 }
 

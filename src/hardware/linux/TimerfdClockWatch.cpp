@@ -23,8 +23,12 @@ long OffsetAt(std::time_t t) {
 
 }  // namespace
 
-TimerfdClockWatch::TimerfdClockWatch(std::function<void()> onChange, std::string zoneFile)
-    : onChange_(std::move(onChange)), zoneFile_(std::move(zoneFile)) {
+TimerfdClockWatch::TimerfdClockWatch(std::string zoneFile) : zoneFile_(std::move(zoneFile)) {}
+
+void TimerfdClockWatch::Watch(std::function<void()> onChange) {
+    onChange_ = std::move(onChange);
+    if (started_) return;
+    started_ = true;
     fd_ = ::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
     if (fd_ >= 0) {
         notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);

@@ -1,30 +1,33 @@
 #pragma once
-// Tells when the local wall clock moved other than by running: the clock was
-// set, the PC woke from sleep (the kernel reports both to a timerfd armed with
-// TFD_TIMER_CANCEL_ON_SET), the local time's offset from UTC changed
-// (daylight saving time), or the time zone changed (its file, /etc/localtime,
-// was replaced or rewritten: inotify on its folder). Timers measure running
-// time, so whatever computed a wall-clock moment ahead computes it again then.
+// The clock watch on Linux: the clock was set or the PC woke from sleep (the
+// kernel reports both to a timerfd armed with TFD_TIMER_CANCEL_ON_SET), the
+// local time's offset from UTC changed (the timerfd is armed for that moment),
+// or the time zone changed (its file, /etc/localtime, was replaced or
+// rewritten: inotify on its folder).
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "hardware/ClockWatch.h"
+
 class QSocketNotifier;
 
 namespace volten {
 
-class TimerfdClockWatch {
+class TimerfdClockWatch : public ClockWatch {
 public:
     static constexpr const char* kZoneFile = "/etc/localtime";
 
-    // onChange runs from the event loop after each change. After a change of
-    // the zone file, the C library and SystemClock answer in the new zone
-    // before onChange runs (a TZ variable that names a zone keeps that zone).
-    explicit TimerfdClockWatch(std::function<void()> onChange, std::string zoneFile = kZoneFile);
-    ~TimerfdClockWatch();
+    explicit TimerfdClockWatch(std::string zoneFile = kZoneFile);
+    ~TimerfdClockWatch() override;
     TimerfdClockWatch(const TimerfdClockWatch&) = delete;
     TimerfdClockWatch& operator=(const TimerfdClockWatch&) = delete;
+
+    // The first call puts the watch in place. After a change of the zone file,
+    // the C library and SystemClock answer in the new zone before onChange
+    // runs (a TZ variable that names a zone keeps that zone).
+    void Watch(std::function<void()> onChange) override;
 
     // Whether the watch is in place (a timerfd could be made).
     bool Active() const { return fd_ >= 0; }
@@ -40,6 +43,7 @@ private:
     void OnReadable();
     void OnZoneEvents();
 
+    bool started_ = false;
     std::function<void()> onChange_;
     int fd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;

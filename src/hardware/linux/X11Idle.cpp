@@ -15,13 +15,6 @@
 namespace volten {
 namespace {
 
-bool InWaylandSession() {
-    // In a Wayland session the X server (Xwayland) sees only the input that
-    // goes to X windows: its counter would call a busy user idle.
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return wayland && *wayland;
-}
-
 std::int64_t ToInt64(const XSyncValue& v) {
     return (static_cast<std::int64_t>(XSyncValueHigh32(v)) << 32) | static_cast<std::uint32_t>(XSyncValueLow32(v));
 }
@@ -40,7 +33,6 @@ X11Idle::~X11Idle() {
 }
 
 std::uint32_t X11Idle::IdleMilliseconds() {
-    if (InWaylandSession()) return 0;
     ::Display* dpy = x_.Get();
     int event = 0, error = 0;
     if (!dpy || !XScreenSaverQueryExtension(dpy, &event, &error)) return 0;
@@ -52,7 +44,7 @@ std::uint32_t X11Idle::IdleMilliseconds() {
 
 bool X11Idle::OpenSync() {
     if (sync_) return true;
-    if (syncTried_ || InWaylandSession()) return false;
+    if (syncTried_) return false;
     syncTried_ = true;
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) return false;

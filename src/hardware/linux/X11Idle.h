@@ -1,6 +1,9 @@
 #pragma once
 // The user's idle time from the X server: read from MIT-SCREEN-SAVER, and the
 // user's return reported by an alarm on the SYNC extension's IDLETIME counter.
+// Only an X11 session's own server sees all of the user's input: the platform
+// does not choose this source in a Wayland session, where the X server
+// (Xwayland) sees only the input that goes to X windows.
 #include <functional>
 #include <memory>
 
@@ -19,12 +22,12 @@ public:
     X11Idle& operator=(const X11Idle&) = delete;
 
     // Milliseconds since the last keyboard or mouse input the X server saw;
-    // 0 (never idle) without an X display or the extension, and in a Wayland
-    // session, so the program never acts on a PC whose input it cannot see.
+    // 0 (never idle) without an X display or the extension, so the program
+    // never acts on a PC whose input it cannot see.
     std::uint32_t IdleMilliseconds() override;
 
-    // True where the server has the SYNC extension with an IDLETIME counter
-    // (not in a Wayland session). Needs a running Qt event loop to deliver.
+    // True where the server has the SYNC extension with an IDLETIME counter.
+    // Needs a running Qt event loop to deliver.
     bool CanWatchReturn() override;
     void WatchReturn(std::uint32_t belowMs, std::function<void()> onReturn) override;
 

@@ -64,7 +64,8 @@ TEST(TimerfdClockWatch, IsInPlaceAndSilentWhileTheClockRuns) {
     int argc = 0;
     QCoreApplication app(argc, nullptr);
     int changes = 0;
-    TimerfdClockWatch watch([&] { ++changes; });
+    TimerfdClockWatch watch;
+    watch.Watch([&] { ++changes; });
     EXPECT_TRUE(watch.Active());
     QCoreApplication::processEvents();
     EXPECT_EQ(changes, 0);
@@ -78,7 +79,8 @@ TEST(TimerfdClockWatch, ReportsTheZoneFileReplacedOrRewritten) {
     const std::string berlin = "/usr/share/zoneinfo/Europe/Berlin", shanghai = "/usr/share/zoneinfo/Asia/Shanghai";
     ASSERT_EQ(::symlink(berlin.c_str(), zone.c_str()), 0);
     int changes = 0;
-    TimerfdClockWatch watch([&] { ++changes; }, zone);
+    TimerfdClockWatch watch(zone);
+    watch.Watch([&] { ++changes; });
     ASSERT_TRUE(watch.WatchesZone());
     struct Case {
         const char* how;

@@ -17,11 +17,7 @@ namespace {
 
 class X11Test : public ::testing::Test {
 protected:
-    void SetUp() override { ::unsetenv("WAYLAND_DISPLAY"); }
-    void TearDown() override {
-        ::unsetenv("DISPLAY");
-        ::unsetenv("WAYLAND_DISPLAY");
-    }
+    void TearDown() override { ::unsetenv("DISPLAY"); }
 };
 
 TEST_F(X11Test, IdleTimeDropsOnInputAndGrowsWithWallTime) {
@@ -38,9 +34,6 @@ TEST_F(X11Test, IdleTimeDropsOnInputAndGrowsWithWallTime) {
     }
     const std::uint32_t first = idle.IdleMilliseconds();
     EXPECT_TRUE(test::WaitFor([&] { return idle.IdleMilliseconds() >= first + 700; }, std::chrono::seconds(10)));
-    // The same X server as Xwayland of a Wayland session: its counter is not the user's.
-    ::setenv("WAYLAND_DISPLAY", "wayland-0", 1);
-    EXPECT_EQ(idle.IdleMilliseconds(), 0u);
 }
 
 // The notification area is the window of the XEmbed tray host that owns the
@@ -107,11 +100,6 @@ TEST_F(X11Test, ReturnIsReportedOnceByTheIdleAlarm) {
     ASSERT_TRUE(runLoopUntil([&] { return idle.IdleMilliseconds() < 1000; }));
     ASSERT_TRUE(runLoopUntil([&] { return idle.IdleMilliseconds() > 1200; }));
     EXPECT_EQ(returns, 2);
-
-    // A Wayland session's X server does not see the user: no watch.
-    ::setenv("WAYLAND_DISPLAY", "wayland-0", 1);
-    X11Idle underWayland;
-    EXPECT_FALSE(underWayland.CanWatchReturn());
 }
 
 TEST_F(X11Test, WithoutDisplayIdleIsZeroAndMonitorOffDoesNothing) {
