@@ -12,6 +12,7 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QToolTip>
+#include <algorithm>
 #include <iterator>
 
 #include "app/MainViewText.h"
@@ -26,6 +27,13 @@ QString FromUtf8(const std::string& s) {
 QString FromUtf8(const char* s) {
     return QString::fromUtf8(s);
 }
+
+const QColor kFigure(0xc2, 0x3b, 0x16);
+const QColor kTimeFigure(0x1f, 0x5f, 0xbf);
+const QColor kModeFigure(0x00, 0x80, 0x00);
+const QColor kCaption(0x33, 0x3d, 0x36);
+const QColor kEntryGreen(0x1e, 0x7a, 0x3c);
+const QColor kFocusFrame(0x1f, 0x5f, 0xbf);
 
 // Figures: bold underlined 14-pixel text.
 QFont FigureFont(int px = 14) {
@@ -53,6 +61,15 @@ QLabel* MakeLabel(QWidget* parent, int x, int y, int w, int h, const QFont& font
     l->setAlignment(align);
     l->setAttribute(Qt::WA_TranslucentBackground);
     l->setGeometry(x, y, w, h);
+    return l;
+}
+
+// The words of a dashboard row: y is the top of the row's 14-pixel line, the
+// text on its centre line.
+QLabel* MakeCaption(QWidget* parent, int x, int y, const QString& text, int pixels) {
+    QLabel* l = MakeLabel(parent, x, y - 1, 0, 16, art::UiFont(pixels), kCaption);
+    l->setText(text);
+    l->resize(l->sizeHint().width(), l->height());
     return l;
 }
 
@@ -162,11 +179,6 @@ public:
     }
 };
 
-const QColor kFigure(0xc2, 0x3b, 0x16);
-const QColor kTimeFigure(0x1f, 0x5f, 0xbf);
-const QColor kEntryGreen(0x1e, 0x7a, 0x3c);
-const QColor kFocusFrame(0x1f, 0x5f, 0xbf);
-
 // Sees the application's quit before the application closes its windows.
 class QuitWatch : public QObject {
 public:
@@ -223,9 +235,9 @@ void ClickLabel::paintEvent(QPaintEvent* e) {
     p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 3, 3);
 }
 
-ArtPanel::ArtPanel(QWidget* parent, std::function<void(QPainter&, const QSize&)> paint)
+ArtPanel::ArtPanel(QWidget* parent, std::function<void(QPainter&, const QSize&)> paint, bool opaque)
     : QWidget(parent), paint_(std::move(paint)) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(opaque ? Qt::WA_OpaquePaintEvent : Qt::WA_TranslucentBackground);
 }
 
 void ArtPanel::paintEvent(QPaintEvent*) {
@@ -344,18 +356,59 @@ void TForm1::BuildDashboard() {
     const QFont tahoma = TahomaFigureFont();
     // Figures: the row's 14 pixels plus room for the underline, on the row's centre line.
     const QFont figure = FigureFont();
-    lblCloseMonitor = MakeLabel(Panel1, 46, 70, 28, 14, tahoma, kTimeFigure, Qt::AlignCenter);
-    lblCloseWindows = MakeLabel(Panel1, 47, 88, 26, 14, tahoma, kTimeFigure, Qt::AlignCenter);
-    lblColseSystemMode = MakeLabel(Panel1, 170, 91, 26, 14, art::UiFont(12, true), QColor(0x00, 0x80, 0x00));
-    lblColseSystemMode->setGeometry(170, 90, 26, 14);
-    lblWatt = MakeLabel(Panel1, 100, 140, 88, 18, figure, kFigure, Qt::AlignCenter);
-    lblMoney = MakeLabel(Panel1, 99, 167, 88, 18, figure, kFigure, Qt::AlignCenter);
-    lblPower = MakeLabel(Panel1, 88, 194, 30, 18, figure, kFigure);
-    lblOptimizePower = MakeLabel(Panel1, 178, 194, 30, 18, figure, kFigure);
-    lblProlongLifePercent = MakeLabel(Panel1, 189, 219, 20, 18, figure, kFigure, Qt::AlignRight | Qt::AlignVCenter);
-    prolongRight_ = 189 + QFontMetrics(figure).horizontalAdvance("24");
-    lblOil = MakeLabel(Panel1, 106, 278, 72, 18, figure, kFigure, Qt::AlignCenter);
-    lblCO2 = MakeLabel(Panel1, 117, 309, 64, 18, figure, kFigure, Qt::AlignCenter);
+    const QFont mode = art::UiFont(12, true);
+    const Qt::Alignment centre = Qt::AlignCenter, left = Qt::AlignLeft | Qt::AlignVCenter,
+                        right = Qt::AlignRight | Qt::AlignVCenter;
+    // Each row once: its words, icon, figure and place. y is the top of the
+    // row's 14-pixel text line; the icon stands a pixel above it, the band
+    // three. A row sharing a line with the one before has neither.
+    const struct {
+        art::FigureCaption caption;
+        const char* icon;  // the row's picture, and the band behind it when banded
+        bool band;
+        QLabel* TForm1::*figure;
+        const QFont& font;
+        QColor color;
+        Qt::Alignment align;
+        int y, captionX;
+        QRect figureRect;
+        int unitX, unitPixels;
+    } rows[] = {
+        {art::kLeaveTimeCaption, nullptr, false, &TForm1::lblCloseMonitor, tahoma, kTimeFigure, centre, 70, 18,
+         QRect(46, 70, 28, 14), 76, 12},
+        {art::kFinalTimeCaption, nullptr, false, &TForm1::lblCloseWindows, tahoma, kTimeFigure, centre, 89, 18,
+         QRect(47, 88, 26, 14), 75, 11},
+        {art::kFinalModeCaption, nullptr, false, &TForm1::lblColseSystemMode, mode, kModeFigure, left, 90, 0,
+         QRect(170, 90, 26, 14), 198, 12},
+        {art::kEnergyCaption, "row-energy", true, &TForm1::lblWatt, figure, kFigure, centre, 142, 32,
+         QRect(100, 140, 88, 18), 192, 12},
+        {art::kMoneyCaption, "row-money", true, &TForm1::lblMoney, figure, kFigure, centre, 169, 32,
+         QRect(99, 167, 88, 18), 191, 12},
+        {art::kPowerCaption, "row-power", false, &TForm1::lblPower, figure, kFigure, left, 196, 32,
+         QRect(88, 194, 30, 18), 119, 12},
+        {art::kOptimizedCaption, nullptr, false, &TForm1::lblOptimizePower, figure, kFigure, left, 196, 138,
+         QRect(178, 194, 30, 18), 209, 12},
+        {art::kLifeCaption, "row-life", false, &TForm1::lblProlongLifePercent, figure, kFigure, right, 221, 32,
+         QRect(189, 219, 20, 18), 211, 12},
+        {art::kOilCaption, "row-oil", true, &TForm1::lblOil, figure, kFigure, centre, 280, 32, QRect(106, 278, 72, 18),
+         182, 12},
+        {art::kCO2Caption, "row-co2", true, &TForm1::lblCO2, figure, kFigure, centre, 311, 32, QRect(117, 309, 64, 18),
+         185, 12},
+    };
+    const qreal ratio = devicePixelRatioF();
+    for (const auto& r : rows) {
+        if (r.band) (new ArtPanel(Panel1, art::PaintBand, false))->setGeometry(8, r.y - 3, 215, 20);
+        if (r.icon) {
+            auto* icon = MakeLabel(Panel1, 12, r.y - 1, 16, 16, font(), kCaption);
+            icon->setPixmap(art::Picture(r.icon, QSize(16, 16), ratio));
+        }
+        if (*r.caption.before) MakeCaption(Panel1, r.captionX, r.y, FromUtf8(r.caption.before), 12);
+        MakeCaption(Panel1, r.unitX, r.y, FromUtf8(r.caption.after), r.unitPixels);
+        const QRect& g = r.figureRect;
+        this->*r.figure = MakeLabel(Panel1, g.x(), g.y(), g.width(), g.height(), r.font, r.color, r.align);
+    }
+    // The life figure grows to the left, up to the unit.
+    prolongRight_ = lblProlongLifePercent->x() + QFontMetrics(figure).horizontalAdvance("24");
     TntLabel5 = MakeHotspot(Panel1, 79, 2, 72, 23, FromUtf8(art::kSettingsTab), QAccessible::PageTab);
     TntLabel5->setToolTip(FromUtf8(art::kSettingsTab));
     TntLabel5->onClick = [this] { Guard([this] { TntLabel5Click(); }); };
@@ -379,17 +432,20 @@ void TForm1::BuildSettingsPanel() {
         const char* text;
         ClickLabel** icon;
         QRect iconRect;
+        const char* picture;  // shown in the middle of iconRect
         void (TForm1::*click)();
     } entries[] = {
         {&TntLabel7, 90, 62, "常规设置", &TntLabel11, "设置设备功率及费率，节能设备等。", &TntLabel16,
-         QRect(14, 38, 45, 43), &TForm1::TntLabel7Click},
+         QRect(14, 38, 45, 43), "entry-general", &TForm1::TntLabel7Click},
         {&TntLabel8, 89, 126, "屏幕省电设置", &TntLabel12, "通过调节屏幕亮度，达到省电的目的。", &TntLabel17,
-         QRect(13, 101, 45, 43), &TForm1::TntLabel8Click},
+         QRect(13, 101, 45, 43), "entry-screen", &TForm1::TntLabel8Click},
         {&TntLabel9, 91, 192, "节能方案设置", &TntLabel13, "设置节能方案。", &TntLabel18, QRect(13, 167, 45, 43),
-         &TForm1::TntLabel9Click},
+         "entry-plan", &TForm1::TntLabel9Click},
         {&TntLabel10, 91, 253, "定 时 器", &TntLabel14, "设置软件定时执行任务，如定时关机等。", &TntLabel19,
-         QRect(12, 231, 48, 43), &TForm1::TntLabel10Click},
+         QRect(12, 231, 48, 43), "entry-timer", &TForm1::TntLabel10Click},
     };
+    // The entries' pictures are square tiles, 4 pixels smaller than their box's shorter side.
+    const qreal ratio = devicePixelRatioF();
     for (const auto& e : entries) {
         auto* caption = MakeHotspot(Panel2, e.x, e.y, 120, 16, FromUtf8(e.caption));
         caption->setFont(entryFont);
@@ -405,6 +461,9 @@ void TForm1::BuildSettingsPanel() {
         auto* icon = MakeHotspot(Panel2, e.iconRect.x(), e.iconRect.y(), e.iconRect.width(), e.iconRect.height(),
                                  FromUtf8(e.caption));
         icon->setToolTip(FromUtf8(e.caption));
+        const int side = std::min(e.iconRect.width(), e.iconRect.height()) - 4;
+        icon->setPixmap(art::Picture(e.picture, QSize(side, side), ratio));
+        icon->setAlignment(Qt::AlignCenter);
         icon->onClick = caption->onClick;
         *e.icon = icon;
 
