@@ -179,6 +179,48 @@ public:
     }
 };
 
+// How a figure looks: the leave times, the final mode, the statistics.
+enum class FigureStyle { kTime, kMode, kStatistic };
+
+// The dashboard's rows, each once: its words, icon, figure and place. y is the
+// top of the row's 14-pixel text line; the icon stands a pixel above it, the
+// band three. A row sharing a line with the one before has no icon.
+struct DashboardRow {
+    art::FigureCaption caption;
+    const char* icon;  // the row's picture, or none
+    bool band;         // a band behind the row
+    QLabel* TForm1::*figure;
+    FigureStyle style;
+    Qt::Alignment align;
+    int y, captionX;
+    QRect figureRect;
+    int unitX, unitPixels;
+};
+constexpr Qt::Alignment kCentre = Qt::AlignCenter, kLeft = Qt::AlignLeft | Qt::AlignVCenter,
+                        kRight = Qt::AlignRight | Qt::AlignVCenter;
+constexpr DashboardRow kDashboardRows[] = {
+    {art::kLeaveTimeCaption, nullptr, false, &TForm1::lblCloseMonitor, FigureStyle::kTime, kCentre, 70, 18,
+     QRect(46, 70, 28, 14), 76, 12},
+    {art::kFinalTimeCaption, nullptr, false, &TForm1::lblCloseWindows, FigureStyle::kTime, kCentre, 89, 18,
+     QRect(47, 88, 26, 14), 75, 11},
+    {art::kFinalModeCaption, nullptr, false, &TForm1::lblColseSystemMode, FigureStyle::kMode, kLeft, 90, 0,
+     QRect(170, 90, 26, 14), 198, 12},
+    {art::kEnergyCaption, "row-energy", true, &TForm1::lblWatt, FigureStyle::kStatistic, kCentre, 142, 32,
+     QRect(100, 140, 88, 18), 192, 12},
+    {art::kMoneyCaption, "row-money", true, &TForm1::lblMoney, FigureStyle::kStatistic, kCentre, 169, 32,
+     QRect(99, 167, 88, 18), 191, 12},
+    {art::kPowerCaption, "row-power", false, &TForm1::lblPower, FigureStyle::kStatistic, kLeft, 196, 32,
+     QRect(88, 194, 30, 18), 119, 12},
+    {art::kOptimizedCaption, nullptr, false, &TForm1::lblOptimizePower, FigureStyle::kStatistic, kLeft, 196, 138,
+     QRect(178, 194, 30, 18), 209, 12},
+    {art::kLifeCaption, "row-life", false, &TForm1::lblProlongLifePercent, FigureStyle::kStatistic, kRight, 221, 32,
+     QRect(189, 219, 20, 18), 211, 12},
+    {art::kOilCaption, "row-oil", true, &TForm1::lblOil, FigureStyle::kStatistic, kCentre, 280, 32,
+     QRect(106, 278, 72, 18), 182, 12},
+    {art::kCO2Caption, "row-co2", true, &TForm1::lblCO2, FigureStyle::kStatistic, kCentre, 311, 32,
+     QRect(117, 309, 64, 18), 185, 12},
+};
+
 // Sees the application's quit before the application closes its windows.
 class QuitWatch : public QObject {
 public:
@@ -357,46 +399,10 @@ void TForm1::BuildDashboard() {
     // Figures: the row's 14 pixels plus room for the underline, on the row's centre line.
     const QFont figure = FigureFont();
     const QFont mode = art::UiFont(12, true);
-    const Qt::Alignment centre = Qt::AlignCenter, left = Qt::AlignLeft | Qt::AlignVCenter,
-                        right = Qt::AlignRight | Qt::AlignVCenter;
-    // Each row once: its words, icon, figure and place. y is the top of the
-    // row's 14-pixel text line; the icon stands a pixel above it, the band
-    // three. A row sharing a line with the one before has neither.
-    const struct {
-        art::FigureCaption caption;
-        const char* icon;  // the row's picture, and the band behind it when banded
-        bool band;
-        QLabel* TForm1::*figure;
-        const QFont& font;
-        QColor color;
-        Qt::Alignment align;
-        int y, captionX;
-        QRect figureRect;
-        int unitX, unitPixels;
-    } rows[] = {
-        {art::kLeaveTimeCaption, nullptr, false, &TForm1::lblCloseMonitor, tahoma, kTimeFigure, centre, 70, 18,
-         QRect(46, 70, 28, 14), 76, 12},
-        {art::kFinalTimeCaption, nullptr, false, &TForm1::lblCloseWindows, tahoma, kTimeFigure, centre, 89, 18,
-         QRect(47, 88, 26, 14), 75, 11},
-        {art::kFinalModeCaption, nullptr, false, &TForm1::lblColseSystemMode, mode, kModeFigure, left, 90, 0,
-         QRect(170, 90, 26, 14), 198, 12},
-        {art::kEnergyCaption, "row-energy", true, &TForm1::lblWatt, figure, kFigure, centre, 142, 32,
-         QRect(100, 140, 88, 18), 192, 12},
-        {art::kMoneyCaption, "row-money", true, &TForm1::lblMoney, figure, kFigure, centre, 169, 32,
-         QRect(99, 167, 88, 18), 191, 12},
-        {art::kPowerCaption, "row-power", false, &TForm1::lblPower, figure, kFigure, left, 196, 32,
-         QRect(88, 194, 30, 18), 119, 12},
-        {art::kOptimizedCaption, nullptr, false, &TForm1::lblOptimizePower, figure, kFigure, left, 196, 138,
-         QRect(178, 194, 30, 18), 209, 12},
-        {art::kLifeCaption, "row-life", false, &TForm1::lblProlongLifePercent, figure, kFigure, right, 221, 32,
-         QRect(189, 219, 20, 18), 211, 12},
-        {art::kOilCaption, "row-oil", true, &TForm1::lblOil, figure, kFigure, centre, 280, 32, QRect(106, 278, 72, 18),
-         182, 12},
-        {art::kCO2Caption, "row-co2", true, &TForm1::lblCO2, figure, kFigure, centre, 311, 32, QRect(117, 309, 64, 18),
-         185, 12},
-    };
+    const QFont* fonts[] = {&tahoma, &mode, &figure};
+    const QColor colors[] = {kTimeFigure, kModeFigure, kFigure};
     const qreal ratio = devicePixelRatioF();
-    for (const auto& r : rows) {
+    for (const DashboardRow& r : kDashboardRows) {
         if (r.band) (new ArtPanel(Panel1, art::PaintBand, false))->setGeometry(8, r.y - 3, 215, 20);
         if (r.icon) {
             auto* icon = MakeLabel(Panel1, 12, r.y - 1, 16, 16, font(), kCaption);
@@ -405,7 +411,8 @@ void TForm1::BuildDashboard() {
         if (*r.caption.before) MakeCaption(Panel1, r.captionX, r.y, FromUtf8(r.caption.before), 12);
         MakeCaption(Panel1, r.unitX, r.y, FromUtf8(r.caption.after), r.unitPixels);
         const QRect& g = r.figureRect;
-        this->*r.figure = MakeLabel(Panel1, g.x(), g.y(), g.width(), g.height(), r.font, r.color, r.align);
+        const int style = static_cast<int>(r.style);
+        this->*r.figure = MakeLabel(Panel1, g.x(), g.y(), g.width(), g.height(), *fonts[style], colors[style], r.align);
     }
     // The life figure grows to the left, up to the unit.
     prolongRight_ = lblProlongLifePercent->x() + QFontMetrics(figure).horizontalAdvance("24");
@@ -524,19 +531,13 @@ void TForm1::Refresh() {
     lblProlongLifePercent->move(prolongRight_ - lblProlongLifePercent->width(), lblProlongLifePercent->y());
     lblOil->setText(FromUtf8(t.lblOil));
     lblCO2->setText(FromUtf8(t.lblCO2));
-    // The figures' names carry the words painted around them.
-    lblCloseMonitor->setAccessibleName(FigureName(art::kLeaveTimeCaption, lblCloseMonitor->text()));
+    // The figures' names carry the words around them; the final time's row reads as one.
+    for (const DashboardRow& r : kDashboardRows)
+        (this->*r.figure)->setAccessibleName(FigureName(r.caption, (this->*r.figure)->text()));
     const QString finalRow = FigureName(art::kFinalTimeCaption, lblCloseWindows->text(),
                                         lblColseSystemMode->text() + FromUtf8(art::kFinalModeCaption.after));
     lblCloseWindows->setAccessibleName(finalRow);
     lblColseSystemMode->setAccessibleName(finalRow);
-    lblWatt->setAccessibleName(FigureName(art::kEnergyCaption, lblWatt->text()));
-    lblMoney->setAccessibleName(FigureName(art::kMoneyCaption, lblMoney->text()));
-    lblPower->setAccessibleName(FigureName(art::kPowerCaption, lblPower->text()));
-    lblOptimizePower->setAccessibleName(FigureName(art::kOptimizedCaption, lblOptimizePower->text()));
-    lblProlongLifePercent->setAccessibleName(FigureName(art::kLifeCaption, lblProlongLifePercent->text()));
-    lblOil->setAccessibleName(FigureName(art::kOilCaption, lblOil->text()));
-    lblCO2->setAccessibleName(FigureName(art::kCO2Caption, lblCO2->text()));
     // Cut to what the line shows; the address it opens is the hint, shown as text.
     lblAD->setText(lblAD->fontMetrics().elidedText(FromUtf8(t.lblAD), Qt::ElideRight, lblAD->width()));
     lblAD->setToolTip(
