@@ -1,9 +1,11 @@
 #pragma once
-// The main window's artwork, painted in code: the banner, the two panel
-// backgrounds with their tabs, row captions and units, the icons of the
-// settings entries, the notice bar and the program's icon.
+// The main window's backgrounds, painted to the window's size: the banner,
+// the two panels with their tabs, the notice bar and the splash picture. The
+// pictures they show (the logo, the icons) are files (ui/Art.h).
 #include <QIcon>
 #include <QPainter>
+
+#include "ui/Art.h"
 
 namespace volten::art {
 
@@ -13,8 +15,8 @@ QFont UiFont(int pixelSize, bool bold = false);
 
 // Banner (231 x 109): logo and the words of the plan selector.
 void PaintBanner(QPainter& p, const QSize& size);
-// The words painted on each dashboard row, before and after its figure (the
-// dashboard's labels carry them in their accessible names).
+// The words shown on each dashboard row, before and after its figure (the
+// figures' labels carry them in their accessible names as well).
 struct FigureCaption {
     const char* before;
     const char* after;
@@ -33,20 +35,17 @@ inline constexpr FigureCaption kCO2Caption{"减少碳排放", "公斤"};
 inline constexpr const char* kDashboardTab = "基本状态";
 inline constexpr const char* kSettingsTab = "省电设置";
 
-// Dashboard background (231 x 341), 基本状态 tab in front.
+// Dashboard background (231 x 341), 基本状态 tab in front, with its section headings.
 void PaintDashboard(QPainter& p, const QSize& size);
+// The band behind a row of the dashboard, filling size.
+void PaintBand(QPainter& p, const QSize& size);
 // Settings panel background (231 x 341), 省电设置 tab in front.
 void PaintSettingsPanel(QPainter& p, const QSize& size);
 // The strip under the panels, and the notice bar (231 x 21).
 void PaintWindowBackground(QPainter& p, const QSize& size);
 void PaintNoticeBar(QPainter& p, const QSize& size);
-// Icon of a settings entry (0 general, 1 screen, 2 energy plan, 3 timer) in rect.
-void PaintEntryIcon(QPainter& p, int entry, const QRectF& rect);
 
 // The splash and about box picture (360 x 240): the logo and the name on green.
 void PaintSplash(QPainter& p, const QSize& size);
-
-// The program's icon, drawn at the usual tray and window sizes.
-QIcon AppIcon();
 
 }  // namespace volten::art

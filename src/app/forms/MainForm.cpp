@@ -12,6 +12,7 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QToolTip>
+#include <algorithm>
 #include <iterator>
 
 #include "app/MainViewText.h"
@@ -29,6 +30,13 @@ QString FromUtf8(const std::string& s) {
 QString FromUtf8(const char* s) {
     return QString::fromUtf8(s);
 }
+
+const QColor kFigure(0xc2, 0x3b, 0x16);
+const QColor kTimeFigure(0x1f, 0x5f, 0xbf);
+const QColor kModeFigure(0x00, 0x80, 0x00);
+const QColor kCaption(0x33, 0x3d, 0x36);
+const QColor kEntryGreen(0x1e, 0x7a, 0x3c);
+const QColor kFocusFrame(0x1f, 0x5f, 0xbf);
 
 // Figures: bold underlined 14-pixel text.
 QFont FigureFont(int px = 14) {
@@ -56,6 +64,15 @@ QLabel* MakeLabel(QWidget* parent, int x, int y, int w, int h, const QFont& font
     l->setAlignment(align);
     l->setAttribute(Qt::WA_TranslucentBackground);
     l->setGeometry(x, y, w, h);
+    return l;
+}
+
+// The words of a dashboard row: y is the top of the row's 14-pixel line, the
+// text on its centre line.
+QLabel* MakeCaption(QWidget* parent, int x, int y, const QString& text, int pixels) {
+    QLabel* l = MakeLabel(parent, x, y - 1, 0, 16, art::UiFont(pixels), kCaption);
+    l->setText(text);
+    l->resize(l->sizeHint().width(), l->height());
     return l;
 }
 
@@ -165,10 +182,47 @@ public:
     }
 };
 
-const QColor kFigure(0xc2, 0x3b, 0x16);
-const QColor kTimeFigure(0x1f, 0x5f, 0xbf);
-const QColor kEntryGreen(0x1e, 0x7a, 0x3c);
-const QColor kFocusFrame(0x1f, 0x5f, 0xbf);
+// How a figure looks: the leave times, the final mode, the statistics.
+enum class FigureStyle { kTime, kMode, kStatistic };
+
+// The dashboard's rows, each once: its words, icon, figure and place. y is the
+// top of the row's 14-pixel text line; the icon stands a pixel above it, the
+// band three. A row sharing a line with the one before has no icon.
+struct DashboardRow {
+    art::FigureCaption caption;
+    const char* icon;  // the row's picture, or none
+    bool band;         // a band behind the row
+    QLabel* TForm1::*figure;
+    FigureStyle style;
+    Qt::Alignment align;
+    int y, captionX;
+    QRect figureRect;
+    int unitX, unitPixels;
+};
+constexpr Qt::Alignment kCentre = Qt::AlignCenter, kLeft = Qt::AlignLeft | Qt::AlignVCenter,
+                        kRight = Qt::AlignRight | Qt::AlignVCenter;
+constexpr DashboardRow kDashboardRows[] = {
+    {art::kLeaveTimeCaption, nullptr, false, &TForm1::lblCloseMonitor, FigureStyle::kTime, kCentre, 70, 18,
+     QRect(46, 70, 28, 14), 76, 12},
+    {art::kFinalTimeCaption, nullptr, false, &TForm1::lblCloseWindows, FigureStyle::kTime, kCentre, 89, 18,
+     QRect(47, 88, 26, 14), 75, 11},
+    {art::kFinalModeCaption, nullptr, false, &TForm1::lblColseSystemMode, FigureStyle::kMode, kLeft, 90, 0,
+     QRect(170, 90, 26, 14), 198, 12},
+    {art::kEnergyCaption, "row-energy", true, &TForm1::lblWatt, FigureStyle::kStatistic, kCentre, 142, 32,
+     QRect(100, 140, 88, 18), 192, 12},
+    {art::kMoneyCaption, "row-money", true, &TForm1::lblMoney, FigureStyle::kStatistic, kCentre, 169, 32,
+     QRect(99, 167, 88, 18), 191, 12},
+    {art::kPowerCaption, "row-power", false, &TForm1::lblPower, FigureStyle::kStatistic, kLeft, 196, 32,
+     QRect(88, 194, 30, 18), 119, 12},
+    {art::kOptimizedCaption, nullptr, false, &TForm1::lblOptimizePower, FigureStyle::kStatistic, kLeft, 196, 138,
+     QRect(178, 194, 30, 18), 209, 12},
+    {art::kLifeCaption, "row-life", false, &TForm1::lblProlongLifePercent, FigureStyle::kStatistic, kRight, 221, 32,
+     QRect(189, 219, 20, 18), 211, 12},
+    {art::kOilCaption, "row-oil", true, &TForm1::lblOil, FigureStyle::kStatistic, kCentre, 280, 32,
+     QRect(106, 278, 72, 18), 182, 12},
+    {art::kCO2Caption, "row-co2", true, &TForm1::lblCO2, FigureStyle::kStatistic, kCentre, 311, 32,
+     QRect(117, 309, 64, 18), 185, 12},
+};
 
 // Auto-size in width only: the label keeps its row's height, so its text stays
 // on the row's centre line.
@@ -211,9 +265,9 @@ void ClickLabel::paintEvent(QPaintEvent* e) {
     p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 3, 3);
 }
 
-ArtPanel::ArtPanel(QWidget* parent, std::function<void(QPainter&, const QSize&)> paint)
+ArtPanel::ArtPanel(QWidget* parent, std::function<void(QPainter&, const QSize&)> paint, bool opaque)
     : QWidget(parent), paint_(std::move(paint)) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(opaque ? Qt::WA_OpaquePaintEvent : Qt::WA_TranslucentBackground);
 }
 
 void ArtPanel::paintEvent(QPaintEvent*) {
@@ -326,18 +380,24 @@ void TForm1::BuildDashboard() {
     const QFont tahoma = TahomaFigureFont();
     // Figures: the row's 14 pixels plus room for the underline, on the row's centre line.
     const QFont figure = FigureFont();
-    lblCloseMonitor = MakeLabel(Panel1, 46, 70, 28, 14, tahoma, kTimeFigure, Qt::AlignCenter);
-    lblCloseWindows = MakeLabel(Panel1, 47, 88, 26, 14, tahoma, kTimeFigure, Qt::AlignCenter);
-    lblColseSystemMode = MakeLabel(Panel1, 170, 91, 26, 14, art::UiFont(12, true), QColor(0x00, 0x80, 0x00));
-    lblColseSystemMode->setGeometry(170, 90, 26, 14);
-    lblWatt = MakeLabel(Panel1, 100, 140, 88, 18, figure, kFigure, Qt::AlignCenter);
-    lblMoney = MakeLabel(Panel1, 99, 167, 88, 18, figure, kFigure, Qt::AlignCenter);
-    lblPower = MakeLabel(Panel1, 88, 194, 30, 18, figure, kFigure);
-    lblOptimizePower = MakeLabel(Panel1, 178, 194, 30, 18, figure, kFigure);
-    lblProlongLifePercent = MakeLabel(Panel1, 189, 219, 20, 18, figure, kFigure, Qt::AlignRight | Qt::AlignVCenter);
-    prolongRight_ = 189 + QFontMetrics(figure).horizontalAdvance("24");
-    lblOil = MakeLabel(Panel1, 106, 278, 72, 18, figure, kFigure, Qt::AlignCenter);
-    lblCO2 = MakeLabel(Panel1, 117, 309, 64, 18, figure, kFigure, Qt::AlignCenter);
+    const QFont mode = art::UiFont(12, true);
+    const QFont* fonts[] = {&tahoma, &mode, &figure};
+    const QColor colors[] = {kTimeFigure, kModeFigure, kFigure};
+    const qreal ratio = devicePixelRatioF();
+    for (const DashboardRow& r : kDashboardRows) {
+        if (r.band) (new ArtPanel(Panel1, art::PaintBand, false))->setGeometry(8, r.y - 3, 215, 20);
+        if (r.icon) {
+            auto* icon = MakeLabel(Panel1, 12, r.y - 1, 16, 16, font(), kCaption);
+            icon->setPixmap(art::Picture(r.icon, QSize(16, 16), ratio));
+        }
+        if (*r.caption.before) MakeCaption(Panel1, r.captionX, r.y, FromUtf8(r.caption.before), 12);
+        MakeCaption(Panel1, r.unitX, r.y, FromUtf8(r.caption.after), r.unitPixels);
+        const QRect& g = r.figureRect;
+        const int style = static_cast<int>(r.style);
+        this->*r.figure = MakeLabel(Panel1, g.x(), g.y(), g.width(), g.height(), *fonts[style], colors[style], r.align);
+    }
+    // The life figure grows to the left, up to the unit.
+    prolongRight_ = lblProlongLifePercent->x() + QFontMetrics(figure).horizontalAdvance("24");
     TntLabel5 = MakeHotspot(Panel1, 79, 2, 72, 23, FromUtf8(art::kSettingsTab), QAccessible::PageTab);
     TntLabel5->setToolTip(FromUtf8(art::kSettingsTab));
     TntLabel5->onClick = [this] { Guard([this] { TntLabel5Click(); }); };
@@ -361,17 +421,20 @@ void TForm1::BuildSettingsPanel() {
         const char* text;
         ClickLabel** icon;
         QRect iconRect;
+        const char* picture;  // shown in the middle of iconRect
         void (TForm1::*click)();
     } entries[] = {
         {&TntLabel7, 90, 62, "常规设置", &TntLabel11, "设置设备功率及费率，节能设备等。", &TntLabel16,
-         QRect(14, 38, 45, 43), &TForm1::TntLabel7Click},
+         QRect(14, 38, 45, 43), "entry-general", &TForm1::TntLabel7Click},
         {&TntLabel8, 89, 126, "屏幕省电设置", &TntLabel12, "通过调节屏幕亮度，达到省电的目的。", &TntLabel17,
-         QRect(13, 101, 45, 43), &TForm1::TntLabel8Click},
+         QRect(13, 101, 45, 43), "entry-screen", &TForm1::TntLabel8Click},
         {&TntLabel9, 91, 192, "节能方案设置", &TntLabel13, "设置节能方案。", &TntLabel18, QRect(13, 167, 45, 43),
-         &TForm1::TntLabel9Click},
+         "entry-plan", &TForm1::TntLabel9Click},
         {&TntLabel10, 91, 253, "定 时 器", &TntLabel14, "设置软件定时执行任务，如定时关机等。", &TntLabel19,
-         QRect(12, 231, 48, 43), &TForm1::TntLabel10Click},
+         QRect(12, 231, 48, 43), "entry-timer", &TForm1::TntLabel10Click},
     };
+    // The entries' pictures are square tiles, 4 pixels smaller than their box's shorter side.
+    const qreal ratio = devicePixelRatioF();
     for (const auto& e : entries) {
         auto* caption = MakeHotspot(Panel2, e.x, e.y, 120, 16, FromUtf8(e.caption));
         caption->setFont(entryFont);
@@ -387,6 +450,9 @@ void TForm1::BuildSettingsPanel() {
         auto* icon = MakeHotspot(Panel2, e.iconRect.x(), e.iconRect.y(), e.iconRect.width(), e.iconRect.height(),
                                  FromUtf8(e.caption));
         icon->setToolTip(FromUtf8(e.caption));
+        const int side = std::min(e.iconRect.width(), e.iconRect.height()) - 4;
+        icon->setPixmap(art::Picture(e.picture, QSize(side, side), ratio));
+        icon->setAlignment(Qt::AlignCenter);
         icon->onClick = caption->onClick;
         *e.icon = icon;
 
@@ -447,19 +513,13 @@ void TForm1::Refresh() {
     lblProlongLifePercent->move(prolongRight_ - lblProlongLifePercent->width(), lblProlongLifePercent->y());
     lblOil->setText(FromUtf8(t.lblOil));
     lblCO2->setText(FromUtf8(t.lblCO2));
-    // The figures' names carry the words painted around them.
-    lblCloseMonitor->setAccessibleName(FigureName(art::kLeaveTimeCaption, lblCloseMonitor->text()));
+    // The figures' names carry the words around them; the final time's row reads as one.
+    for (const DashboardRow& r : kDashboardRows)
+        (this->*r.figure)->setAccessibleName(FigureName(r.caption, (this->*r.figure)->text()));
     const QString finalRow = FigureName(art::kFinalTimeCaption, lblCloseWindows->text(),
                                         lblColseSystemMode->text() + FromUtf8(art::kFinalModeCaption.after));
     lblCloseWindows->setAccessibleName(finalRow);
     lblColseSystemMode->setAccessibleName(finalRow);
-    lblWatt->setAccessibleName(FigureName(art::kEnergyCaption, lblWatt->text()));
-    lblMoney->setAccessibleName(FigureName(art::kMoneyCaption, lblMoney->text()));
-    lblPower->setAccessibleName(FigureName(art::kPowerCaption, lblPower->text()));
-    lblOptimizePower->setAccessibleName(FigureName(art::kOptimizedCaption, lblOptimizePower->text()));
-    lblProlongLifePercent->setAccessibleName(FigureName(art::kLifeCaption, lblProlongLifePercent->text()));
-    lblOil->setAccessibleName(FigureName(art::kOilCaption, lblOil->text()));
-    lblCO2->setAccessibleName(FigureName(art::kCO2Caption, lblCO2->text()));
     // Cut to what the line shows; the address it opens is the hint, shown as text.
     lblAD->setText(lblAD->fontMetrics().elidedText(FromUtf8(t.lblAD), Qt::ElideRight, lblAD->width()));
     lblAD->setToolTip(

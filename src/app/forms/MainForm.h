@@ -31,10 +31,10 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 };
 
-// A panel that paints its artwork.
+// A panel that paints its artwork; an opaque one fills all of itself.
 class ArtPanel : public QWidget {
 public:
-    ArtPanel(QWidget* parent, std::function<void(QPainter&, const QSize&)> paint);
+    ArtPanel(QWidget* parent, std::function<void(QPainter&, const QSize&)> paint, bool opaque = true);
 
 protected:
     void paintEvent(QPaintEvent*) override;

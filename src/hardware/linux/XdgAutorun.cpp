@@ -121,6 +121,7 @@ void XdgAutorun::SetAutorun(bool on) {
         "Type=Application\n"
         "Name=沃腾星(Volten)\n"
         "Comment=省电工具\n"
+        "Icon=volten\n"
         "Exec=" +
         ExecLine(program) +
         "\n"

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +21,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "ui/Art.h"
 #include "ui/Font.h"
 #include "ui/Guard.h"
 #include "ui/QuitWatch.h"
@@ -53,20 +53,6 @@ constexpr int kTimeColumnWidth = 100;
 
 constexpr const char* kDatePickerDesignPattern = "yyyy年M月d日 H:mm";
 
-// A small clock face for the banner.
-QPixmap BannerPicture() {
-    QPixmap pm(48, 48);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(0x3b, 0x7d, 0xd8));
-    p.setPen(QPen(QColor(0x1f, 0x4f, 0x96), 2));
-    p.drawEllipse(4, 4, 40, 40);
-    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(24, 24, 24, 12);
-    p.drawLine(24, 24, 33, 28);
-    return pm;
-}
 
 QPushButton* Button(QWidget* parent, const char* text, const QRect& r) {
     auto* b = new QPushButton(Q(text), parent);
@@ -107,7 +93,7 @@ TForm5::TForm5(TaskEditorPorts ports, QWidget* parent)
 
     TntImage1 = new QLabel(this);
     TntImage1->setGeometry(12, 10, 48, 48);
-    TntImage1->setPixmap(BannerPicture());
+    TntImage1->setPixmap(art::Picture("clock", QSize(48, 48), devicePixelRatioF()));
     TntImage1->setAccessibleName(Q("定时器"));
     TntLabel7 = Label(this, "通过简单的设置，让软件在预设时间完成指定的任务，如事务提醒，自动关机等，从此不再忘事。",
                       QRect(70, 12, 385, 44));

@@ -140,6 +140,8 @@ TEST_F(XdgAutorunTest, TickUntickTickWritesRemovesAndWritesTheEntry) {
     const std::string text = test::ReadFile(entry);
     EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u) << text;
     EXPECT_NE(text.find("\nType=Application\n"), std::string::npos) << text;
+    // The icon is the one installed into the hicolor theme.
+    EXPECT_NE(text.find("\nIcon=volten\n"), std::string::npos) << text;
     autorun.SetAutorun(false);
     EXPECT_FALSE(autorun.IsAutorunOn());
     EXPECT_FALSE(fs::exists(entry));
