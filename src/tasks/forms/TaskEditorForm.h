@@ -94,7 +94,10 @@ private:
     void Guard(const std::function<void()>& handler);
     void ShowList();     // list mode: the list in front, its buttons shown
     void ShowEditing();  // add or edit mode: the list hidden, store and cancel shown
-    void FillList();     // the list's items from the rows
+    // Edit mode (the store replaces the selected row) or add mode; the store
+    // button's caption follows.
+    void SetEditMode(bool edit);
+    void FillList();  // the list's items from the rows
     void SetPickers(DateTime value);
     // Both pickers at the time a new task starts from (the next whole minute).
     void ResetPickers();
@@ -110,6 +113,7 @@ private:
     TaskEditorPorts ports_;
     TaskEditor editor_;
     bool closed_ = false;
+    bool editMode_ = false;  // the store button stores the selected row (else adds a row)
     bool filling_ = false;
     bool programEnding_ = false;
     DateTime resetTime_ = 0;  // what the pickers were last reset to
