@@ -32,6 +32,7 @@
 #include "core/VirtualTime.h"
 #include "hardware/Platform.h"
 #include "support/Dates.h"
+#include "support/FixedClock.h"
 #include "support/RecordingReminder.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
@@ -42,12 +43,6 @@ namespace volten {
 namespace {
 
 using test::At;
-
-class FixedClock : public Clock {
-public:
-    DateTime Now() const override { return now; }
-    DateTime now = At(2026, 12, 12, 9, 30, 15);
-};
 
 QApplication& App() {
     static int argc = 1;
@@ -104,7 +99,7 @@ protected:
     test::TempDir dir;
     std::string file = dir.File("Task.dat");
     IniFile ini{file};
-    FixedClock clock;
+    test::FixedClock clock{At(2026, 12, 12, 9, 30, 15)};
     test::RecordingUi prompts{mb::kIdYes};  // every other box: Yes (only questions read the answer)
 };
 

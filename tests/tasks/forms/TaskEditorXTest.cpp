@@ -15,17 +15,13 @@
 #include "config/Gbk.h"
 #include "support/Dates.h"
 #include "support/DesktopSession.h"
+#include "support/FixedClock.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
 #include "tasks/forms/TaskEditorForm.h"
 
 namespace volten {
 namespace {
-
-class FixedClock : public Clock {
-public:
-    DateTime Now() const override { return test::At(2026, 12, 12, 9, 30); }
-};
 
 void Save(TForm5& form, const char* name) {
     if (const char* dir = std::getenv("VOLTEN_SCREENSHOT_DIR"))
@@ -53,7 +49,7 @@ TEST(TaskEditorOnX, OpensModallyInListModeSwitchesToAddModeAndClosesWithEsc) {
                               "\r\ncontent=/home/user/文档/周报模板.odt\r\nTag=1\r\n"));
 
     test::RecordingUi prompts;
-    FixedClock clock;
+    test::FixedClock clock{test::At(2026, 12, 12, 9, 30)};
     QWidget owner;
     owner.setGeometry(300, 200, 231, 474);
     owner.show();
