@@ -21,27 +21,17 @@ SPAN=${SPAN:-60}
 TARGET_PROCS=${PROCS:-300}
 HZ=$(getconf CLK_TCK)
 
-ROOT=$(mktemp -d "${TMPDIR:-/tmp}/volten-bench-XXXXXX")
-PIDS=()
-cleanup() {
-    local pid
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$ROOT"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 9 -screen 0 1280x800x24 -nolisten tcp 9>"$ROOT/displayfd" >/dev/null 2>&1 &
-PIDS+=($!)
-for _ in $(seq 100); do [ -s "$ROOT/displayfd" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$ROOT/displayfd")"
+. bench/lib.sh
+bench_start_work
+ROOT=$work
+bench_start_xvfb 1280x800x24
 
 # About 300 processes in all.
 have=$(ls -d /proc/[0-9]* 2>/dev/null | wc -l)
 extra=$((TARGET_PROCS > have ? TARGET_PROCS - have : 0))
 for _ in $(seq "$extra"); do
     sleep 100000 &
-    PIDS+=($!)
+    pids+=($!)
 done
 
 mkdir -p "$ROOT/app" "$ROOT/home" "$ROOT/run"
@@ -55,10 +45,10 @@ xdotool mousemove 5 5 mousemove 6 6
 (cd "$ROOT/app" && exec env HOME="$ROOT/home" XDG_RUNTIME_DIR="$ROOT/run" QT_QPA_PLATFORM=xcb ./volten) \
     >"$ROOT/volten.out" 2>&1 &
 VPID=$!
-PIDS+=($VPID)
+pids+=($VPID)
 xautolock -time 1 -locker true -nocloseout -nocloseerr >/dev/null 2>&1 &
 XPID=$!
-PIDS+=($XPID)
+pids+=($XPID)
 sleep 3
 
 # Per-thread CPU milliseconds and voluntary context switches: "tid cpu_ms vcsw"

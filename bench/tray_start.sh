@@ -9,20 +9,13 @@ cd "$(dirname "$0")/.."
 exe=${VOLTEN_EXE:-build-bench/src/app/volten}
 [ -x "$exe" ] || exe=build/src/app/volten
 idle=${IDLE_SECONDS:-60}
-work=$(mktemp -d)
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
+. bench/lib.sh
+bench_start_work
 cp "$exe" "$work/volten"
 
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-for _ in $(seq 200); do [ -s "$work/displayfd" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/displayfd")"
+bench_start_xvfb 1024x768x24
 export XDG_RUNTIME_DIR="$work" LANG=zh_CN.UTF-8
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
-dbus-daemon --session --nofork --address="$DBUS_SESSION_BUS_ADDRESS" >/dev/null 2>&1 & pids+=($!)
-for _ in $(seq 200); do [ -S "$work/bus" ] && break; sleep 0.05; done
+bench_start_bus
 
 now_ms() { date +%s%3N; }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
@@ -47,8 +40,7 @@ kill "${pids[-1]}" 2>/dev/null || true; wait "${pids[-1]}" 2>/dev/null || true; 
 
 # XEmbed: trayer owns the tray selection; the icon is embedded when a window of
 # the program becomes a child of trayer's window.
-trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 & pids+=($!)
-for _ in $(seq 200); do xwininfo -root -tree 2>/dev/null | grep -q '"panel"' && break; sleep 0.05; done
+bench_start_trayer 120
 xembed=()
 for i in 1 2 3 4 5; do
     rm -f "$work/config.dll"

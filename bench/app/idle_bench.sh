@@ -18,14 +18,8 @@ for c in build-bench/src/app/volten build/src/app/volten; do [ -z "$exe" ] && [ 
 for tool in Xvfb trayer xautolock xdotool xwininfo dbus-daemon; do
     command -v $tool >/dev/null || { echo "idle_bench: $tool is not installed" >&2; exit 1; }
 done
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. bench/lib.sh
+bench_start_work
 
 bare=${BARE_TRAY:-}
 for c in build-bench/bench/app/bare_tray build/bench/app/bare_tray; do [ -z "$bare" ] && [ -x "$c" ] && bare=$c; done
@@ -34,16 +28,10 @@ if [ -z "$bare" ]; then
     g++ -O2 -fPIC -o "$bare" bench/app/BareTray.cpp $(pkg-config --cflags --libs Qt6Widgets)
 fi
 
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-for _ in $(seq 200); do [ -s "$work/displayfd" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/displayfd")"
+bench_start_xvfb 1024x768x24
 # A session bus without a StatusNotifierWatcher: Qt uses the XEmbed tray.
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
-dbus-daemon --session --nofork --address="$DBUS_SESSION_BUS_ADDRESS" >/dev/null 2>&1 & pids+=($!)
-for _ in $(seq 200); do [ -S "$work/bus" ] && break; sleep 0.05; done
-trayer --edge bottom --align right --widthtype pixel --width 200 --height 24 >/dev/null 2>&1 & pids+=($!)
-for _ in $(seq 200); do xwininfo -root -tree 2>/dev/null | grep -q '"panel"' && break; sleep 0.05; done
+bench_start_bus
+bench_start_trayer 200
 
 # A folder per volten: its settings and tasks beside it, a runtime folder of its own.
 prepare() {  # DIR TASKS

@@ -17,22 +17,9 @@ BINS=("$@")
 [ ${#BINS[@]} -gt 0 ] || BINS=(build/src/app/volten)
 COUNTS=(0 1000)
 
-work=$(mktemp -d)
-xvfb_pid=""
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 3>"$work/display" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -1 "$work/display")"
+. bench/lib.sh
+bench_start_work
+bench_start_xvfb 1024x768x24
 
 labels=()
 for b in "${BINS[@]}"; do

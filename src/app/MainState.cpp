@@ -245,11 +245,6 @@ void MainState::ClockChanged() {
     if (leaveWakeups_) leaveWakeups_->ClockChanged();
 }
 
-void MainState::ShowNotice(const std::string& text) {
-    view_.notice = text;
-    view_.Changed();
-}
-
 void MainState::lblADClick() {
     notices->lblADClick();
 }

@@ -115,8 +115,6 @@ public:
     // woke up: the task checks waiting for a wall-clock moment and the leave
     // state's next tick compute their moments afresh.
     void ClockChanged();
-    // The notice line's text.
-    void ShowNotice(const std::string& text);
     // A click on the notice line: its address opened when it is a web address.
     void lblADClick();
     // The tray menu's update check ("软件升级(&U)").

@@ -30,15 +30,15 @@ TaskEditorRow TaskEditor::MakeDamagedRow(const IniFile& read, const std::string&
     TaskEditorRow row;
     row.damaged = true;
     row.checked = read.ReadBool(section, kKeyEnabled, true);
-    row.cells[0] = kDamagedKind;
-    row.cells[4] = read.ReadString(section, kKeyMode, "");
-    row.cells[5] = read.ReadString(section, kKeyType, "");
-    row.cells[1] = row.cells[5];
-    row.cells[6] = read.ReadString(section, "Time", "");
-    row.cells[2] = row.cells[6];
-    row.cells[3] = ReadTaskContent(read, section);
-    row.cells[7] = section;
-    row.cells[8] = "0";
+    row.kindText = kDamagedKind;
+    row.kindCode = read.ReadString(section, kKeyMode, "");
+    row.modeCode = read.ReadString(section, kKeyType, "");
+    row.modeText = row.modeCode;
+    row.time = read.ReadString(section, "Time", "");
+    row.timeText = row.time;
+    row.content = ReadTaskContent(read, section);
+    row.section = section;
+    row.tag = "0";
     return row;
 }
 
@@ -59,10 +59,15 @@ void TaskEditor::LoadTaskList() {
         }
         TaskEditorRow row;
         row.checked = e.enabled;
-        row.cells = {
-            TaskKindShortName(e.mode), kRecurrenceChoiceTexts[e.type], std::move(e.listTimeText), std::move(e.content),
-            std::move(e.modeText),     std::move(e.typeText),          std::move(e.timeText),     section,
-            std::move(e.tag)};
+        row.kindText = TaskKindShortName(e.mode);
+        row.modeText = kRecurrenceChoiceTexts[e.type];
+        row.timeText = std::move(e.listTimeText);
+        row.content = std::move(e.content);
+        row.kindCode = std::move(e.modeText);
+        row.modeCode = std::move(e.typeText);
+        row.time = std::move(e.timeText);
+        row.section = section;
+        row.tag = std::move(e.tag);
         rows.push_back(std::move(row));
     }
     if (!firstError.empty()) prompts_.ErrorBox(firstError);
@@ -76,12 +81,12 @@ void TaskEditor::SaveTaskList() {
         if (row.damaged) continue;
         TaskRow out;
         out.enabled = row.checked;
-        out.mode = row.cells[4];
-        out.type = row.cells[5];
-        out.time = row.cells[6];
-        out.content = row.cells[3];
-        out.tag = row.cells[8];
-        SaveTaskRow(file, row.cells[7], out);
+        out.mode = row.kindCode;
+        out.type = row.modeCode;
+        out.time = row.time;
+        out.content = row.content;
+        out.tag = row.tag;
+        SaveTaskRow(file, row.section, out);
     }
     file.Commit();
 }
@@ -107,22 +112,22 @@ TaskEditor::Check TaskEditor::Store(const TaskEditorInput& in, bool editMode) {
 
     TaskEditorRow added;
     TaskEditorRow& row = edit ? rows[selected] : added;
-    row.cells[0] = TaskKindShortName(in.kind);
-    row.cells[1] = in.mode >= 0 && in.mode < 8 ? kRecurrenceChoiceTexts[in.mode] : "";
-    row.cells[2] = TaskListTimeText(in.mode, in.time, tagText, file_.Locale());
-    row.cells[3] = content;
-    row.cells[4] = DecimalText(in.kind);
-    row.cells[5] = DecimalText(in.mode);
-    row.cells[6] = DateTimeToStr(in.time, file_.Locale());
+    row.kindText = TaskKindShortName(in.kind);
+    row.modeText = in.mode >= 0 && in.mode < 8 ? kRecurrenceChoiceTexts[in.mode] : "";
+    row.timeText = TaskListTimeText(in.mode, in.time, tagText, file_.Locale());
+    row.content = content;
+    row.kindCode = DecimalText(in.kind);
+    row.modeCode = DecimalText(in.mode);
+    row.time = DateTimeToStr(in.time, file_.Locale());
     if (edit) {
-        if (in.mode == rmEveryXMinutes) row.cells[8] = in.interval;
-        if (in.mode == rmWeekly) row.cells[8] = weekday;
+        if (in.mode == rmEveryXMinutes) row.tag = in.interval;
+        if (in.mode == rmWeekly) row.tag = weekday;
     } else {
         std::vector<std::string> taken = file_.ReadSections();
-        for (const auto& r : rows) taken.push_back(r.cells[7]);
+        for (const auto& r : rows) taken.push_back(r.section);
         row.checked = true;
-        row.cells[7] = NewTaskSectionName(clock_.Now(), file_.Locale(), taken);
-        row.cells[8] = in.mode == rmEveryXMinutes ? in.interval : in.mode == rmWeekly ? weekday : "0";
+        row.section = NewTaskSectionName(clock_.Now(), file_.Locale(), taken);
+        row.tag = in.mode == rmEveryXMinutes ? in.interval : in.mode == rmWeekly ? weekday : "0";
         rows.push_back(std::move(added));
         selected = static_cast<int>(rows.size()) - 1;
     }
@@ -151,23 +156,23 @@ std::optional<TaskEditor::EditValues> TaskEditor::BeginEdit() {
         return std::nullopt;
     }
     EditValues v;
-    TryParseIniInteger(row.cells[4], v.kind);
-    TryParseIniInteger(row.cells[5], v.mode);
-    if (v.mode == rmEveryXMinutes) v.interval = row.cells[8];
+    TryParseIniInteger(row.kindCode, v.kind);
+    TryParseIniInteger(row.modeCode, v.mode);
+    if (v.mode == rmEveryXMinutes) v.interval = row.tag;
     if (v.mode == rmWeekly) {
         int day = 0;
-        if (!TryParseIniInteger(row.cells[8], day) || day < 0 || day > 6) {
-            prompts_.ErrorBox("'" + row.cells[8] + "' is not a valid weekday");
+        if (!TryParseIniInteger(row.tag, day) || day < 0 || day > 6) {
+            prompts_.ErrorBox("'" + row.tag + "' is not a valid weekday");
             return std::nullopt;
         }
         v.weekday = day;
     }
-    if (!TryStrToDateTime(row.cells[6], v.time, file_.Locale())) {
-        prompts_.ErrorBox("'" + row.cells[6] + "' is not a valid date and time");
+    if (!TryStrToDateTime(row.time, v.time, file_.Locale())) {
+        prompts_.ErrorBox("'" + row.time + "' is not a valid date and time");
         return std::nullopt;
     }
-    if (v.kind == tkShowText) v.memo = row.cells[3];
-    if (v.kind == tkOpenFile) v.path = row.cells[3];
+    if (v.kind == tkShowText) v.memo = row.content;
+    if (v.kind == tkOpenFile) v.path = row.content;
     return v;
 }
 
@@ -179,7 +184,7 @@ bool TaskEditor::DeleteSelected() {
     if (MessageBox("您确定要删除选定的定时任务吗？", "删除任务", mb::kYesNo | mb::kIconQuestion) != mb::kIdYes)
         return false;
     try {
-        DeleteTaskSection(rows[selected].cells[7]);
+        DeleteTaskSection(rows[selected].section);
     } catch (const WriteError& e) {
         prompts_.ErrorBox(e.what());
         return false;

@@ -16,12 +16,19 @@
 
 namespace volten {
 
-// One row of the list: its check box and its nine cells (0 "类型", 1 "方式",
-// 2 "时间", 3 "内容" as the whole text, 4 kind code, 5 mode code, 6 date-time
-// text, 7 section name, 8 kept Tag).
+// One row of the list: its check box, the four cells shown and the raw texts
+// the section is written back from.
 struct TaskEditorRow {
     bool checked = true;
-    std::array<std::string, 9> cells;
+    std::string kindText;  // "类型": the kind's short name
+    std::string modeText;  // "方式": the recurrence's choice text
+    std::string timeText;  // "时间": the time as the list shows it
+    std::string content;   // "内容": the reminder text or path, whole
+    std::string kindCode;  // the kind as a decimal code (the Mode key)
+    std::string modeCode;  // the recurrence as a decimal code (the Type key)
+    std::string time;      // the date-time text (the Time key)
+    std::string section;   // the section's name
+    std::string tag;       // the kept Tag: the interval or the weekday
     // A section whose mode or type does not convert: listed, never edited, and
     // never written (its section stays as it is in the file).
     bool damaged = false;

@@ -4,29 +4,14 @@
 
 #include "app/MainState.h"
 #include "core/VirtualTime.h"
+#include "support/RecordingPower.h"
 #include "support/RecordingUi.h"
+#include "support/ScriptedIdle.h"
 #include "support/TempDir.h"
 #include "tasks/VirtualCountdown.h"
 
 namespace volten {
 namespace {
-
-struct Doubles : PowerActions, IdleTime {
-    explicit Doubles(const VirtualTime& l) : loop(l) {}
-    int ExecutePowerAction(int code) override {
-        requests.push_back(code);
-        return 1;
-    }
-    bool CanStandby() override { return true; }
-    bool CanHibernate() override { return true; }
-    void LockComputer() override { lockedAt.push_back(loop.ElapsedMs()); }
-    std::uint32_t IdleMilliseconds() override { return static_cast<std::uint32_t>(loop.ElapsedMs() - lastInput); }
-
-    const VirtualTime& loop;
-    std::int64_t lastInput = 0;
-    std::vector<int> requests;
-    std::vector<std::int64_t> lockedAt;
-};
 
 TEST(MainStateLeave, TickFollowsTheSettingsFileAndBooksTheSleep) {
     test::TempDir dir;
@@ -36,28 +21,31 @@ TEST(MainStateLeave, TickFollowsTheSettingsFileAndBooksTheSleep) {
                     "[Leave]\r\nLeaveTime=1\r\nCloseWindowsTime=2\r\nColseSystemMode=0\r\n"
                     "UD_LeaveTime=1\r\nUD_CloseWindowsTime=2\r\nUD_ColseSystemMode=0\r\n");
     VirtualTime loop(45000.0);
-    Doubles d(loop);
+    test::RecordingPower power;
+    std::vector<std::int64_t> lockedAt;
+    power.onLock = [&] { lockedAt.push_back(loop.ElapsedMs()); };
+    test::ScriptedIdle idle(loop);
     test::RecordingUi ui;
-    VirtualCountdownPrompt countdown(loop, d);
+    VirtualCountdownPrompt countdown(loop, idle);
     Platform platform;
-    platform.power = &d;
-    platform.idle = &d;
+    platform.power = &power;
+    platform.idle = &idle;
     MainState state(MainPorts{loop, loop, ui, ui, countdown, platform}, dir.Path());
     state.FormCreate();
 
     // The tick comes as the idle time passes each threshold (the once-a-second
     // tick came at the next whole second: 61000 and 106000).
     loop.Advance(61000);
-    EXPECT_EQ(d.lockedAt, std::vector<std::int64_t>{60001});
+    EXPECT_EQ(lockedAt, std::vector<std::int64_t>{60001});
     EXPECT_TRUE(state.leaveFlags.InLeave);
     loop.Advance(60000);  // countdown at 105001, standby 15 s later
     ASSERT_EQ(countdown.History().size(), 1u);
     EXPECT_EQ(countdown.History()[0].shownAtMs, 105001);
-    EXPECT_EQ(d.requests, std::vector<int>{paStandby});
+    EXPECT_EQ(power.codes, std::vector<int>{paStandby});
     EXPECT_TRUE(state.settings.ValueExists("Calculate", "StandbyWindowTime"));
 
     loop.Jump(600000);
-    d.lastInput = loop.ElapsedMs();
+    idle.lastInputMs = loop.ElapsedMs();
     loop.Advance(6000);
     EXPECT_FALSE(state.leaveFlags.InLeave);
     EXPECT_FALSE(state.settings.SectionExists("Calculate"));
@@ -72,20 +60,23 @@ TEST(MainStateLeave, AClockChangeComputesTheNextTickAfresh) {
                     "[Leave]\r\nLeaveTime=1\r\nCloseWindowsTime=2\r\nColseSystemMode=0\r\n"
                     "UD_LeaveTime=1\r\nUD_CloseWindowsTime=2\r\nUD_ColseSystemMode=0\r\n");
     VirtualTime loop(45000.0);
-    Doubles d(loop);
+    test::RecordingPower power;
+    std::vector<std::int64_t> lockedAt;
+    power.onLock = [&] { lockedAt.push_back(loop.ElapsedMs()); };
+    test::ScriptedIdle idle(loop);
     test::RecordingUi ui;
-    VirtualCountdownPrompt countdown(loop, d);
+    VirtualCountdownPrompt countdown(loop, idle);
     Platform platform;
-    platform.power = &d;
-    platform.idle = &d;
+    platform.power = &power;
+    platform.idle = &idle;
     MainState state(MainPorts{loop, loop, ui, ui, countdown, platform}, dir.Path());
     state.FormCreate();
     loop.Advance(10000);  // the tick waits for the idle time to pass a minute, at 60001
     // The idle time moved on by 40 s that the timers did not count.
-    d.lastInput = -40000;
+    idle.lastInputMs = -40000;
     state.ClockChanged();
     loop.Advance(20000);
-    EXPECT_EQ(d.lockedAt, std::vector<std::int64_t>{20001});
+    EXPECT_EQ(lockedAt, std::vector<std::int64_t>{20001});
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "online/OnlineRules.h"
 #include "support/LoopbackHttp.h"
 #include "support/OffscreenApp.h"
+#include "support/RecordingShell.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
@@ -25,15 +26,6 @@ QApplication& App() {
     return test::OffscreenApp();
 }
 
-// Records what the platform is asked to open; nothing is started.
-struct RecordingShell : ShellOpen {
-    bool OpenWithDefaultProgram(const std::string& target) override {
-        targets.push_back(target);
-        return true;
-    }
-    std::vector<std::string> targets;
-};
-
 constexpr const char* kWelcome = "欢迎使用沃腾星";
 
 struct OnlineFixture : ::testing::Test {
@@ -42,7 +34,7 @@ struct OnlineFixture : ::testing::Test {
     test::LoopbackHttp server;
     VirtualTime loop{EncodeDateTime({2026, 12, 12, 8, 0, 0, 0})};
     test::RecordingUi ui;
-    RecordingShell shell;
+    test::RecordingShell shell;
     CurlHttp http{"VoltenTest/1"};
 
     std::unique_ptr<MainState> Start(const std::string& webServer, Prompts* prompts = nullptr) {
@@ -225,7 +217,6 @@ TEST_F(OnlineFixture, TheUpdateCheckShowsItsBoxesTheAutomaticOneOnlyTheNewerVers
         if (c.file) own.Serve("/update.txt", *c.file);
         auto s = Start(own.Base());
         ui.boxes.clear();
-        ui.boxStyles.clear();
         if (c.automatic) {
             loop.Advance(59999);
             EXPECT_EQ(RequestsFor(own, "/update.txt"), 0u) << c.name;
@@ -237,8 +228,8 @@ TEST_F(OnlineFixture, TheUpdateCheckShowsItsBoxesTheAutomaticOneOnlyTheNewerVers
         ASSERT_TRUE(Settle(s->update->HTTPGetUpdate())) << c.name;
         std::vector<Box> boxes;
         for (std::size_t i = 0; i < ui.boxes.size(); ++i) {
-            boxes.push_back({ui.boxes[i], ui.boxStyles[i].second});
-            EXPECT_EQ(ui.boxStyles[i].first, "版本更新") << c.name;
+            boxes.push_back({ui.boxes[i].text, ui.boxes[i].style});
+            EXPECT_EQ(ui.boxes[i].caption, "版本更新") << c.name;
         }
         EXPECT_EQ(boxes, c.boxes) << c.name;
         EXPECT_TRUE(shell.targets.empty()) << c.name << ": the box was answered No";
@@ -251,7 +242,7 @@ TEST_F(OnlineFixture, YesToTheNewerVersionOpensTheProductWebSite) {
     ui.answer = mb::kIdYes;
     s->menuUpdateClick();
     ASSERT_TRUE(Settle(s->update->HTTPGetUpdate()));
-    EXPECT_EQ(ui.boxes, std::vector<std::string>{kNewerVersionText});
+    EXPECT_EQ(ui.BoxTexts(), std::vector<std::string>{kNewerVersionText});
     EXPECT_EQ(shell.targets, std::vector<std::string>{server.Base()});
 }
 
@@ -268,7 +259,7 @@ TEST_F(OnlineFixture, AFailedAutomaticCheckKeepsItsMarkUntilTheNextReply) {
     EXPECT_EQ(s->TimerUpdate->tag, 0);
     s->menuUpdateClick();
     ASSERT_TRUE(Settle(s->update->HTTPGetUpdate()));
-    EXPECT_EQ(ui.boxes, std::vector<std::string>{kUpToDateText});
+    EXPECT_EQ(ui.BoxTexts(), std::vector<std::string>{kUpToDateText});
 }
 
 TEST_F(OnlineFixture, APickWhileTheUpdateFileIsStillComingDoesNothing) {
@@ -281,7 +272,7 @@ TEST_F(OnlineFixture, APickWhileTheUpdateFileIsStillComingDoesNothing) {
     s->menuUpdateClick();
     server.Release("/update.txt");
     ASSERT_TRUE(Settle(s->update->HTTPGetUpdate()));
-    EXPECT_EQ(ui.boxes, std::vector<std::string>{kUpToDateText});
+    EXPECT_EQ(ui.BoxTexts(), std::vector<std::string>{kUpToDateText});
     EXPECT_EQ(RequestsFor("/update.txt"), 1u);
 }
 

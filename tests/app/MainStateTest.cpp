@@ -9,16 +9,14 @@
 #include "app/MainViewText.h"
 #include "core/VirtualTime.h"
 #include "screen/Brightness.h"
+#include "support/FixedPowerStatus.h"
+#include "support/RecordingReminder.h"
 #include "support/RecordingUi.h"
+#include "support/ScriptedDevices.h"
 #include "support/TempDir.h"
 
 namespace volten {
 namespace {
-
-struct FixedPowerStatus : PowerStatus {
-    bool battery = false;
-    bool IsBatteryPowered() override { return battery; }
-};
 
 // A screen that keeps the last ramp applied.
 struct StoredGamma : Gamma {
@@ -40,7 +38,7 @@ struct MainFixture : ::testing::Test {
     test::TempDir dir;
     VirtualTime loop{EncodeDateTime({2026, 12, 12, 8, 0, 0, 0})};
     test::RecordingUi ui;
-    FixedPowerStatus powerStatus;
+    test::FixedPowerStatus powerStatus;
     StoredGamma gamma;
 
     std::unique_ptr<MainState> Start() {
@@ -215,24 +213,6 @@ TEST_F(MainFixture, AMarkerWrittenSinceTheStartOutlivesTheStoreOfTheOldOne) {
     EXPECT_EQ(ini.ReadString("Calculate", "CloseWindowTime", ""), fresh);
 }
 
-// One CD-ROM drive; counts the listings of the device scan.
-struct OneCdrom : DeviceBackend {
-    std::vector<DeviceEntry> ListDevices(DeviceKind kind) override {
-        ++listings;
-        if (kind == CDROM) return {DeviceEntry{"/sys/devices/cdrom", false}};
-        return {};
-    }
-    bool SetDeviceState(DeviceKind, const DeviceEntry&, DeviceAction) override { return true; }
-    std::string MonitorName() override { return {}; }
-    std::string DisplayAdapterName() override { return {}; }
-    int listings = 0;
-};
-
-struct RecordingReminder : ReminderPrompt {
-    void ShowReminder(const std::string&, const std::string& content) override { shown.push_back(content); }
-    std::vector<std::string> shown;
-};
-
 TEST_F(MainFixture, StartUpAddsTheIconBeforeTheScanAndRunsEveryStepPastAnError) {
     struct Case {
         const char* name;
@@ -246,8 +226,9 @@ TEST_F(MainFixture, StartUpAddsTheIconBeforeTheScanAndRunsEveryStepPastAnError) 
         SaveTaskRow(taskFile, "wake",
                     TaskRow{true, std::to_string(tkShowText), std::to_string(rmDaily),
                             DateTimeToStr(loop.Now() + 1.0 / 1440, LocaleConventions::ZhCn()), "起床", "0"});
-        OneCdrom backend;
-        RecordingReminder reminder;
+        test::ScriptedDevices backend;
+        backend.Add(CDROM, "/sys/devices/cdrom", false);
+        test::RecordingReminder reminder;
         Platform platform;
         platform.powerStatus = &powerStatus;
         platform.devices = &backend;

@@ -4,23 +4,20 @@
 #include <map>
 #include <set>
 
-#include "ScriptedDevices.h"
 #include "app/MainState.h"
 #include "core/VirtualTime.h"
 #include "devices/DeviceKinds.h"
 #include "hardware/DeviceBackend.h"
 #include "hardware/Platform.h"
 #include "power/Savings.h"
+#include "support/FixedPowerStatus.h"
+#include "support/RecordingBalloons.h"
 #include "support/RecordingUi.h"
+#include "support/ScriptedDevices.h"
 #include "support/TempDir.h"
 
 namespace volten {
 namespace {
-
-class NoBalloons : public Balloons {
-public:
-    void ShowBalloon(const std::string&, const std::string&) override {}
-};
 
 constexpr DeviceKind kAllKinds[] = {CDROM, Floppy, Modem, PCMCIA, Infrared, Bluetooth};
 
@@ -29,7 +26,7 @@ protected:
     test::TempDir dir;
     IniFile settings{dir.File("config.dll")};
     VirtualTime vt{46000.5};
-    NoBalloons balloons;
+    test::RecordingBalloons balloons;
     MainView view;
     Savings savings{settings, vt, balloons, view};
     test::ScriptedDevices backend;
@@ -248,16 +245,12 @@ TEST_F(DeviceKindsTest, ScanTakesTheNamesAndKeepsThemWhenUnreadable) {
 
 // The main window scans after loading the settings and credits with the
 // battery answer it kept.
-class OnBattery : public PowerStatus {
-public:
-    bool IsBatteryPowered() override { return true; }
-};
-
 TEST(MainStateDevices, FormCreateScansAndTheKindTimersCreditOnBattery) {
     test::TempDir dir;
     VirtualTime vt(46000.5);
     test::RecordingUi ui;
-    OnBattery battery;
+    test::FixedPowerStatus battery;
+    battery.battery = true;
     test::ScriptedDevices backend;
     backend.Add(CDROM, "sr0", true);
     MainPorts ports{vt, vt, ui, ui, ui, {}};

@@ -4,54 +4,17 @@
 
 #include <tuple>
 
-#include "ScriptedDevices.h"
 #include "core/VirtualTime.h"
 #include "devices/GeneralSettings.h"
 #include "power/OptionsSettings.h"
+#include "support/RecordingBalloons.h"
+#include "support/ScriptedAutorun.h"
+#include "support/ScriptedDevices.h"
+#include "support/ScriptedNames.h"
 #include "support/TempDir.h"
 
 namespace volten {
 namespace {
-
-// Component names and autorun that log what is asked of them, in one log.
-class ScriptedNames : public ComponentNames {
-public:
-    explicit ScriptedNames(std::vector<std::string>& log) : log_(log) {}
-    std::string processor = "  Intel(R) Core(TM) i5 CPU  ";
-    std::map<std::string, std::string> answers{{"Win32_BaseBoard.Manufacturer", " ASUSTeK "},
-                                               {"Win32_BaseBoard.Product", "P8H61 "},
-                                               {"Win32_DiskDrive.Model", "ST500DM002 "},
-                                               {"Win32_SoundDevice.Caption", "HDA Intel PCH"}};
-    std::string GetProcessorName() override {
-        log_.push_back("GetProcessorName");
-        return processor;
-    }
-    std::string QueryWmiProperty(const std::string& cls, const std::string& property) override {
-        log_.push_back(cls + "." + property);
-        auto it = answers.find(cls + "." + property);
-        return it == answers.end() ? kUnknownComponent : it->second;
-    }
-
-private:
-    std::vector<std::string>& log_;
-};
-
-class ScriptedAutorun : public Autorun {
-public:
-    explicit ScriptedAutorun(std::vector<std::string>& log) : log_(log) {}
-    bool on = false;
-    bool IsAutorunOn() override {
-        log_.push_back("IsAutorunOn");
-        return on;
-    }
-    void SetAutorun(bool value) override {
-        log_.push_back(value ? "SetAutorun(on)" : "SetAutorun(off)");
-        on = value;
-    }
-
-private:
-    std::vector<std::string>& log_;
-};
 
 class LoggingDevices : public test::ScriptedDevices {
 public:
@@ -65,26 +28,30 @@ private:
     std::vector<std::string>& log_;
 };
 
-class NoBalloons : public Balloons {
-public:
-    void ShowBalloon(const std::string&, const std::string&) override {}
-};
-
 class GeneralSettingsTest : public ::testing::Test {
 protected:
     test::TempDir dir;
     IniFile settings{dir.File("config.dll")};
     VirtualTime vt{46000.5};
-    NoBalloons balloons;
+    test::RecordingBalloons balloons;
     MainView view;
     Savings savings{settings, vt, balloons, view};
     std::vector<std::string> log;
     LoggingDevices backend{log};
     DeviceKinds kinds{vt, backend, savings};
-    ScriptedNames names{log};
-    ScriptedAutorun autorun{log};
+    test::ScriptedNames names;
+    test::ScriptedAutorun autorun;
     bool noSplash = false;
     GeneralSettings rules{{settings, savings, noSplash, kinds, names, autorun}};
+
+    GeneralSettingsTest() {
+        names.log = autorun.log = &log;
+        names.processor = "  Intel(R) Core(TM) i5 CPU  ";
+        names.answers = {{"Win32_BaseBoard.Manufacturer", " ASUSTeK "},
+                         {"Win32_BaseBoard.Product", "P8H61 "},
+                         {"Win32_DiskDrive.Model", "ST500DM002 "},
+                         {"Win32_SoundDevice.Caption", "HDA Intel PCH"}};
+    }
 
     std::string FileText() const { return test::ReadFile(dir.File("config.dll")); }
 };

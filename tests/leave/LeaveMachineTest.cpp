@@ -13,6 +13,7 @@
 #include "core/VirtualTime.h"
 #include "leave/LeaveMachine.h"
 #include "leave/LeaveWakeups.h"
+#include "support/ScriptedIdle.h"
 #include "support/TempDir.h"
 #include "tasks/VirtualCountdown.h"
 
@@ -29,39 +30,6 @@ struct Event {
 };
 
 class Rig;
-
-class FakeIdle : public IdleTime {
-public:
-    explicit FakeIdle(const VirtualTime& loop) : loop_(loop) {}
-    std::uint32_t IdleMilliseconds() override {
-        ++reads;
-        return static_cast<std::uint32_t>(loop_.ElapsedMs() - lastInputMs);
-    }
-    // With canWatch, reports the fall of the idle time below the watched value
-    // as the X server's alarm does.
-    bool CanWatchReturn() override { return canWatch; }
-    void WatchReturn(std::uint32_t belowMs, std::function<void()> onReturn) override {
-        watchBelow = belowMs;
-        onReturn_ = belowMs ? std::move(onReturn) : nullptr;
-    }
-    void Input() {
-        const std::int64_t before = loop_.ElapsedMs() - lastInputMs;
-        lastInputMs = loop_.ElapsedMs();
-        if (onReturn_ && before >= watchBelow) {
-            auto fn = std::move(onReturn_);
-            onReturn_ = nullptr;
-            fn();
-        }
-    }
-    std::int64_t lastInputMs = 0;
-    int reads = 0;
-    bool canWatch = false;
-    std::uint32_t watchBelow = 0;
-
-private:
-    const VirtualTime& loop_;
-    std::function<void()> onReturn_;
-};
 
 class Rig : public PowerActions,
             public Display,
@@ -194,7 +162,7 @@ public:
     Savings savings;
     LeaveSettings leave;
     LeaveFlags flags;
-    FakeIdle idle;
+    test::ScriptedIdle idle;
     VirtualCountdownPrompt countdown;
     std::function<void(Countdown&)> onCountdown;
     std::function<void()> onLock;

@@ -6,15 +6,11 @@
 
 #include "core/VirtualTime.h"
 #include "power/Savings.h"
+#include "support/RecordingBalloons.h"
 #include "support/TempDir.h"
 
 namespace volten {
 namespace {
-
-struct RecordingBalloons : Balloons {
-    std::vector<std::pair<std::string, std::string>> shown;
-    void ShowBalloon(const std::string& title, const std::string& text) override { shown.emplace_back(title, text); }
-};
 
 // A saved-energy figure as the main window shows it.
 std::string Figure(double value) {
@@ -25,7 +21,7 @@ struct SavingsFixture : ::testing::Test {
     test::TempDir dir;
     IniFile settings{dir.File("config.dll")};
     VirtualTime clock{EncodeDateTime({2026, 12, 12, 8, 0, 0, 0})};
-    RecordingBalloons balloons;
+    test::RecordingBalloons balloons;
     MainView view;
     Savings savings{settings, clock, balloons, view};
 };

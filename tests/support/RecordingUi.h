@@ -1,7 +1,9 @@
 #pragma once
-// A user interface for the main state in tests: every message box gets the
-// same answer, error boxes and balloons are recorded, every countdown is
-// cancelled (so nothing acts on the PC unless a test gives its own countdown).
+// A user interface for the main state in tests: message boxes are answered
+// from a script (answers, in order) and then all with the same answer, every
+// box, error box and balloon is recorded, every countdown is cancelled (so
+// nothing acts on the PC unless a test gives its own countdown).
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,20 +13,35 @@
 namespace volten::test {
 
 struct RecordingUi : Prompts, Balloons, CountdownPrompt {
-    int answer = mb::kIdOk;
-    std::vector<std::string> boxes;                             // texts of the message boxes shown
-    std::vector<std::pair<std::string, unsigned>> boxStyles;    // caption and style of each box shown
+    struct Box {
+        std::string text, caption;
+        unsigned style = 0;
+    };
+    explicit RecordingUi(int everyAnswer = mb::kIdOk) : answer(everyAnswer) {}
+
+    std::deque<int> answers;                                    // the answers of the next boxes, in order
+    int answer;                                                 // the answer of every box after them
+    std::vector<Box> boxes;                                     // the message boxes shown
     std::vector<std::string> errors;                            // texts of the error boxes shown
     std::vector<std::pair<std::string, std::string>> balloons;  // title, text
 
     int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
-        boxes.push_back(text);
-        boxStyles.emplace_back(caption, style);
-        return answer;
+        boxes.push_back({text, caption, style});
+        if (answers.empty()) return answer;
+        const int a = answers.front();
+        answers.pop_front();
+        return a;
     }
     void ErrorBox(const std::string& text) override { errors.push_back(text); }
     void ShowBalloon(const std::string& title, const std::string& text) override { balloons.emplace_back(title, text); }
     int RunCountdown(const CountdownRequest&) override { return kCancelled; }
+
+    // The texts of the message boxes shown.
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const Box& b : boxes) texts.push_back(b.text);
+        return texts;
+    }
 };
 
 }  // namespace volten::test

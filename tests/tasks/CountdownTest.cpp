@@ -6,30 +6,21 @@
 
 #include "core/VirtualTime.h"
 #include "hardware/Platform.h"
+#include "support/ScriptedIdle.h"
 #include "tasks/Countdown.h"
 #include "tasks/VirtualCountdown.h"
 
 namespace volten {
 namespace {
 
-// Idle time of a user whose last input was at lastInputMs of the virtual loop.
-class ScriptedIdle : public IdleTime {
-public:
-    explicit ScriptedIdle(const VirtualTime& loop) : loop_(loop) {}
-    std::uint32_t IdleMilliseconds() override { return static_cast<std::uint32_t>(loop_.ElapsedMs() - lastInputMs); }
-    std::int64_t lastInputMs = -3600000;  // away for an hour already
-
-private:
-    const VirtualTime& loop_;
-};
-
 struct CountdownRig {
     VirtualTime loop{45000.0};
-    ScriptedIdle idle{loop};
+    test::ScriptedIdle idle{loop};
     VirtualCountdownPrompt prompt{loop, idle};
     std::vector<std::string> labels;
 
     CountdownRig() {
+        idle.lastInputMs = -3600000;  // away for an hour already
         prompt.onShown = [this](Countdown& c) {
             labels.push_back(c.TntLabel2);
             c.changed = [this, &c] {
@@ -123,7 +114,8 @@ TEST(Countdown, AnswersOnceEvenWhenTicksFollowTheClose) {
     // The countdown reaching 15 after a cancel must not turn it into "go ahead",
     // and a cancel after the close must not either.
     VirtualTime loop(45000.0);
-    ScriptedIdle idle(loop);
+    test::ScriptedIdle idle(loop);
+    idle.lastInputMs = -3600000;
     Countdown w(loop, idle);
     w.Fill(Request(false));
     w.TntBitBtn2Click();

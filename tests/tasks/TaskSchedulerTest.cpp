@@ -10,6 +10,8 @@
 #include "config/DataDir.h"
 #include "core/VirtualTime.h"
 #include "support/Dates.h"
+#include "support/RecordingPower.h"
+#include "support/RecordingShell.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
 #include "tasks/TaskScheduler.h"
@@ -66,27 +68,6 @@ private:
     VirtualTime& vt_;
 };
 
-class RecordingShell : public ShellOpen {
-public:
-    bool OpenWithDefaultProgram(const std::string& target) override {
-        opened.push_back(target);
-        return false;
-    }
-    std::vector<std::string> opened;
-};
-
-class RecordingPower : public PowerActions {
-public:
-    int ExecutePowerAction(int code) override {
-        codes.push_back(code);
-        return 0;
-    }
-    bool CanStandby() override { return true; }
-    bool CanHibernate() override { return true; }
-    void LockComputer() override {}
-    std::vector<int> codes;
-};
-
 class SchedulerTest : public ::testing::Test {
 protected:
     void Start(DateTime start) {
@@ -108,8 +89,8 @@ protected:
 
     test::TempDir dir;
     IniFile file{dir.File("Task.dat")};
-    RecordingShell shell;
-    RecordingPower power;
+    test::RecordingShell shell;
+    test::RecordingPower power;
     std::unique_ptr<VirtualTime> vt;
     std::unique_ptr<FakeReminder> reminder;
     std::unique_ptr<FakeCountdown> countdown;
@@ -206,7 +187,7 @@ TEST_F(SchedulerTest, CountdownTasksAnnounceThenActEachAfterItsOwnWindow) {
         EXPECT_EQ(r.caption, "沃腾星 - 定时任务倒计时");
         EXPECT_FALSE(r.watchInput);
     }
-    EXPECT_EQ(shell.opened, std::vector<std::string>{"/home/u/文档/报告 1.txt"});
+    EXPECT_EQ(shell.targets, std::vector<std::string>{"/home/u/文档/报告 1.txt"});
     // The innermost window closes first, so its action comes first.
     EXPECT_EQ(power.codes, (std::vector<int>{4, 3, 6, 5}));
     // Windows and Windows-style paths show their file-name part too.

@@ -89,9 +89,20 @@ public:
     ArtPanel *TntImage6, *Panel1, *Panel2, *PanelAD;
     QLabel *lblCloseMonitor, *lblCloseWindows, *lblColseSystemMode, *lblWatt, *lblMoney, *lblPower, *lblOptimizePower,
         *lblProlongLifePercent, *lblOil, *lblCO2;
-    ClickLabel *TntLabel5, *TntLabel6, *TntLabel7, *TntLabel8, *TntLabel9, *TntLabel10;
-    ClickLabel *TntLabel16, *TntLabel17, *TntLabel18, *TntLabel19;
-    QLabel *TntLabel11, *TntLabel12, *TntLabel13, *TntLabel14;
+    ClickLabel* TntLabel5;   // 省电设置 (the settings panel's tab, on the dashboard)
+    ClickLabel* TntLabel6;   // 基本状态 (the dashboard's tab, on the settings panel)
+    ClickLabel* TntLabel7;   // 常规设置
+    ClickLabel* TntLabel8;   // 屏幕省电设置
+    ClickLabel* TntLabel9;   // 节能方案设置
+    ClickLabel* TntLabel10;  // 定 时 器
+    ClickLabel* TntLabel16;  // 常规设置's icon
+    ClickLabel* TntLabel17;  // 屏幕省电设置's icon
+    ClickLabel* TntLabel18;  // 节能方案设置's icon
+    ClickLabel* TntLabel19;  // 定 时 器's icon
+    QLabel* TntLabel11;      // 设置设备功率及费率，节能设备等。
+    QLabel* TntLabel12;      // 通过调节屏幕亮度，达到省电的目的。
+    QLabel* TntLabel13;      // 设置节能方案。
+    QLabel* TntLabel14;      // 设置软件定时执行任务，如定时关机等。
     ClickLabel* lblAD;
 
 protected:

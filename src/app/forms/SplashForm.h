@@ -32,7 +32,8 @@ public:
     void MakeAboutBox();
 
     QWidget* TntImage1 = nullptr;
-    ClickLabel *TntLabel1 = nullptr, *TntLabel3 = nullptr;
+    ClickLabel* TntLabel1 = nullptr;  // 版本：1.0
+    ClickLabel* TntLabel3 = nullptr;  // 沃腾星(Volten)
     std::unique_ptr<Timer> Timer1;
     // What the animation aims at: read at creation, and again as it starts.
     SplashTarget target;

@@ -41,13 +41,13 @@ public:
 
     // TntPopupMenu1 and its items, in order.
     std::unique_ptr<QMenu> TntPopupMenu1;
-    QAction* menuAbout = nullptr;
-    QAction* N6 = nullptr;
-    QAction* menuUpdate = nullptr;
-    QAction* N8 = nullptr;
-    QAction* N5 = nullptr;
-    QAction* N1 = nullptr;
-    QAction* N2 = nullptr;
+    QAction* menuAbout = nullptr;   // 关于(&A)...
+    QAction* N6 = nullptr;          // 在线帮助(&H)
+    QAction* menuUpdate = nullptr;  // 软件升级(&U)
+    QAction* N8 = nullptr;          // separator
+    QAction* N5 = nullptr;          // 设置(&S)...
+    QAction* N1 = nullptr;          // separator
+    QAction* N2 = nullptr;          // 退出(&C)
 
 private:
     void OnActivated(QSystemTrayIcon::ActivationReason reason);

@@ -50,7 +50,7 @@ public:
     TForm2(GeneralSettings& rules, const LocaleConventions& locale, std::function<void(const std::string&)> showError,
            QWidget* owner = nullptr);
 
-    QLabel* TntLabel1;
+    QLabel* TntLabel1;  // 通过设置硬件设备的功率，…
     QCheckBox *chbAutoRun, *chbNoSplash;
     PriceSpinBox* FlatSpinEditFloat1;
     QLabel *lblCPU, *lblMainboard, *lblMonitor, *lblDisplay, *lblDiskDrive, *lblCDROMDrive;
@@ -58,12 +58,7 @@ public:
         *SpinEditSoundAdapter, *SpinEditOthers;
     QLabel* lblPower;
     QCheckBox *chbFloppy, *chbCDROM, *chbModem, *chbInfrared, *chbPCMCIA, *chbBluetooth;
-    QPushButton* TntButton1;
-
-    // The device box of a kind.
-    QCheckBox* DeviceBox(DeviceKind kind) const { return deviceBoxes_[kind]; }
-    // The rating boxes in table order.
-    const std::array<RatingSpinBox*, GeneralSettings::kRatingCount>& RatingBoxes() const { return ratingBoxes_; }
+    QPushButton* TntButton1;  // 确定
 
     void TntButton1Click();
 

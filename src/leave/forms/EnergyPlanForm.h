@@ -41,18 +41,23 @@ public:
     explicit TForm4(EnergyPlanPorts ports, QWidget* parent = nullptr);
     ~TForm4() override;
 
-    EnergyPlanDialog& Rules() { return *rules_; }
     // The plan confirmed by the store; -1 while the dialog has not stored.
     int ConfirmedPlan() const { return confirmedPlan_; }
 
-    QLabel *TntLabel1, *TntLabel7, *TntLabel2, *TntLabel3, *TntLabel4;
+    QLabel* TntLabel1;  // 设置软件的节能方案，…
+    QLabel* TntLabel7;  // 节能方案选择：
+    QLabel* TntLabel2;  // 若 … 分钟内键盘鼠标无动作则自动换到离开状态（设置为0则无效）
+    QLabel* TntLabel3;  // 若 … 分钟内键盘鼠标无动作则自动待机、休眠、关机（设置为0则无效）
+    QLabel* TntLabel4;  // 运行下列程序时不进入离开状态：…
     QComboBox* TntComboBox1;
     QSpinBox *SpinEdit1, *SpinEdit2;
-    QGroupBox *TntGroupBox1, *TntGroupBox2;
+    QGroupBox* TntGroupBox1;                              // 离开时执行：
+    QGroupBox* TntGroupBox2;                              // 自动待机、休眠、关机：
     std::array<QCheckBox*, kPlanDialogBoxCount> boxes{};  // indexed by PlanDialogBox
     QRadioButton *rbStandby, *rbSleep, *rbSafeClose, *rbForceColse;
     QLineEdit* TntEdit1;
-    QPushButton *TntButton1, *btnOK;
+    QPushButton* TntButton1;  // 浏览...
+    QPushButton* btnOK;
     // Exists while "浏览..." shows it.
     QFileDialog* TntOpenDialog1 = nullptr;
 

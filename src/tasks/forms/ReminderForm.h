@@ -16,11 +16,11 @@ class TForm7 : public QDialog {
 public:
     explicit TForm7(QWidget* parent = nullptr);
 
-    QLabel* TntLabel1;
-    QLabel* TntLabel5;
-    QGroupBox* TntGroupBox1;
+    QLabel* TntLabel1;        // 定时时间：
+    QLabel* TntLabel5;        // 任务类型：显示文字信息
+    QGroupBox* TntGroupBox1;  // 信息内容：
     QPlainTextEdit* TntMemo1;
-    QPushButton* TntBitBtn1;
+    QPushButton* TntBitBtn1;  // 确定
 
 private:
     void TntBitBtn1Click();

@@ -373,10 +373,13 @@ void TForm5::FillList() {
         if (!row.damaged) flags |= Qt::ItemIsUserCheckable;
         item->setFlags(flags);
         item->setCheckState(colCheck, row.checked ? Qt::Checked : Qt::Unchecked);
-        for (int c = 0; c < 4; ++c) item->setText(colKind + c, CellText(row.cells[c]));
+        item->setText(colKind, CellText(row.kindText));
+        item->setText(colMode, CellText(row.modeText));
+        item->setText(colTime, CellText(row.timeText));
+        item->setText(colContent, CellText(row.content));
         item->setTextAlignment(colKind, Qt::AlignCenter);
         item->setTextAlignment(colMode, Qt::AlignCenter);
-        item->setData(colContent, Qt::UserRole, Q(row.cells[3]));
+        item->setData(colContent, Qt::UserRole, Q(row.content));
         if (row.damaged) item->setForeground(colKind, QColor(0xb0, 0x20, 0x20));
     }
     ListView1->addTopLevelItems(items);
@@ -398,7 +401,7 @@ void TForm5::FitTimeColumn() {
     int widestSum = 0;
     QString widestText;
     for (const TaskEditorRow& row : editor_.rows) {
-        const QString text = CellText(row.cells[2]);
+        const QString text = CellText(row.timeText);
         int sum = 0;
         for (const QChar c : text) {
             auto [it, added] = charWidths.try_emplace(c.unicode(), 0);
@@ -437,8 +440,7 @@ void TForm5::TntBitBtn2Click() {
         TntComboBox3->setCurrentIndex(weekday);
     }
     setWindowTitle(Q(TaskEditor::kAddCaption));
-    TntBitBtn1->setText(Q(TaskEditor::kAddButton));
-    TntBitBtn1->setAccessibleName(TntBitBtn1->text());
+    SetEditMode(false);
     ShowEditing();
 }
 
@@ -455,14 +457,12 @@ void TForm5::TntBitBtn4Click() {
     if (v->kind == tkShowText) TntMemo1->setPlainText(Q(v->memo));
     if (v->kind == tkOpenFile) TntEdit1->setText(Q(v->path));
     TntComboBox1Change();
-    TntBitBtn1->setText(Q(TaskEditor::kSaveButton));
-    TntBitBtn1->setAccessibleName(TntBitBtn1->text());
+    SetEditMode(true);
     ShowEditing();
     setWindowTitle(Q(TaskEditor::kEditCaption));
 }
 
 void TForm5::TntBitBtn1Click() {
-    const bool editMode = TntBitBtn1->text() == Q(TaskEditor::kSaveButton);
     TaskEditorInput in;
     in.kind = kindButtons->checkedId();
     in.mode = TntComboBox1->currentIndex();
@@ -471,7 +471,7 @@ void TForm5::TntBitBtn1Click() {
     in.weekday = TntComboBox3->currentIndex();
     in.memo = TntMemo1->toPlainText().toStdString();
     in.path = TntEdit1->text().toStdString();
-    const TaskEditor::Check check = editor_.Store(in, editMode);
+    const TaskEditor::Check check = editor_.Store(in, editMode_);
     if (check == TaskEditor::Check::EmptyText) {
         TntMemo1->setFocus();
         return;
@@ -480,8 +480,7 @@ void TForm5::TntBitBtn1Click() {
         TntEdit1->setFocus();
         return;
     }
-    TntBitBtn1->setText(Q(TaskEditor::kAddButton));
-    TntBitBtn1->setAccessibleName(TntBitBtn1->text());
+    SetEditMode(false);
     FillList();
     ShowList();
     // The reset: the first kind, "仅此一次", the next whole minute, an empty
@@ -496,9 +495,14 @@ void TForm5::TntBitBtn1Click() {
 }
 
 void TForm5::TntBitBtn5Click() {
-    TntBitBtn1->setText(Q(TaskEditor::kAddButton));
-    TntBitBtn1->setAccessibleName(TntBitBtn1->text());
+    SetEditMode(false);
     ShowList();
+}
+
+void TForm5::SetEditMode(bool edit) {
+    editMode_ = edit;
+    TntBitBtn1->setText(Q(edit ? TaskEditor::kSaveButton : TaskEditor::kAddButton));
+    TntBitBtn1->setAccessibleName(TntBitBtn1->text());
 }
 
 void TForm5::TntBitBtn3Click() {
@@ -567,7 +571,7 @@ bool TForm5::eventFilter(QObject* watched, QEvent* e) {
             const int row = ListView1->indexOfTopLevelItem(item);
             const QString whole =
                 index.column() == colContent && row >= 0 && row < static_cast<int>(editor_.rows.size())
-                    ? Q(editor_.rows[row].cells[3])
+                    ? Q(editor_.rows[row].content)
                     : item->text(index.column());
             const QRect cell = ListView1->visualRect(index);
             const int needed = ListView1->fontMetrics().horizontalAdvance(item->text(index.column())) + kCellMargin;

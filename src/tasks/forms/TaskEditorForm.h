@@ -63,24 +63,35 @@ public:
     void ListView1Change();
     void ListView1DblClick();
 
-    QLabel *TntImage1, *TntLabel7;
-    QGroupBox* TntGroupBox1;
+    QLabel* TntImage1;        // the clock picture
+    QLabel* TntLabel7;        // 通过简单的设置，让软件在预设时间完成指定的任务，…
+    QGroupBox* TntGroupBox1;  // 定时任务列表：
     QTreeWidget* ListView1;
-    QGroupBox* TntRadioGroup1;
+    QGroupBox* TntRadioGroup1;  // 类型
     QButtonGroup* kindButtons;
     QRadioButton* kindRadios[6];
-    QGroupBox* TntGroupBox4;
-    QLabel *TntLabel1, *TntLabel5, *TntLabel4;
-    QComboBox *TntComboBox1, *TntComboBox3;
-    QLineEdit* TntEdit2;
-    QDateTimeEdit *TntDateTimePicker1, *TntDateTimePicker2;
-    QGroupBox *TntGroupBox5, *TntGroupBox2;
-    QLabel* TntLabel3;
+    QGroupBox* TntGroupBox4;            // 方式、时间
+    QLabel* TntLabel1;                  // 定时方式：
+    QLabel* TntLabel5;                  // 每隔      分钟
+    QLabel* TntLabel4;                  // 任务时间：
+    QComboBox* TntComboBox1;            // the recurrence
+    QComboBox* TntComboBox3;            // the weekday
+    QLineEdit* TntEdit2;                // the interval in minutes
+    QDateTimeEdit* TntDateTimePicker1;  // the date
+    QDateTimeEdit* TntDateTimePicker2;  // the time of day
+    QGroupBox* TntGroupBox5;            // 文字信息
+    QGroupBox* TntGroupBox2;            // no caption; holds TntLabel3
+    QLabel* TntLabel3;                  // (无)
     QPlainTextEdit* TntMemo1;
-    QWidget* TntPanel1;
-    QLabel* TntLabel2;
-    QLineEdit* TntEdit1;
-    QPushButton *TntBitBtn1, *TntBitBtn2, *TntBitBtn3, *TntBitBtn4, *TntBitBtn5, *TntBitBtn6;
+    QWidget* TntPanel1;       // the path row
+    QLabel* TntLabel2;        // 路径：
+    QLineEdit* TntEdit1;      // the path
+    QPushButton* TntBitBtn1;  // 添加任务 / 保  存 (stores the task)
+    QPushButton* TntBitBtn2;  // 添加任务 (opens add mode)
+    QPushButton* TntBitBtn3;  // 删  除
+    QPushButton* TntBitBtn4;  // 编  辑
+    QPushButton* TntBitBtn5;  // 取消
+    QPushButton* TntBitBtn6;  // 浏览...
 
 public slots:
     // Esc closes the window as the close box does (its rows are written).
@@ -94,7 +105,10 @@ private:
     void Guard(const std::function<void()>& handler);
     void ShowList();     // list mode: the list in front, its buttons shown
     void ShowEditing();  // add or edit mode: the list hidden, store and cancel shown
-    void FillList();     // the list's items from the rows
+    // Edit mode (the store replaces the selected row) or add mode; the store
+    // button's caption follows.
+    void SetEditMode(bool edit);
+    void FillList();  // the list's items from the rows
     void SetPickers(DateTime value);
     // Both pickers at the time a new task starts from (the next whole minute).
     void ResetPickers();
@@ -110,6 +124,7 @@ private:
     TaskEditorPorts ports_;
     TaskEditor editor_;
     bool closed_ = false;
+    bool editMode_ = false;  // the store button stores the selected row (else adds a row)
     bool filling_ = false;
     bool programEnding_ = false;
     DateTime resetTime_ = 0;  // what the pickers were last reset to

@@ -20,23 +20,12 @@
 #include "leave/forms/EnergyPlanForm.h"
 #include "screen/forms/BrightnessForm.h"
 #include "support/OffscreenApp.h"
+#include "support/RecordingUi.h"
 #include "support/TempDir.h"
 #include "tasks/forms/TaskEditorForm.h"
 
 namespace volten {
 namespace {
-
-class NoBoxes : public Prompts {
-public:
-    int MessageBox(const std::string&, const std::string&, unsigned) override { return mb::kIdOk; }
-    void ErrorBox(const std::string& text) override { errors.push_back(text); }
-    std::vector<std::string> errors;
-};
-
-class NoCountdown : public CountdownPrompt {
-public:
-    int RunCountdown(const CountdownRequest&) override { return kCancelled; }
-};
 
 // The main window with its dialogs in their slots, as the program fills them.
 struct Program {
@@ -62,8 +51,8 @@ struct Program {
     QApplication& app = test::OffscreenApp();
     test::TempDir dir;
     VirtualTime time{DateTime(46000.5)};
-    NoBoxes prompts;
-    NoCountdown countdown;
+    test::RecordingUi prompts;
+    test::RecordingUi countdown;
     TrayIcon tray;
     Platform platform;
     std::unique_ptr<MainState> state;

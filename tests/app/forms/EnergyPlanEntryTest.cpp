@@ -16,6 +16,7 @@
 #include "core/VirtualTime.h"
 #include "leave/forms/EnergyPlanForm.h"
 #include "support/OffscreenApp.h"
+#include "support/RecordingPower.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
 
@@ -29,15 +30,6 @@ QApplication& App() {
 QString U(const char* s) {
     return QString::fromUtf8(s);
 }
-
-// Records every power action asked for; the system allows all of them.
-struct Power : PowerActions {
-    int actions = 0;
-    int ExecutePowerAction(int) override { return ++actions, 1; }
-    bool CanStandby() override { return true; }
-    bool CanHibernate() override { return true; }
-    void LockComputer() override {}
-};
 
 // The program as main.cpp puts it together, with the entry's dialog slot filled the same way.
 struct Program {
@@ -73,7 +65,7 @@ struct Program {
     test::TempDir& dir;
     VirtualTime time{DateTime(46000.5)};
     test::RecordingUi ui;
-    Power power;
+    test::RecordingPower power;
     TrayIcon tray;
     std::unique_ptr<MainState> state;
     std::unique_ptr<TForm1> form;
@@ -153,7 +145,7 @@ TEST(EnergyPlanEntry, QuittingWhileTheDialogIsOpenStoresWhatTheUserChose) {
     EXPECT_EQ(ini.ReadInteger("Leave", "UD_ColseSystemMode", -1), 3);
     EXPECT_EQ(p.state->leave.ColseSystemMode, 3);
     EXPECT_EQ(p.form->lblColseSystemMode->text(), U("关机"));
-    EXPECT_EQ(p.power.actions, 0);
+    EXPECT_TRUE(p.power.codes.empty());
     EXPECT_TRUE(p.ui.errors.empty());
     p.form->FormClose();
 }

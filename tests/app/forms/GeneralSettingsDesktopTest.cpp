@@ -20,23 +20,12 @@
 #include "hardware/linux/XdgAutorun.h"
 #include "power/OptionsSettings.h"
 #include "support/DesktopSession.h"
+#include "support/RecordingUi.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 
 namespace volten {
 namespace {
-
-class Answers : public Prompts {
-public:
-    int MessageBox(const std::string&, const std::string&, unsigned) override { return mb::kIdNo; }
-    void ErrorBox(const std::string& text) override { errors.push_back(text); }
-    std::vector<std::string> errors;
-};
-
-class NoCountdown : public CountdownPrompt {
-public:
-    int RunCountdown(const CountdownRequest&) override { return kCancelled; }
-};
 
 class GeneralSettingsOnADesktop : public ::testing::Test {
 protected:
@@ -125,8 +114,8 @@ protected:
     static QApplication* app;
     test::TempDir dir;
     VirtualTime time{DateTime(46000.5)};
-    Answers prompts;
-    NoCountdown countdown;
+    test::RecordingUi prompts{mb::kIdNo};
+    test::RecordingUi countdown;
     TrayIcon tray;
     SysfsComponentNames names;  // this machine's
     XdgAutorun autorun{"/opt/volten/volten"};

@@ -18,6 +18,9 @@
 #include "config/IniFile.h"
 #include "core/VirtualTime.h"
 #include "support/OffscreenApp.h"
+#include "support/RecordingShell.h"
+#include "support/RecordingUi.h"
+#include "support/ScriptedDevices.h"
 #include "support/TempDir.h"
 
 namespace volten {
@@ -26,37 +29,6 @@ namespace {
 QApplication& App() {
     return test::OffscreenApp();
 }
-
-// Message boxes answered from a script; every box asked is recorded.
-class ScriptedPrompts : public Prompts {
-public:
-    struct Box {
-        std::string text, caption;
-        unsigned style;
-    };
-    int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
-        boxes.push_back({text, caption, style});
-        return answer;
-    }
-    void ErrorBox(const std::string& text) override { errors.push_back(text); }
-    int answer = mb::kIdNo;
-    std::vector<Box> boxes;
-    std::vector<std::string> errors;
-};
-
-class NoCountdown : public CountdownPrompt {
-public:
-    int RunCountdown(const CountdownRequest&) override { return kCancelled; }
-};
-
-// Records what the platform is asked to open.
-struct RecordingShell : ShellOpen {
-    bool OpenWithDefaultProgram(const std::string& target) override {
-        targets.push_back(target);
-        return true;
-    }
-    std::vector<std::string> targets;
-};
 
 struct Fixture {
     explicit Fixture(const std::string& settings = "", Platform platform = {}) {
@@ -75,8 +47,8 @@ struct Fixture {
     QApplication& app = App();  // before any widget
     test::TempDir dir;
     VirtualTime time{DateTime(46000.5)};
-    ScriptedPrompts prompts;
-    NoCountdown countdown;
+    test::RecordingUi prompts{mb::kIdNo};
+    test::RecordingUi countdown;
     TrayIcon tray;
     TForm1::Dialogs dialogs;
     std::unique_ptr<MainState> state;
@@ -215,7 +187,7 @@ TEST(TrayMenu, ItemsInOrderWithTheSettingsItemBoldAndDefault) {
 }
 
 TEST(TrayMenu, SettingsShowsExitAsksAndHelpOpensTheHelpPage) {
-    RecordingShell shell;
+    test::RecordingShell shell;
     Platform platform;
     platform.shell = &shell;
     Fixture f("[Options]\r\nWebServer=http://127.0.0.1:9/\r\n", platform);
@@ -318,26 +290,14 @@ TEST(MainForm, SettingsEntriesRefreshAfterTheirDialogs) {
     EXPECT_TRUE(bare.prompts.errors.empty());
 }
 
-// One CD-ROM drive; each listing asks what the test wants to know at that moment.
-struct OneCdrom : DeviceBackend {
-    std::vector<DeviceEntry> ListDevices(DeviceKind kind) override {
-        if (onList) onList();
-        if (kind == CDROM) return {DeviceEntry{"/sys/devices/cdrom", false}};
-        return {};
-    }
-    bool SetDeviceState(DeviceKind, const DeviceEntry&, DeviceAction) override { return true; }
-    std::string MonitorName() override { return {}; }
-    std::string DisplayAdapterName() override { return {}; }
-    std::function<void()> onList;
-};
-
 TEST(MainForm, StartUpAddsTheIconBeforeTheScanAndRunsEveryStepPastAnError) {
     struct Case {
         const char* name;
         bool unwritable;  // config.dll a directory: the first start's plan write fails
     } cases[] = {{"writable settings", false}, {"unwritable settings", true}};
     for (const auto& c : cases) {
-        OneCdrom backend;
+        test::ScriptedDevices backend;
+        backend.Add(CDROM, "/sys/devices/cdrom", false);
         Platform platform;
         platform.devices = &backend;
         Fixture f("", platform);
@@ -397,8 +357,9 @@ TEST(MainForm, OneUserEventRepaintsTheWindowOnceWithEveryFigureInPlace) {
     EXPECT_EQ(paints[0].optimized, "240");
 
     // A new notice line: one repaint, shown as plain text.
+    f.state->notices->HTTPGet1DoneString(Utf8ToGbk("Volten AD List\r\n<b>新版本</b>=http://127.0.0.1/\r\n"));
     paints.clear();
-    f.state->ShowNotice("<b>新版本</b>");
+    f.state->notices->TimerShowADTimer();
     ASSERT_EQ(paints.size(), 1u);
     EXPECT_EQ(w.lblAD->text(), QString::fromUtf8("<b>新版本</b>"));
 }

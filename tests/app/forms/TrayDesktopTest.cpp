@@ -14,28 +14,12 @@
 #include "app/forms/MainForm.h"
 #include "core/VirtualTime.h"
 #include "support/DesktopSession.h"
+#include "support/RecordingUi.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 
 namespace volten {
 namespace {
-
-class Answers : public Prompts {
-public:
-    int MessageBox(const std::string&, const std::string& caption, unsigned) override {
-        captions.push_back(caption);
-        return answer;
-    }
-    void ErrorBox(const std::string& text) override { errors.push_back(text); }
-    int answer = mb::kIdNo;
-    std::vector<std::string> captions;
-    std::vector<std::string> errors;
-};
-
-class NoCountdown : public CountdownPrompt {
-public:
-    int RunCountdown(const CountdownRequest&) override { return kCancelled; }
-};
 
 void Pump() {
     QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -100,8 +84,8 @@ protected:
     static QApplication* app;
     test::TempDir dir;
     VirtualTime time{DateTime(46000.5)};
-    Answers prompts;
-    NoCountdown countdown;
+    test::RecordingUi prompts{mb::kIdNo};
+    test::RecordingUi countdown;
     TrayIcon tray;
     std::unique_ptr<MainState> state;
     std::unique_ptr<TForm1> form;
@@ -175,8 +159,8 @@ TEST_F(TrayOnADesktop, TheHostReadsTheMenuOverDBusMenuAndItsClicksReachTheItems)
                     .empty();
     };
     ASSERT_TRUE(click("退出(_C)"));
-    ASSERT_TRUE(WaitPumping([&] { return !prompts.captions.empty(); })) << "退出 asked nothing";
-    EXPECT_EQ(prompts.captions[0], "沃腾星 - 退出");
+    ASSERT_TRUE(WaitPumping([&] { return !prompts.boxes.empty(); })) << "退出 asked nothing";
+    EXPECT_EQ(prompts.boxes[0].caption, "沃腾星 - 退出");
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(tray.Added());
     // "Yes": the icon goes and the program ends.

@@ -13,38 +13,17 @@
 #include <cstdlib>
 #include <functional>
 
-#include "../ScriptedDevices.h"
 #include "core/VirtualTime.h"
 #include "devices/forms/GeneralSettingsForm.h"
 #include "power/OptionsSettings.h"
+#include "support/RecordingBalloons.h"
+#include "support/ScriptedAutorun.h"
+#include "support/ScriptedDevices.h"
+#include "support/ScriptedNames.h"
 #include "support/TempDir.h"
 
 namespace volten {
 namespace {
-
-class NoBalloons : public Balloons {
-public:
-    void ShowBalloon(const std::string&, const std::string&) override {}
-};
-
-class FixedNames : public ComponentNames {
-public:
-    std::string GetProcessorName() override { return "AMD Ryzen 5 3600 6-Core Processor"; }
-    std::string QueryWmiProperty(const std::string& cls, const std::string&) override {
-        return cls == "Win32_DiskDrive" ? "Samsung SSD 860 EVO 500GB" : kUnknownComponent;
-    }
-};
-
-class SwitchAutorun : public Autorun {
-public:
-    bool on = false;
-    int writes = 0;
-    bool IsAutorunOn() override { return on; }
-    void SetAutorun(bool value) override {
-        on = value;
-        ++writes;
-    }
-};
 
 class GeneralSettingsFormTest : public ::testing::Test {
 protected:
@@ -87,13 +66,18 @@ protected:
     test::TempDir dir;
     IniFile settings{dir.File("config.dll")};
     VirtualTime vt{46000.5};
-    NoBalloons balloons;
+    test::RecordingBalloons balloons;
     MainView view;
     Savings savings{settings, vt, balloons, view};
     test::ScriptedDevices backend;
     DeviceKinds kinds{vt, backend, savings};
-    FixedNames names;
-    SwitchAutorun autorun;
+    test::ScriptedNames names = [] {
+        test::ScriptedNames n;
+        n.processor = "AMD Ryzen 5 3600 6-Core Processor";
+        n.answers = {{"Win32_DiskDrive.Model", "Samsung SSD 860 EVO 500GB"}};
+        return n;
+    }();
+    test::ScriptedAutorun autorun;
     bool noSplash = false;
     LocaleConventions locale = LocaleConventions::ZhCn();
     std::vector<std::string> errors;

@@ -7,6 +7,7 @@
 
 #include "hardware/linux/AlsaMixer.h"
 #include "support/Child.h"
+#include "support/RecordingUi.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 
@@ -14,17 +15,6 @@ namespace volten {
 namespace {
 
 using test::Child;
-
-// The mixer's message boxes, recorded.
-class RecordingPrompts : public Prompts {
-public:
-    int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
-        boxes.push_back(caption + "|" + text + "|" + std::to_string(style));
-        return mb::kIdOk;
-    }
-    void ErrorBox(const std::string& text) override { boxes.push_back("error|" + text); }
-    std::vector<std::string> boxes;
-};
 
 const char* const kCaption = "Volten";
 
@@ -68,7 +58,15 @@ protected:
     test::TempDir dir_;
     std::unique_ptr<Child> server_;
     int configs_ = 0;
-    RecordingPrompts prompts_;
+    test::RecordingUi prompts_;
+
+    // The message boxes shown, as "caption|text|style"; an error box shown is a failure.
+    std::vector<std::string> Shown() const {
+        EXPECT_TRUE(prompts_.errors.empty());
+        std::vector<std::string> shown;
+        for (const auto& b : prompts_.boxes) shown.push_back(b.caption + "|" + b.text + "|" + std::to_string(b.style));
+        return shown;
+    }
 };
 
 TEST_F(AlsaMixerTest, SetsAndReadsTheSpeakersMute) {
@@ -88,6 +86,7 @@ TEST_F(AlsaMixerTest, SetsAndReadsTheSpeakersMute) {
     ASSERT_EQ(test::RunProgram({"pactl", "set-sink-mute", "speakers", "1"}), 0);
     EXPECT_TRUE(test::WaitFor([&] { return mixer.GetMixerMute(kSpeakers); }));
     EXPECT_TRUE(prompts_.boxes.empty());
+    EXPECT_TRUE(prompts_.errors.empty());
 }
 
 TEST_F(AlsaMixerTest, MissingMixerOrLineIsSilent) {
@@ -116,6 +115,7 @@ TEST_F(AlsaMixerTest, MissingMixerOrLineIsSilent) {
     }
     EXPECT_EQ(ServerMute(), "Mute: no\n");
     EXPECT_TRUE(prompts_.boxes.empty());
+    EXPECT_TRUE(prompts_.errors.empty());
 }
 
 TEST_F(AlsaMixerTest, LineWithoutMuteSwitchShowsGetLineInfoError) {
@@ -127,7 +127,7 @@ TEST_F(AlsaMixerTest, LineWithoutMuteSwitchShowsGetLineInfoError) {
     EXPECT_FALSE(mixer.GetMixerMute(kSpeakers));
     mixer.SetMixerMute(kSpeakers, true);
     const std::string box = std::string(kCaption) + "|GetLineInfo Error|0";
-    EXPECT_EQ(prompts_.boxes, (std::vector<std::string>{box, box}));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{box, box}));
     EXPECT_EQ(ServerMute(), "Mute: no\n");
 }
 
@@ -137,8 +137,9 @@ TEST_F(AlsaMixerTest, SwitchThatCannotBeWrittenShowsSetControlDetailsError) {
     AlsaMixer mixer(prompts_, kCaption);
     EXPECT_FALSE(mixer.GetMixerMute(kSpeakers));
     EXPECT_TRUE(prompts_.boxes.empty());
+    EXPECT_TRUE(prompts_.errors.empty());
     mixer.SetMixerMute(kSpeakers, true);
-    EXPECT_EQ(prompts_.boxes, std::vector<std::string>{std::string(kCaption) + "|SetControlDetails Error|0"});
+    EXPECT_EQ(Shown(), std::vector<std::string>{std::string(kCaption) + "|SetControlDetails Error|0"});
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "devices/DeviceKinds.h"
 #include "hardware/linux/UdevDevices.h"
 #include "power/Savings.h"
+#include "support/RecordingBalloons.h"
 #include "support/TempDir.h"
 #include "support/Umockdev.h"
 
@@ -30,11 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Pairs = std::initializer_list<std::pair<const char*, const char*>>;
-
-class NoBalloons : public Balloons {
-public:
-    void ShowBalloon(const std::string&, const std::string&) override {}
-};
 
 class UdevDevicesTest : public ::testing::Test {
 protected:
@@ -81,7 +77,7 @@ protected:
     // The program's view of the testbed: a scan through the device kinds.
     struct Scan {
         VirtualTime vt{46000.5};
-        NoBalloons balloons;
+        test::RecordingBalloons balloons;
         MainView view;
         test::TempDir dir;
         IniFile settings{dir.File("config.dll")};

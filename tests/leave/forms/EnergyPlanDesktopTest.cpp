@@ -12,7 +12,9 @@
 
 #include "leave/forms/EnergyPlanForm.h"
 #include "support/DesktopSession.h"
+#include "support/RecordingPower.h"
 #include "support/RecordingUi.h"
+#include "support/ScriptedKinds.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 
@@ -22,20 +24,6 @@ namespace volten {
 bool SendCloseBoxRequest(const std::string& display, unsigned long window);
 
 namespace {
-
-struct NoKinds : DeviceKindControl {
-    DeviceKindState none;
-    const DeviceKindState& State(DeviceKind) const override { return none; }
-    bool SetDeviceKindState(DeviceKind, DeviceAction) override { return false; }
-    Timer& KindTimer(DeviceKind) override { std::abort(); }
-};
-
-struct Power : PowerActions {
-    int ExecutePowerAction(int) override { return 0; }
-    bool CanStandby() override { return true; }
-    bool CanHibernate() override { return true; }
-    void LockComputer() override {}
-};
 
 bool WaitWithEvents(const std::function<bool()>& fact) {
     return test::WaitFor([&] {
@@ -56,8 +44,8 @@ TEST(EnergyPlanDesktop, TheCloseBoxStoresLikeOkAndARefusedStoreKeepsTheDialogOpe
     test::TempDir dir;
     IniFile settings(dir.File("config.dll"));
     LeaveSettings leave = LoadLeaveSettings(settings);
-    NoKinds kinds;
-    Power power;
+    test::ScriptedKinds kinds;
+    test::RecordingPower power;
     test::RecordingUi ui;
     {
         TForm4 form({leave, settings, kinds, power, ui});

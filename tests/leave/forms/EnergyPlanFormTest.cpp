@@ -23,7 +23,9 @@
 
 #include "leave/forms/EnergyPlanForm.h"
 #include "support/OffscreenApp.h"
+#include "support/RecordingPower.h"
 #include "support/RecordingUi.h"
+#include "support/ScriptedKinds.h"
 #include "support/TempDir.h"
 
 namespace volten {
@@ -36,21 +38,6 @@ QApplication& App() {
 QString U(const char* s) {
     return QString::fromUtf8(s);
 }
-
-struct Kinds : DeviceKindControl {
-    std::array<DeviceKindState, kDeviceKindCount> states{};
-    const DeviceKindState& State(DeviceKind kind) const override { return states[kind]; }
-    bool SetDeviceKindState(DeviceKind, DeviceAction) override { return false; }
-    Timer& KindTimer(DeviceKind) override { std::abort(); }
-};
-
-struct Power : PowerActions {
-    bool standby = true, hibernate = true;
-    int ExecutePowerAction(int) override { return 0; }
-    bool CanStandby() override { return standby; }
-    bool CanHibernate() override { return hibernate; }
-    void LockComputer() override {}
-};
 
 // A control of the dialog found as assistive tools find it: by its accessible name.
 template <class W>
@@ -96,8 +83,8 @@ struct Fixture {
     test::TempDir dir;
     IniFile settings{dir.File("config.dll")};
     LeaveSettings leave;
-    Kinds kinds;
-    Power power;
+    test::ScriptedKinds kinds;
+    test::RecordingPower power;
     test::RecordingUi ui;
 };
 

@@ -2,8 +2,6 @@
 // answers, the input watch, and the nested loop in which every window timer
 // (the one that opened it included) keeps firing.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -21,49 +19,14 @@
 #include <vector>
 
 #include "app/qt/QtTimers.h"
+#include "support/Child.h"
+#include "support/DesktopSession.h"
+#include "support/ScriptedIdle.h"
 #include "support/Wait.h"
 #include "tasks/forms/CountdownForm.h"
 
 namespace volten {
 namespace {
-
-// Starts Xvfb on a display number it picks itself and points DISPLAY at it.
-class XvfbServer {
-public:
-    XvfbServer() {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string number;
-        char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        if (!number.empty()) {
-            display_ = ":" + number;
-            ::setenv("DISPLAY", display_.c_str(), 1);
-            ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        }
-    }
-    ~XvfbServer() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool Running() const { return !display_.empty(); }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 // A program's output, for reading root-window properties with xprop.
 std::string Output(const std::string& command) {
@@ -88,39 +51,23 @@ std::vector<unsigned long> RootWindows(const std::string& property) {
 // An EWMH window manager (openbox) on the test's display, as a desktop has.
 class WindowManager {
 public:
-    WindowManager() {
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+    WindowManager() : openbox_({"openbox", "--sm-disable"}) {
         ready_ = test::WaitFor(
             [] { return Output("xprop -root _NET_SUPPORTING_WM_CHECK").find("0x") != std::string::npos; });
-    }
-    ~WindowManager() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
     }
     bool Ready() const { return ready_; }
 
 private:
-    pid_t pid_ = -1;
+    test::Child openbox_;
     bool ready_ = false;
-};
-
-class ScriptedIdle : public IdleTime {
-public:
-    std::uint32_t IdleMilliseconds() override { return idle; }
-    std::uint32_t idle = 3600000;
 };
 
 class CountdownFormTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        xvfb_ = new XvfbServer;
-        ASSERT_TRUE(xvfb_->Running()) << "Xvfb did not start";
+        xvfb_ = new test::Xvfb("1280x800x24");
+        ::setenv("DISPLAY", xvfb_->DisplayName().c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         wm_ = new WindowManager;
         ASSERT_TRUE(wm_->Ready()) << "openbox did not start";
         static int argc = 1;
@@ -175,14 +122,14 @@ protected:
         return r;
     }
 
-    static XvfbServer* xvfb_;
+    static test::Xvfb* xvfb_;
     static WindowManager* wm_;
     static QApplication* app_;
     QtTimerService timers;
-    ScriptedIdle idle;
+    test::ScriptedIdle idle{3600000};
     QtCountdownPrompt prompt{timers, idle};
 };
-XvfbServer* CountdownFormTest::xvfb_ = nullptr;
+test::Xvfb* CountdownFormTest::xvfb_ = nullptr;
 WindowManager* CountdownFormTest::wm_ = nullptr;
 QApplication* CountdownFormTest::app_ = nullptr;
 
@@ -292,7 +239,7 @@ TEST_F(CountdownFormTest, Answers) {
 TEST_F(CountdownFormTest, InputCancelsTheLeaveCountdownButNotATaskCountdown) {
     // The user is back: idle 200 ms. The leave countdown's watch cancels at its
     // first tick; a task countdown goes on until 立即执行.
-    idle.idle = 200;
+    idle.idleMs = 200;
     Failsafe();
     EXPECT_EQ(prompt.RunCountdown(LeaveRequest()), CountdownPrompt::kCancelled);
 

@@ -1,8 +1,5 @@
 // The reminder window on a real X server (Xvfb, started and stopped here).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -12,8 +9,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "support/DesktopSession.h"
 #include "tasks/forms/ReminderForm.h"
 
 namespace volten {
@@ -23,35 +22,14 @@ namespace {
 class XvfbEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_ = fork();
-        ASSERT_GE(pid_, 0);
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        setenv("DISPLAY", (":" + number).c_str(), 1);
+        xvfb_ = std::make_unique<test::Xvfb>("1024x768x24");
+        setenv("DISPLAY", xvfb_->DisplayName().c_str(), 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
     }
-    void TearDown() override {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
+    void TearDown() override { xvfb_.reset(); }
 
 private:
-    pid_t pid_ = -1;
+    std::unique_ptr<test::Xvfb> xvfb_;
 };
 
 const auto* const kXvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);

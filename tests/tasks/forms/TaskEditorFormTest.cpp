@@ -32,6 +32,9 @@
 #include "core/VirtualTime.h"
 #include "hardware/Platform.h"
 #include "support/Dates.h"
+#include "support/FixedClock.h"
+#include "support/RecordingReminder.h"
+#include "support/RecordingUi.h"
 #include "support/TempDir.h"
 #include "tasks/TaskScheduler.h"
 #include "tasks/forms/TaskEditorForm.h"
@@ -40,38 +43,6 @@ namespace volten {
 namespace {
 
 using test::At;
-
-struct Box {
-    std::string text, caption;
-    unsigned style;
-};
-
-// Message boxes answered from a script (Yes when it runs out), all recorded.
-class ScriptedPrompts : public Prompts {
-public:
-    int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
-        boxes.push_back({text, caption, style});
-        if (answers.empty()) return (style & 0xF) == mb::kYesNo ? mb::kIdYes : mb::kIdOk;
-        const int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    void ErrorBox(const std::string& text) override { errors.push_back(text); }
-    std::vector<Box> boxes;
-    std::vector<std::string> errors;
-    std::deque<int> answers;
-};
-
-class FixedClock : public Clock {
-public:
-    DateTime Now() const override { return now; }
-    DateTime now = At(2026, 12, 12, 9, 30, 15);
-};
-
-class NoReminder : public ReminderPrompt {
-public:
-    void ShowReminder(const std::string&, const std::string&) override {}
-};
 
 QApplication& App() {
     static int argc = 1;
@@ -128,8 +99,8 @@ protected:
     test::TempDir dir;
     std::string file = dir.File("Task.dat");
     IniFile ini{file};
-    FixedClock clock;
-    ScriptedPrompts prompts;
+    test::FixedClock clock{At(2026, 12, 12, 9, 30, 15)};
+    test::RecordingUi prompts{mb::kIdYes};  // every other box: Yes (only questions read the answer)
 };
 
 TEST_F(TaskEditorForm, NoTaskFileShowsAnEmptyListAndClosingCreatesNone) {
@@ -364,7 +335,7 @@ TEST_F(TaskEditorForm, AnAddStartsAtTheNextWholeMinute) {
     f->TntMemo1->setPlainText("站起来走走");
     f->TntBitBtn1->click();
     EXPECT_TRUE(prompts.boxes.empty());
-    EXPECT_EQ(f->Editor().rows[0].cells[6], Dt(At(2026, 12, 12, 9, 31)));
+    EXPECT_EQ(f->Editor().rows[0].time, Dt(At(2026, 12, 12, 9, 31)));
 
     // An add begun minutes after the reset starts at the next minute of then;
     // a time the user chose is kept.
@@ -409,7 +380,7 @@ TEST_F(TaskEditorForm, TheTipOfACutOffCellShowsItsTextAsPlainText) {
     Section("t", "Enabled=1\r\nmode=0\r\ntype=2\r\ntime=" + Dt(At(2026, 12, 13, 9, 5)) + "\r\ncontent=x\r\n");
     auto f = Open();
     ASSERT_EQ(f->ListView1->topLevelItemCount(), 1);
-    f->Editor().rows[0].cells[3] = content;
+    f->Editor().rows[0].content = content;
     f->ListView1->topLevelItem(0)->setText(4, QString::fromStdString(content));
     const QRect cell = f->ListView1->visualRect(f->ListView1->model()->index(0, 4));
     QHelpEvent help(QEvent::ToolTip, cell.center(), f->ListView1->viewport()->mapToGlobal(cell.center()));
@@ -456,7 +427,7 @@ TEST_F(TaskEditorForm, AnAddIsWrittenWhenTheEditorClosesAndItsResetKeepsPathAndI
     f->TntMemo1->setPlainText("第一行\n第二行");
     f->TntBitBtn1->click();
     ASSERT_EQ(f->ListView1->topLevelItemCount(), 2);
-    const std::string first = f->Editor().rows[0].cells[7], second = f->Editor().rows[1].cells[7];
+    const std::string first = f->Editor().rows[0].section, second = f->Editor().rows[1].section;
     EXPECT_EQ(first, Dt(At(2026, 12, 12, 9, 30, 15)));
     EXPECT_NE(second, first);  // created in the same second: its own section
     EXPECT_TRUE(f->close());
@@ -549,10 +520,8 @@ TEST_F(TaskEditorForm, ADeleteErasesTheSectionAtOnceWhileTheSchedulerKeepsTheTas
     Section("keep", "Enabled=1\r\nmode=0\r\ntype=2\r\ntime=" + Dt(At(2026, 1, 1, 9, 5)) + "\r\ncontent=k\r\n");
     Section("gone", "Enabled=1\r\nmode=0\r\ntype=2\r\ntime=" + Dt(At(2026, 1, 1, 9, 5)) + "\r\ncontent=g\r\n");
     VirtualTime vt(start);
-    NoReminder reminder;
-    class NoCountdown : public CountdownPrompt {
-        int RunCountdown(const CountdownRequest&) override { return kCancelled; }
-    } countdown;
+    test::RecordingReminder reminder;
+    test::RecordingUi countdown;
     TaskScheduler scheduler(TaskPorts{vt, vt, countdown, reminder, NullShellOpen(), NullPowerActions()}, file);
     scheduler.LoadTaskTimers();
     ASSERT_EQ(scheduler.TaskCount, 2);

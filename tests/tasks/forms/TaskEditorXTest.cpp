@@ -15,26 +15,13 @@
 #include "config/Gbk.h"
 #include "support/Dates.h"
 #include "support/DesktopSession.h"
+#include "support/FixedClock.h"
+#include "support/RecordingUi.h"
 #include "support/TempDir.h"
 #include "tasks/forms/TaskEditorForm.h"
 
 namespace volten {
 namespace {
-
-class NoBoxes : public Prompts {
-public:
-    int MessageBox(const std::string& text, const std::string&, unsigned) override {
-        boxes.push_back(text);
-        return mb::kIdOk;
-    }
-    void ErrorBox(const std::string& text) override { boxes.push_back(text); }
-    std::vector<std::string> boxes;
-};
-
-class FixedClock : public Clock {
-public:
-    DateTime Now() const override { return test::At(2026, 12, 12, 9, 30); }
-};
 
 void Save(TForm5& form, const char* name) {
     if (const char* dir = std::getenv("VOLTEN_SCREENSHOT_DIR"))
@@ -61,8 +48,8 @@ TEST(TaskEditorOnX, OpensModallyInListModeSwitchesToAddModeAndClosesWithEsc) {
                               "]\r\nEnabled=0\r\nmode=1\r\ntype=3\r\ntime=" + dt(test::At(2026, 12, 1, 9, 0)) +
                               "\r\ncontent=/home/user/文档/周报模板.odt\r\nTag=1\r\n"));
 
-    NoBoxes prompts;
-    FixedClock clock;
+    test::RecordingUi prompts;
+    test::FixedClock clock{test::At(2026, 12, 12, 9, 30)};
     QWidget owner;
     owner.setGeometry(300, 200, 231, 474);
     owner.show();
@@ -107,6 +94,7 @@ TEST(TaskEditorOnX, OpensModallyInListModeSwitchesToAddModeAndClosesWithEsc) {
     EXPECT_TRUE(seen.add);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(prompts.boxes.empty());
+    EXPECT_TRUE(prompts.errors.empty());
     // Esc closed it as the close box does: the rows were written.
     IniFile file(dir.File("Task.dat"));
     EXPECT_EQ(file.ReadSections().size(), 3u);

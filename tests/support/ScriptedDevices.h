@@ -1,7 +1,8 @@
 #pragma once
-// A scripted device backend for the device rules' tests.
+// A scripted device backend for tests.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -19,6 +20,8 @@ public:
     std::set<std::string> noRights;  // ids this user may not switch (CanSwitch answers false)
     std::vector<std::pair<std::string, DeviceAction>> calls;
     std::string monitor, adapter;
+    int listings = 0;              // ListDevices calls
+    std::function<void()> onList;  // called at every ListDevices
 
     void Add(DeviceKind kind, const std::string& id, bool disabled) { devices[kind].push_back({id, disabled}); }
     bool Disabled(DeviceKind kind, const std::string& id) const {
@@ -29,6 +32,8 @@ public:
     }
 
     std::vector<DeviceEntry> ListDevices(DeviceKind kind) override {
+        ++listings;
+        if (onList) onList();
         auto it = devices.find(kind);
         return it == devices.end() ? std::vector<DeviceEntry>{} : it->second;
     }
