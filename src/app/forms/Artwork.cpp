@@ -96,20 +96,6 @@ void SectionHeading(QPainter& p, qreal y, const QString& title) {
 
 }  // namespace
 
-QStringList ChineseFamilies() {
-    return {QString::fromUtf8("宋体"), "Noto Sans CJK SC", "Noto Sans CJK", "WenQuanYi Micro Hei",
-            "Droid Sans Fallback"};
-}
-
-QFont UiFont(int pixelSize, bool bold) {
-    QFont f;
-    f.setFamilies(ChineseFamilies());
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    f.setHintingPreference(QFont::PreferFullHinting);
-    return f;
-}
-
 void PaintBanner(QPainter& p, const QSize& size) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF all(QPointF(0, 0), size);

@@ -6,12 +6,13 @@
 #include <QPainter>
 
 #include "ui/Art.h"
+#include "ui/Font.h"
 
 namespace volten::art {
 
-// The family list the windows use: "宋体" first, then CJK fonts that show Chinese.
-QStringList ChineseFamilies();
-QFont UiFont(int pixelSize, bool bold = false);
+// The windows' fonts: the one rule of ui/Font.h.
+using ui::ChineseFamilies;
+using ui::UiFont;
 
 // Banner (231 x 109): logo and the words of the plan selector.
 void PaintBanner(QPainter& p, const QSize& size);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "hardware/linux/ProcProcesses.h"
+#include "support/AsNobody.h"
 #include "support/Child.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
@@ -77,27 +78,13 @@ TEST(ProcProcessesTest, OtherUsersProgramIsNamedByItsFirstArgument) {
     ProcProcesses processes;
     ASSERT_TRUE(test::WaitFor([&] { return Lists(processes.RunningExecutableNames(), "sleep-copy"); }));
 
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::close(fds[0]);
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    const std::optional<std::string> listed = test::AsNobody([] {
         std::string all;
         for (const auto& name : ProcProcesses().RunningExecutableNames()) all += name + "\n";
-        [[maybe_unused]] auto n = ::write(fds[1], all.data(), all.size());
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return all;
+    });
+    ASSERT_TRUE(listed.has_value());
+    const std::string& out = *listed;
     EXPECT_NE(out.find("\nwmplayer.exe\n"), std::string::npos);
     EXPECT_EQ(out.find("sleep-copy"), std::string::npos);
 }

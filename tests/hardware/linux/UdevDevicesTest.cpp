@@ -1,10 +1,8 @@
 // The Linux device backend against umockdev testbeds: what it finds, what it
 // writes to sysfs and rfkill, and how refused changes stay silent. The binary
 // runs itself again under umockdev-wrapper so that libudev sees the testbed.
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <umockdev.h>
 #include <unistd.h>
 
@@ -22,6 +20,7 @@
 #include "devices/DeviceKinds.h"
 #include "hardware/linux/UdevDevices.h"
 #include "power/Savings.h"
+#include "support/AsNobody.h"
 #include "support/RecordingBalloons.h"
 #include "support/TempDir.h"
 #include "support/Umockdev.h"
@@ -392,13 +391,7 @@ TEST_F(UdevDevicesTest, KindsThisUserMayNotSwitchAreTold) {
             test::WriteFile(tmp_.File("rfkill"), "");
             ::chmod(tmp_.File("rfkill").c_str(), 0666);
         }
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(fds[0]);
-            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        const std::optional<std::string> seen = test::AsNobody([this] {
             UdevDevices backend(tmp_.File("rfkill"));
             Scan scan(backend);
             std::string out;
@@ -406,17 +399,12 @@ TEST_F(UdevDevicesTest, KindsThisUserMayNotSwitchAreTold) {
             const DeviceBoxScan boxes = scan.kinds.ScanDeviceBoxes();
             for (DeviceKind k : kAllKinds) out += static_cast<char>(boxes.why[k]);
             for (DeviceKind k : kAllKinds) out += boxes.enabled[k] ? 'y' : 'n';
-            [[maybe_unused]] ssize_t n = ::write(fds[1], out.data(), out.size());
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        char buf[64];
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        ::close(fds[0]);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        ASSERT_EQ(n, 3 * kDeviceKindCount);
+            return out;
+        });
+        ASSERT_TRUE(seen.has_value());
+        const std::string& buf = *seen;
+        const size_t n = buf.size();
+        ASSERT_EQ(n, size_t{3} * kDeviceKindCount);
         for (DeviceKind k : kAllKinds) {
             SCOPED_TRACE(k);
             EXPECT_EQ(static_cast<U>(buf[k]), c.why[k]);
