@@ -216,6 +216,14 @@ GeneralSettingsPorts MainState::GeneralSettingsDialog() {
     return {settings, savings, NoSplash, devices, *ports_.platform.names, *ports_.platform.autorun};
 }
 
+EnergyPlanPorts MainState::EnergyPlanDialog() {
+    return {leave, settings, devices, *ports_.platform.power, ports_.prompts};
+}
+
+int MainState::CurrentPlan() const {
+    return plans.PlanIndex;
+}
+
 void MainState::AfterGeneralSettingsDialog() {
     MainView::Batch batch(view_);
     view_.totalWatts = savings.TotalWatts();

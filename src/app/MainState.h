@@ -14,6 +14,7 @@
 #include "devices/DeviceKinds.h"
 #include "devices/GeneralSettings.h"
 #include "hardware/Platform.h"
+#include "leave/EnergyPlanDialog.h"
 #include "leave/EnergyPlans.h"
 #include "leave/LeaveMachine.h"
 #include "leave/LeaveSettings.h"
@@ -101,6 +102,11 @@ public:
     // What the general settings dialog works on: the settings file, the
     // ratings and price, NoSplash, the device kinds, component names, autorun.
     GeneralSettingsPorts GeneralSettingsDialog();
+    // What the energy plan dialog works on (the main window's [Leave], the
+    // settings file, the device kinds, the power actions, the prompts), and
+    // the plan it opens on.
+    EnergyPlanPorts EnergyPlanDialog();
+    int CurrentPlan() const;
     // The main window's refresh after a settings dialog has closed.
     void AfterGeneralSettingsDialog();  // the total power rating and the optimized power
     // The plan the energy plan dialog confirmed becomes PlanIndex; its button,

@@ -146,9 +146,8 @@ int main(int argc, char** argv) {
     ports.reminder = &reminder;
     volten::MainState state(ports, dataDir);
     volten::TForm1::Dialogs dialogs;
-    dialogs.TForm4 = [&state, &prompts, power = platform.power](QWidget* owner) {
-        return volten::RunEnergyPlanDialog(owner, {state.leave, state.settings, state.devices, *power, prompts},
-                                           state.plans.PlanIndex);
+    dialogs.TForm4 = [&state](QWidget* owner) {
+        return volten::RunEnergyPlanDialog(owner, state.EnergyPlanDialog(), state.CurrentPlan());
     };
     dialogs.updateCheck = [&state] { state.menuUpdateClick(); };
     dialogs.lblADClick = [&state] { state.lblADClick(); };

@@ -9,12 +9,24 @@
 #include <string>
 
 #include "config/IniFile.h"
+#include "core/Prompts.h"
 #include "devices/DeviceKinds.h"
 #include "hardware/PowerActions.h"
 #include "leave/EnergyPlans.h"
 #include "leave/LeaveSettings.h"
 
 namespace volten {
+
+// What the dialog reads and writes: the main window's copy of [Leave], the
+// settings file, the device kinds found, the power actions the system allows,
+// and where an error of the store is shown.
+struct EnergyPlanPorts {
+    LeaveSettings& leave;
+    IniFile& settings;
+    const DeviceKindControl& devices;
+    PowerActions& power;
+    Prompts& prompts;
+};
 
 // The dialog's check boxes, in the order of its group "离开时执行：".
 enum PlanDialogBox : int {

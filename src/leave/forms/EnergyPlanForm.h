@@ -21,17 +21,6 @@ class QSpinBox;
 
 namespace volten {
 
-// What the dialog reads and writes: the main window's copy of [Leave], the
-// settings file, the device kinds found, the power actions the system allows,
-// and where an error of the store is shown.
-struct EnergyPlanPorts {
-    LeaveSettings& leave;
-    IniFile& settings;
-    const DeviceKindControl& devices;
-    PowerActions& power;
-    Prompts& prompts;
-};
-
 class TForm4 : public QDialog {
 public:
     static constexpr int kClientWidth = 482;
