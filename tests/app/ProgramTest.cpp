@@ -16,6 +16,7 @@
 
 #include "config/IniFile.h"
 #include "core/Clock.h"
+#include "support/AsNobody.h"
 #include "support/Child.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
@@ -159,18 +160,9 @@ TEST(Program, AsAnUnprivilegedUserWhatOthersPutInTmpDoesNotLetASecondCopyRun) {
     const passwd* nobody = getpwnam("nobody");
     ASSERT_NE(nobody, nullptr);
     const std::string squatted = "/tmp/volten-" + std::to_string(nobody->pw_uid);
-    struct Case {
-        const char* what;
-        std::function<void()> make;
-    } cases[] = {
-        {"a folder", [&] { ::mkdir(squatted.c_str(), 0755); }},
-        {"a link", [&] { ::symlink("/", squatted.c_str()); }},
-        {"a file", [&] { test::WriteFile(squatted, ""); }},
-        {"a FIFO", [&] { ::mkfifo(squatted.c_str(), 0644); }},
-    };
-    for (const auto& c : cases) {
+    for (const test::Squatter& c : test::kSquatters) {
         std::filesystem::remove_all(squatted);
-        c.make();
+        c.make(squatted);
         ProgramFolder folder;
         ::chmod(folder.dir.Path().c_str(), 0755);
         for (const auto& e : std::filesystem::recursive_directory_iterator(folder.dir.Path()))

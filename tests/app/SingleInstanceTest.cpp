@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "app/SingleInstance.h"
+#include "support/AsNobody.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 
@@ -165,32 +166,6 @@ TEST(SingleInstance, OnlyAPrivateRuntimeFolderHoldsTheFile) {
     EXPECT_EQ(a.socketName.rfind("cnx - （lx：tr） " + std::to_string(uid) + " ", 0), 0u);
 }
 
-// Runs checks in a child process as the user nobody; answers its report ("ok" when it found no fault).
-std::string AsNobody(const std::function<std::string()>& checks) {
-    int out[2];
-    if (::pipe(out) != 0) return "no pipe";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(out[0]);
-        const passwd* nobody = ::getpwnam("nobody");
-        std::string report;
-        if (!nobody || ::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
-            report = "could not become nobody";
-        if (report.empty()) report = checks();
-        if (report.empty()) report = "ok";
-        [[maybe_unused]] ssize_t n = ::write(out[1], report.data(), report.size());
-        ::_exit(0);
-    }
-    ::close(out[1]);
-    std::string report;
-    char buf[512];
-    ssize_t n;
-    while ((n = ::read(out[0], buf, sizeof buf)) > 0) report.append(buf, static_cast<size_t>(n));
-    ::close(out[0]);
-    ::waitpid(pid, nullptr, 0);
-    return report;
-}
-
 // What another user may have put where an earlier lock folder went
 // (/tmp/volten-<uid>) switches nothing off: the second copy is still refused.
 TEST(SingleInstance, AsAnUnprivilegedUserWithoutRuntimeFolderWhatOthersPutInTmpChangesNothing) {
@@ -198,19 +173,10 @@ TEST(SingleInstance, AsAnUnprivilegedUserWithoutRuntimeFolderWhatOthersPutInTmpC
     const passwd* nobody = ::getpwnam("nobody");
     ASSERT_NE(nobody, nullptr);
     const std::string squatted = "/tmp/volten-" + std::to_string(nobody->pw_uid);
-    struct Case {
-        const char* what;
-        std::function<void()> make;
-    } cases[] = {
-        {"a folder", [&] { ::mkdir(squatted.c_str(), 0755); }},
-        {"a link", [&] { ::symlink("/", squatted.c_str()); }},
-        {"a file", [&] { ::close(::open(squatted.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644)); }},
-        {"a FIFO", [&] { ::mkfifo(squatted.c_str(), 0644); }},
-    };
-    for (const auto& c : cases) {
+    for (const test::Squatter& c : test::kSquatters) {
         std::filesystem::remove_all(squatted);
-        c.make();
-        EXPECT_EQ(AsNobody([] {
+        c.make(squatted);
+        EXPECT_EQ(test::AsAnUnprivilegedUser([] {
                       const auto place = InstanceLockFor("", Session("tmp"), ::getuid());
                       SingleInstance first(place), second(place);
                       std::string faults;
@@ -242,7 +208,7 @@ TEST(SingleInstance, AsAnUnprivilegedUserANameHeldByAnotherUserIsNoLock) {
         if (listening) {
             ASSERT_EQ(::listen(squatter, 8), 0);
         }
-        EXPECT_EQ(AsNobody([&] {
+        EXPECT_EQ(test::AsAnUnprivilegedUser([&] {
                       SingleInstance copy(place);
                       return copy.TryAcquire() == Lock::kUnavailable ? "" : "taken for a lock or a copy of ours";
                   }),

@@ -13,11 +13,13 @@
 #include "config/DataDir.h"
 #include "config/Gbk.h"
 #include "config/IniFile.h"
+#include "support/AsNobody.h"
 #include "support/TempDir.h"
 
 namespace volten {
 namespace {
 
+using test::AsAnUnprivilegedUser;
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
@@ -258,36 +260,6 @@ TEST(IniFile, AFileThatCannotBeReadWholeIsAnErrorAndIsKept) {
     const std::string edge = dir.File("edge.dll");
     WriteFile(edge, std::string(IniFile::kMaxFileSize - held.size() - 2, 'x') + "\r\n" + held);
     EXPECT_DOUBLE_EQ(IniFile(edge).ReadFloat("Options", "TotalPower", 0), 1234.5);
-}
-
-// Runs checks in a child process as the unprivileged user nobody when the
-// tests run as root (as they do in CI): permissions mean nothing to root.
-std::string AsAnUnprivilegedUser(const std::function<std::string()>& checks) {
-    int out[2];
-    if (pipe(out) != 0) return "no pipe";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(out[0]);
-        std::string report;
-        if (getuid() == 0) {
-            const passwd* nobody = getpwnam("nobody");
-            if (!nobody || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
-                report = "could not become nobody";
-        }
-        if (report.empty()) report = checks();
-        if (report.empty()) report = "ok";
-        [[maybe_unused]] ssize_t n = write(out[1], report.data(), report.size());
-        _exit(0);
-    }
-    close(out[1]);
-    std::string report;
-    char buf[512];
-    ssize_t n;
-    while ((n = read(out[0], buf, sizeof buf)) > 0) report.append(buf, static_cast<size_t>(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return report;
 }
 
 TEST(IniFile, AsAnUnprivilegedUserUnreadableAndReadOnlyFilesAreNotReplaced) {

@@ -1,7 +1,9 @@
 #pragma once
 // Permission cases run as a user without rights: CI runs as root, for whom
 // modes and owners mean nothing.
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,9 +13,10 @@
 
 namespace volten::test {
 
-// Runs f in a forked child that has become user nobody (uid and gid 65534, no
-// other groups); answers what f returned, or nothing when the child could not
-// become nobody or did not end cleanly. Only root can do this.
+// Runs f in a forked child as user nobody (uid and gid 65534, no other groups)
+// when the tests run as root, else as the user running them; answers what f
+// returned, or nothing when the child could not drop its rights or did not end
+// cleanly.
 inline std::optional<std::string> AsNobody(const std::function<std::string()>& f) {
     int fds[2];
     if (::pipe(fds) != 0) return std::nullopt;
@@ -21,7 +24,8 @@ inline std::optional<std::string> AsNobody(const std::function<std::string()>& f
     if (pid < 0) return std::nullopt;
     if (pid == 0) {
         ::close(fds[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        if (::getuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
         const std::string out = f();
         size_t done = 0;
         while (done < out.size()) {
@@ -42,5 +46,26 @@ inline std::optional<std::string> AsNobody(const std::function<std::string()>& f
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     return out;
 }
+
+// The same for checks that answer what they found wrong ("" when nothing):
+// "ok", the checks' report, or why they could not run.
+inline std::string AsAnUnprivilegedUser(const std::function<std::string()>& checks) {
+    const std::optional<std::string> report = AsNobody(checks);
+    if (!report) return "could not run as an unprivileged user";
+    return report->empty() ? "ok" : *report;
+}
+
+// What another user can put first at a path that a program means to create:
+// a folder, a link, a file, a FIFO.
+struct Squatter {
+    const char* what;
+    void (*make)(const std::string& path);
+};
+inline constexpr Squatter kSquatters[] = {
+    {"a folder", [](const std::string& p) { ::mkdir(p.c_str(), 0755); }},
+    {"a link", [](const std::string& p) { [[maybe_unused]] int r = ::symlink("/", p.c_str()); }},
+    {"a file", [](const std::string& p) { ::close(::open(p.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644)); }},
+    {"a FIFO", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }},
+};
 
 }  // namespace volten::test

@@ -20,16 +20,12 @@
 #include "ui/Font.h"
 #include "ui/Guard.h"
 #include "ui/QuitWatch.h"
+#include "ui/Text.h"
 
 namespace volten {
 namespace {
 
-QString FromUtf8(const std::string& s) {
-    return QString::fromStdString(s);
-}
-QString FromUtf8(const char* s) {
-    return QString::fromUtf8(s);
-}
+using ui::Q;
 
 const QColor kFigure(0xc2, 0x3b, 0x16);
 const QColor kTimeFigure(0x1f, 0x5f, 0xbf);
@@ -156,9 +152,9 @@ void InstallClickLabelInterface() {
 
 // A figure's accessible name: the words painted before and after it on its row.
 QString FigureName(const art::FigureCaption& caption, const QString& figure, const QString& more = {}) {
-    QString before = FromUtf8(caption.before);
+    QString before = Q(caption.before);
     before.remove(QChar(0x2014));  // the painted dash leading to the figure
-    return before + ' ' + figure + ' ' + FromUtf8(caption.after) + more;
+    return before + ' ' + figure + ' ' + Q(caption.after) + more;
 }
 
 // Hints appear at once and stay for a minute.
@@ -286,7 +282,7 @@ TForm1::TForm1(MainState& state, TrayIcon& tray, Dialogs dialogs)
       tray_(tray),
       dialogs_(std::move(dialogs)) {
     setObjectName("TForm1");
-    setWindowTitle(FromUtf8(MainState::kCaption));
+    setWindowTitle(Q(MainState::kCaption));
     setWindowIcon(art::AppIcon());
     setFixedSize(231, 474);
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -356,8 +352,8 @@ void TForm1::BuildBanner() {
     for (const auto& b : buttons) {
         auto* rb = new PlanButton(TntImage6);
         rb->setGeometry(b.x, 82, 13, 13);
-        rb->setToolTip(FromUtf8(b.hint));
-        rb->setAccessibleName(FromUtf8(b.hint));
+        rb->setToolTip(Q(b.hint));
+        rb->setAccessibleName(Q(b.hint));
         rb->setCursor(Qt::PointingHandCursor);
         rb->setStyleSheet(
             "QRadioButton::indicator { width: 11px; height: 11px; border-radius: 6px;"
@@ -376,7 +372,7 @@ void TForm1::BuildBanner() {
 void TForm1::BuildDashboard() {
     Panel1 = new ArtPanel(this, art::PaintDashboard);
     Panel1->setGeometry(0, 111, 231, 341);
-    Panel1->setAccessibleName(FromUtf8(art::kDashboardTab));
+    Panel1->setAccessibleName(Q(art::kDashboardTab));
     const QFont tahoma = TahomaFigureFont();
     // Figures: the row's 14 pixels plus room for the underline, on the row's centre line.
     const QFont figure = FigureFont();
@@ -390,25 +386,25 @@ void TForm1::BuildDashboard() {
             auto* icon = MakeLabel(Panel1, 12, r.y - 1, 16, 16, font(), kCaption);
             icon->setPixmap(art::Picture(r.icon, QSize(16, 16), ratio));
         }
-        if (*r.caption.before) MakeCaption(Panel1, r.captionX, r.y, FromUtf8(r.caption.before), 12);
-        MakeCaption(Panel1, r.unitX, r.y, FromUtf8(r.caption.after), r.unitPixels);
+        if (*r.caption.before) MakeCaption(Panel1, r.captionX, r.y, Q(r.caption.before), 12);
+        MakeCaption(Panel1, r.unitX, r.y, Q(r.caption.after), r.unitPixels);
         const QRect& g = r.figureRect;
         const int style = static_cast<int>(r.style);
         this->*r.figure = MakeLabel(Panel1, g.x(), g.y(), g.width(), g.height(), *fonts[style], colors[style], r.align);
     }
     // The life figure grows to the left, up to the unit.
     prolongRight_ = lblProlongLifePercent->x() + QFontMetrics(figure).horizontalAdvance("24");
-    TntLabel5 = MakeHotspot(Panel1, 79, 2, 72, 23, FromUtf8(art::kSettingsTab), QAccessible::PageTab);
-    TntLabel5->setToolTip(FromUtf8(art::kSettingsTab));
+    TntLabel5 = MakeHotspot(Panel1, 79, 2, 72, 23, Q(art::kSettingsTab), QAccessible::PageTab);
+    TntLabel5->setToolTip(Q(art::kSettingsTab));
     TntLabel5->onClick = [this] { Guard([this] { TntLabel5Click(); }); };
 }
 
 void TForm1::BuildSettingsPanel() {
     Panel2 = new ArtPanel(this, art::PaintSettingsPanel);
     Panel2->setGeometry(240, 111, 231, 341);
-    Panel2->setAccessibleName(FromUtf8(art::kSettingsTab));
-    TntLabel6 = MakeHotspot(Panel2, 2, 2, 72, 22, FromUtf8(art::kDashboardTab), QAccessible::PageTab);
-    TntLabel6->setToolTip(FromUtf8(art::kDashboardTab));
+    Panel2->setAccessibleName(Q(art::kSettingsTab));
+    TntLabel6 = MakeHotspot(Panel2, 2, 2, 72, 22, Q(art::kDashboardTab), QAccessible::PageTab);
+    TntLabel6->setToolTip(Q(art::kDashboardTab));
     TntLabel6->onClick = [this] { Guard([this] { TntLabel6Click(); }); };
 
     QFont entryFont = art::UiFont(12, true);
@@ -436,20 +432,20 @@ void TForm1::BuildSettingsPanel() {
     // The entries' pictures are square tiles, 4 pixels smaller than their box's shorter side.
     const qreal ratio = devicePixelRatioF();
     for (const auto& e : entries) {
-        auto* caption = MakeHotspot(Panel2, e.x, e.y, 120, 16, FromUtf8(e.caption));
+        auto* caption = MakeHotspot(Panel2, e.x, e.y, 120, 16, Q(e.caption));
         caption->setFont(entryFont);
         QPalette pal = caption->palette();
         pal.setColor(QPalette::WindowText, kEntryGreen);
         caption->setPalette(pal);
-        caption->setText(FromUtf8(e.caption));
+        caption->setText(Q(e.caption));
         caption->adjustSize();
         auto click = e.click;
         caption->onClick = [this, click] { Guard([this, click] { (this->*click)(); }); };
         *e.entry = caption;
 
-        auto* icon = MakeHotspot(Panel2, e.iconRect.x(), e.iconRect.y(), e.iconRect.width(), e.iconRect.height(),
-                                 FromUtf8(e.caption));
-        icon->setToolTip(FromUtf8(e.caption));
+        auto* icon =
+            MakeHotspot(Panel2, e.iconRect.x(), e.iconRect.y(), e.iconRect.width(), e.iconRect.height(), Q(e.caption));
+        icon->setToolTip(Q(e.caption));
         const int side = std::min(e.iconRect.width(), e.iconRect.height()) - 4;
         icon->setPixmap(art::Picture(e.picture, QSize(side, side), ratio));
         icon->setAlignment(Qt::AlignCenter);
@@ -459,7 +455,7 @@ void TForm1::BuildSettingsPanel() {
         auto* d = MakeLabel(Panel2, 66, e.y + 17, 156, 28, art::UiFont(11), QColor(0x6b, 0x77, 0x6e),
                             Qt::AlignLeft | Qt::AlignTop);
         d->setWordWrap(true);
-        d->setText(FromUtf8(e.text));
+        d->setText(Q(e.text));
         *e.description = d;
     }
 }
@@ -467,8 +463,8 @@ void TForm1::BuildSettingsPanel() {
 void TForm1::BuildNoticeBar() {
     PanelAD = new ArtPanel(this, art::PaintNoticeBar);
     PanelAD->setGeometry(0, 453, 231, 21);
-    MakeLabel(PanelAD, 5, 3, 14, 14, art::UiFont(12, true), QColor(0x00, 0x99, 0x33))->setText(FromUtf8("※"));
-    lblAD = MakeHotspot(PanelAD, 21, 3, 201, 14, FromUtf8("公告"), QAccessible::Link);
+    MakeLabel(PanelAD, 5, 3, 14, 14, art::UiFont(12, true), QColor(0x00, 0x99, 0x33))->setText(Q("※"));
+    lblAD = MakeHotspot(PanelAD, 21, 3, 201, 14, Q("公告"), QAccessible::Link);
     // A notice's text is shown as it is, never as markup.
     lblAD->setTextFormat(Qt::PlainText);
     QFont f = art::UiFont(12);
@@ -485,8 +481,8 @@ void TForm1::BuildNoticeBar() {
 }
 
 void TForm1::FormCreate() {
-    QApplication::setApplicationName(FromUtf8(MainState::kTitle));
-    setWindowTitle(FromUtf8(MainState::kCaption));
+    QApplication::setApplicationName(Q(MainState::kTitle));
+    setWindowTitle(Q(MainState::kCaption));
     QApplication::setStyle(new HintStyle);
     auto* hintTime = new HintTime(this);
     for (QWidget* w : findChildren<QWidget*>())
@@ -498,37 +494,36 @@ void TForm1::FormCreate() {
 void TForm1::Refresh() {
     const MainView& v = state_.View();
     const MainViewText t = MainViewText::Of(v, state_.Locale());
-    lblCloseMonitor->setText(FromUtf8(t.lblCloseMonitor));
-    lblCloseWindows->setText(FromUtf8(t.lblCloseWindows));
-    lblColseSystemMode->setText(FromUtf8(t.lblColseSystemMode));
+    lblCloseMonitor->setText(Q(t.lblCloseMonitor));
+    lblCloseWindows->setText(Q(t.lblCloseWindows));
+    lblColseSystemMode->setText(Q(t.lblColseSystemMode));
     FitWidth(lblColseSystemMode);
-    lblWatt->setText(FromUtf8(t.lblWatt));
-    lblMoney->setText(FromUtf8(t.lblMoney));
-    lblPower->setText(FromUtf8(t.lblPower));
+    lblWatt->setText(Q(t.lblWatt));
+    lblMoney->setText(Q(t.lblMoney));
+    lblPower->setText(Q(t.lblPower));
     FitWidth(lblPower);
-    lblOptimizePower->setText(FromUtf8(t.lblOptimizePower));
+    lblOptimizePower->setText(Q(t.lblOptimizePower));
     FitWidth(lblOptimizePower);
-    lblProlongLifePercent->setText(FromUtf8(t.lblProlongLifePercent));
+    lblProlongLifePercent->setText(Q(t.lblProlongLifePercent));
     FitWidth(lblProlongLifePercent);
     lblProlongLifePercent->move(prolongRight_ - lblProlongLifePercent->width(), lblProlongLifePercent->y());
-    lblOil->setText(FromUtf8(t.lblOil));
-    lblCO2->setText(FromUtf8(t.lblCO2));
+    lblOil->setText(Q(t.lblOil));
+    lblCO2->setText(Q(t.lblCO2));
     // The figures' names carry the words around them; the final time's row reads as one.
     for (const DashboardRow& r : kDashboardRows)
         (this->*r.figure)->setAccessibleName(FigureName(r.caption, (this->*r.figure)->text()));
     const QString finalRow = FigureName(art::kFinalTimeCaption, lblCloseWindows->text(),
-                                        lblColseSystemMode->text() + FromUtf8(art::kFinalModeCaption.after));
+                                        lblColseSystemMode->text() + Q(art::kFinalModeCaption.after));
     lblCloseWindows->setAccessibleName(finalRow);
     lblColseSystemMode->setAccessibleName(finalRow);
     // Cut to what the line shows; the address it opens is the hint, shown as text.
-    lblAD->setText(lblAD->fontMetrics().elidedText(FromUtf8(t.lblAD), Qt::ElideRight, lblAD->width()));
+    lblAD->setText(lblAD->fontMetrics().elidedText(Q(t.lblAD), Qt::ElideRight, lblAD->width()));
     lblAD->setToolTip(
         v.noticeAddress.empty()
             ? QString()
-            : QStringLiteral("<p style='white-space:pre'>%1</p>").arg(FromUtf8(v.noticeAddress).toHtmlEscaped()));
+            : QStringLiteral("<p style='white-space:pre'>%1</p>").arg(Q(v.noticeAddress).toHtmlEscaped()));
     // Assistive tools read the whole notice and its address.
-    lblAD->setAccessibleDescription(v.noticeAddress.empty() ? FromUtf8(t.lblAD)
-                                                            : FromUtf8(t.lblAD) + ' ' + FromUtf8(v.noticeAddress));
+    lblAD->setAccessibleDescription(v.noticeAddress.empty() ? Q(t.lblAD) : Q(t.lblAD) + ' ' + Q(v.noticeAddress));
 
     QRadioButton* buttons[] = {rbBest, rbMiddle, rbLess, rbUseDefined};
     for (int i = 0; i < 4; ++i) {

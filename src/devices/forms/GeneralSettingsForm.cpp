@@ -15,9 +15,7 @@ namespace volten {
 
 namespace {
 
-QString FromUtf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
+using ui::Q;
 
 template <class W>
 W* Named(W* w, const char* name, const QString& accessible) {
@@ -77,8 +75,8 @@ double PriceSpinBox::valueFromText(const QString& text) const {
 QString PriceSpinBox::textFromValue(double value) const {
     // Cents as "0.60"; finer prices with the decimals they have.
     const double cents = value * 100;
-    if (std::abs(cents - std::round(cents)) < 1e-6) return FromUtf8(FormatFixed(value, 2, locale_));
-    return FromUtf8(FloatToStr(value, locale_));
+    if (std::abs(cents - std::round(cents)) < 1e-6) return Q(FormatFixed(value, 2, locale_));
+    return Q(FloatToStr(value, locale_));
 }
 
 TForm2::TForm2(GeneralSettings& rules, const LocaleConventions& locale,
@@ -138,9 +136,9 @@ TForm2::TForm2(GeneralSettings& rules, const LocaleConventions& locale,
         const QString caption = QString::fromUtf8(rows[i].caption);
         if (rows[i].name) {
             Label(power, caption, 10, y, 56, 22);
-            QLabel* name = Label(power, FromUtf8(*names[i]), 66, y, 258, 22);
+            QLabel* name = Label(power, Q(*names[i]), 66, y, 258, 22);
             name->setObjectName(rows[i].nameName);
-            name->setAccessibleName(caption + FromUtf8(*names[i]));
+            name->setAccessibleName(caption + Q(*names[i]));
             name->setToolTip(ui::PlainTip(*names[i]));
             *rows[i].name = name;
         } else {
@@ -152,7 +150,7 @@ TForm2::TForm2(GeneralSettings& rules, const LocaleConventions& locale,
         *rows[i].box = box;
         ratingBoxes_[i] = box;
     }
-    lblPower = Label(power, FromUtf8(rules_.lblPower), 10, 40 + 26 * 7 + 6, 386, 22);
+    lblPower = Label(power, Q(rules_.lblPower), 10, 40 + 26 * 7 + 6, 386, 22);
     lblPower->setObjectName("lblPower");
     lblPower->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -202,7 +200,7 @@ TForm2::TForm2(GeneralSettings& rules, const LocaleConventions& locale,
     for (int i = 0; i < GeneralSettings::kRatingCount; ++i) {
         connect(ratingBoxes_[i], &QSpinBox::valueChanged, this, [this, i](int v) {
             rules_.SpinEditCPUChange(i, v);
-            lblPower->setText(FromUtf8(rules_.lblPower));
+            lblPower->setText(Q(rules_.lblPower));
         });
     }
     connect(TntButton1, &QPushButton::clicked, this, [this] { TntButton1Click(); });

@@ -24,9 +24,7 @@
 namespace volten {
 namespace {
 
-QString Q(const char* s) {
-    return QString::fromUtf8(s);
-}
+using ui::Q;
 
 // A control a person reads or clicks: its name for the program and for
 // assistive tools (and the tests).

@@ -12,14 +12,13 @@
 
 #include "screen/Brightness.h"
 #include "ui/Font.h"
+#include "ui/Text.h"
 
 namespace volten {
 
 namespace {
 
-QString FromUtf8(const char* s) {
-    return QString::fromUtf8(s);
-}
+using ui::Q;
 
 }  // namespace
 
@@ -30,19 +29,18 @@ QFont BrightnessFormFont(const QLocale& locale) {
 TForm3::TForm3(Gamma& gamma, IniFile& settings, QWidget* parent)
     : QDialog(parent), rules_(std::make_unique<BrightnessDialog>(gamma, settings)) {
     setObjectName("TForm3");
-    setWindowTitle(FromUtf8("屏幕省电设置"));
+    setWindowTitle(Q("屏幕省电设置"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(BrightnessFormFont(QLocale::system()));
     setFixedSize(330, 176);
 
-    TntLabel1 =
-        new QLabel(FromUtf8("合理的设置屏幕亮度，不仅可以节约电能，延长显示器寿命，而且还可以保护眼睛的视力。"), this);
+    TntLabel1 = new QLabel(Q("合理的设置屏幕亮度，不仅可以节约电能，延长显示器寿命，而且还可以保护眼睛的视力。"), this);
     TntLabel1->setWordWrap(true);
     TntLabel1->setGeometry(14, 10, 302, 40);
     TntLabel1->setAccessibleName(TntLabel1->text());
 
-    TntGroupBox1 = new QGroupBox(FromUtf8("屏幕亮度："), this);
+    TntGroupBox1 = new QGroupBox(Q("屏幕亮度："), this);
     TntGroupBox1->setGeometry(12, 56, 306, 66);
     TntGroupBox1->setAccessibleName(TntGroupBox1->title());
 
@@ -52,15 +50,15 @@ TForm3::TForm3(Gamma& gamma, IniFile& settings, QWidget* parent)
     TntTrackBar1->setPageStep(5);
     TntTrackBar1->setTickInterval(5);
     TntTrackBar1->setTickPosition(QSlider::NoTicks);
-    TntTrackBar1->setAccessibleName(FromUtf8("屏幕亮度"));
+    TntTrackBar1->setAccessibleName(Q("屏幕亮度"));
     connect(TntTrackBar1, &QSlider::valueChanged, this, [this](int position) { rules_->SetTntTrackBar1(position); });
 
-    TntBitBtn12 = new QPushButton(FromUtf8("默认"), TntGroupBox1);
+    TntBitBtn12 = new QPushButton(Q("默认"), TntGroupBox1);
     TntBitBtn12->setGeometry(222, 24, 72, 28);
     TntBitBtn12->setAccessibleName(TntBitBtn12->text());
     connect(TntBitBtn12, &QPushButton::clicked, this, [this] { rules_->TntBitBtn12Click(); });
 
-    TntButton1 = new QPushButton(FromUtf8("确定"), this);
+    TntButton1 = new QPushButton(Q("确定"), this);
     TntButton1->setGeometry(238, 136, 80, 28);
     TntButton1->setDefault(true);
     TntButton1->setAccessibleName(TntButton1->text());

@@ -12,12 +12,12 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "ui/Text.h"
+
 namespace volten {
 
 namespace {
-QString Q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
+using ui::Q;
 }  // namespace
 
 TForm9::TForm9(TimerService& timers, IdleTime& idle, QWidget* parent)

@@ -25,17 +25,13 @@
 #include "ui/Font.h"
 #include "ui/Guard.h"
 #include "ui/QuitWatch.h"
+#include "ui/Text.h"
 
 namespace volten {
 
 namespace {
 
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-QString Q(const char* s) {
-    return QString::fromUtf8(s);
-}
+using ui::Q;
 
 // Where the list group lies over the editing controls, and the window's size.
 constexpr int kWidth = 470;
@@ -52,7 +48,6 @@ constexpr int kMinContentWidth = 80;
 constexpr int kTimeColumnWidth = 100;
 
 constexpr const char* kDatePickerDesignPattern = "yyyy年M月d日 H:mm";
-
 
 QPushButton* Button(QWidget* parent, const char* text, const QRect& r) {
     auto* b = new QPushButton(Q(text), parent);
