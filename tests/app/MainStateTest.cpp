@@ -10,6 +10,7 @@
 #include "core/VirtualTime.h"
 #include "screen/Brightness.h"
 #include "support/FixedPowerStatus.h"
+#include "support/RecordingGamma.h"
 #include "support/RecordingReminder.h"
 #include "support/RecordingUi.h"
 #include "support/ScriptedDevices.h"
@@ -17,17 +18,6 @@
 
 namespace volten {
 namespace {
-
-// A screen that keeps the last ramp applied.
-struct StoredGamma : Gamma {
-    void SetGammaRamp(const GammaRamp& r) override {
-        ramp = r;
-        ++sets;
-    }
-    std::optional<GammaRamp> GetGammaRamp() override { return ramp; }
-    std::optional<GammaRamp> ramp;
-    int sets = 0;
-};
 
 // The main window's label texts for the state's view.
 MainViewText Text(const MainState& s) {
@@ -39,7 +29,7 @@ struct MainFixture : ::testing::Test {
     VirtualTime loop{EncodeDateTime({2026, 12, 12, 8, 0, 0, 0})};
     test::RecordingUi ui;
     test::FixedPowerStatus powerStatus;
-    StoredGamma gamma;
+    test::RecordingGamma gamma;
 
     std::unique_ptr<MainState> Start() {
         Platform platform;
@@ -342,10 +332,10 @@ TEST_F(MainFixture, StoredBrightnessIsAppliedClampedAtStartAndDimLevelsAreCredit
         SCOPED_TRACE(c.monitor);
         test::WriteFile(dir.File("config.dll"), std::string("[Monitor]\r\n") + c.monitor + "\r\n");
         powerStatus.battery = c.battery;
-        gamma = StoredGamma{};
+        gamma = test::RecordingGamma{};
         auto s = Start();
         EXPECT_EQ(s->screen->Brightness, c.brightness);
-        EXPECT_EQ(gamma.sets, 1);
+        EXPECT_EQ(gamma.applied.size(), 1u);
         EXPECT_EQ(gamma.ramp, BrightnessRamp(c.applied));
         loop.Advance(599999);
         EXPECT_EQ(s->savings.totalPower, 0);

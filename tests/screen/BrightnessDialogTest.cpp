@@ -7,30 +7,16 @@
 
 #include "screen/Brightness.h"
 #include "screen/BrightnessDialog.h"
+#include "support/RecordingGamma.h"
 #include "support/TempDir.h"
 
 namespace volten {
 namespace {
 
-// A screen that keeps every ramp applied; unreadable ones answer nothing.
-struct Screen : Gamma {
-    void SetGammaRamp(const GammaRamp& r) override {
-        ramp = r;
-        applied.push_back(BrightnessOfRamp(r));
-    }
-    std::optional<GammaRamp> GetGammaRamp() override {
-        if (!readable) return std::nullopt;
-        return ramp;
-    }
-    bool readable = true;
-    std::optional<GammaRamp> ramp;
-    std::vector<int> applied;  // the level of each ramp applied
-};
-
 struct Fixture {
     test::TempDir dir;
     IniFile settings{dir.File("config.dll")};
-    Screen screen;
+    test::RecordingGamma screen;
     BrightnessDialog d{screen, settings};
     int changes = 0;
     Fixture() {

@@ -7,6 +7,7 @@
 #include "hardware/Platform.h"
 #include "hardware/ResampleRamp.h"
 #include "screen/Brightness.h"
+#include "support/RecordingGamma.h"
 
 namespace volten {
 namespace {
@@ -66,15 +67,8 @@ TEST(Brightness, EveryLevelReadsBackTheSameOnEveryGammaSize) {
     }
 }
 
-// A screen that keeps the last ramp set, or one that cannot be read.
-struct StoredGamma : Gamma {
-    void SetGammaRamp(const GammaRamp& r) override { ramp = r; }
-    std::optional<GammaRamp> GetGammaRamp() override { return ramp; }
-    std::optional<GammaRamp> ramp;
-};
-
 TEST(Brightness, SetAndGetScreenBrightness) {
-    StoredGamma screen;
+    test::RecordingGamma screen;
     EXPECT_EQ(GetScreenBrightness(screen), std::nullopt) << "nothing to read";
     SetScreenBrightness(screen, 77);
     EXPECT_EQ(screen.ramp, BrightnessRamp(77));

@@ -14,6 +14,7 @@
 
 #include "screen/Brightness.h"
 #include "screen/forms/BrightnessForm.h"
+#include "support/RecordingGamma.h"
 #include "support/TempDir.h"
 
 namespace volten {
@@ -30,26 +31,11 @@ QApplication& App() {
     return *app;
 }
 
-// A screen that keeps every ramp applied; unreadable ones answer nothing.
-struct Screen : Gamma {
-    void SetGammaRamp(const GammaRamp& r) override {
-        ramp = r;
-        applied.push_back(BrightnessOfRamp(r));
-    }
-    std::optional<GammaRamp> GetGammaRamp() override {
-        if (!readable) return std::nullopt;
-        return ramp;
-    }
-    bool readable = true;
-    std::optional<GammaRamp> ramp;
-    std::vector<int> applied;  // the level of each ramp applied
-};
-
 struct Fixture {
     QApplication& app = App();
     test::TempDir dir;
     IniFile settings{dir.File("config.dll")};
-    Screen screen;
+    test::RecordingGamma screen;
     int Stored() const { return settings.ReadInteger("Monitor", "Brightness", -999); }
 };
 
