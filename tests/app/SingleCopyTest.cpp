@@ -140,11 +140,15 @@ TEST(SingleCopy, AsAnUnprivilegedUserANameHeldByAnotherUserIsSaidAndTheProgramRu
                          "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups", exe},
                         env);
     std::string box;
-    ASSERT_TRUE(test::WaitFor([&] {
-        for (const auto& id : WindowsOf(desktop, program.Pid()))
-            if (TitleOf(desktop, box = id).find("沃腾星 - 重复运行") != std::string::npos) return true;
-        return false;
-    })) << "nothing said";
+    // A first start as a new user may build its font caches first: a generous deadline.
+    ASSERT_TRUE(test::WaitFor(
+        [&] {
+            for (const auto& id : WindowsOf(desktop, program.Pid()))
+                if (TitleOf(desktop, box = id).find("沃腾星 - 重复运行") != std::string::npos) return true;
+            return false;
+        },
+        std::chrono::seconds(60)))
+        << "nothing said";
     EXPECT_FALSE(test::ReadFile(dir.File("config.dll")).find("LeaveTime=") != std::string::npos)
         << "the start-up waits for the box";
     test::Child({"xdotool", "windowfocus", "--sync", box, "key", "Return"}, desktop.Env()).Wait(20000);
