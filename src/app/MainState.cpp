@@ -1,6 +1,8 @@
 #include "app/MainState.h"
 
 #include <exception>
+#include <stdexcept>
+#include <utility>
 
 #include "app/TrayRules.h"
 #include "config/DataDir.h"
@@ -222,6 +224,30 @@ EnergyPlanPorts MainState::EnergyPlanDialog() {
 
 int MainState::CurrentPlan() const {
     return plans.PlanIndex;
+}
+
+const Timer& MainState::TimerOf(std::string_view name) const {
+    const std::pair<std::string_view, const std::unique_ptr<Timer>*> timers[] = {
+        {"TimerLeaveTask", &TimerLeaveTask},
+        {"TimerSaveOptimizePower", &TimerSaveOptimizePower},
+        {"TimerMonitorBrightness", &TimerMonitorBrightness},
+        {"TimerAD", &TimerAD},
+        {"TimerShowAD", &TimerShowAD},
+        {"TimerUpdate", &TimerUpdate},
+        {"TimerCloseWindowCalculate", &TimerCloseWindowCalculate},
+        {"TimerStandByWindowCalculate", &TimerStandByWindowCalculate},
+    };
+    for (const auto& [n, timer] : timers)
+        if (n == name) return **timer;
+    throw std::out_of_range("no main window timer " + std::string(name));
+}
+
+BrightnessDialogPorts MainState::BrightnessDialog() {
+    return {*ports_.platform.gamma, settings};
+}
+
+TaskEditorPorts MainState::TaskEditorDialog() {
+    return {tasks.File().Path(), ports_.clock, ports_.prompts, tasks.File().Locale(), {}};
 }
 
 void MainState::AfterGeneralSettingsDialog() {

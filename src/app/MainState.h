@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "config/IniFile.h"
 #include "core/Clock.h"
@@ -22,8 +23,10 @@
 #include "online/OnlineNotices.h"
 #include "online/UpdateCheck.h"
 #include "power/Savings.h"
+#include "screen/BrightnessDialog.h"
 #include "screen/ScreenBrightness.h"
 #include "tasks/ReminderPrompt.h"
+#include "tasks/TaskEditor.h"
 #include "tasks/TaskScheduler.h"
 
 namespace volten {
@@ -107,6 +110,12 @@ public:
     // the plan it opens on.
     EnergyPlanPorts EnergyPlanDialog();
     int CurrentPlan() const;
+    // What the brightness dialog works on: the screen's gamma ramp and the
+    // settings file.
+    BrightnessDialogPorts BrightnessDialog();
+    // What the task list editor works on: Task.dat, the clock, the prompts and
+    // the number conventions.
+    TaskEditorPorts TaskEditorDialog();
     // The main window's refresh after a settings dialog has closed.
     void AfterGeneralSettingsDialog();  // the total power rating and the optimized power
     // The plan the energy plan dialog confirmed becomes PlanIndex; its button,
@@ -131,6 +140,30 @@ public:
     bool ConfirmQuit();
     // Shows an error a window's handler met.
     void ShowError(const std::string& text);
+
+    // The parts, read by the program's wiring and by tests; a window reaches
+    // them through the verbs and View() only.
+    bool TrayHidden() const { return NoTray; }  // [Options] NoTray
+    const LeaveFlags& LeaveState() const { return leaveFlags; }
+    const LeaveSettings& Leave() const { return leave; }
+    const EnergyPlans& Plans() const { return plans; }
+    const DeviceKinds& Devices() const { return devices; }
+    const TaskScheduler& Tasks() const { return tasks; }
+    const ScreenBrightness& Screen() const { return *screen; }
+    // One of the main window's timers by its name ("TimerLeaveTask" ...
+    // "TimerStandByWindowCalculate"); throws std::out_of_range for another name.
+    const Timer& TimerOf(std::string_view name) const;
+    // The parts other rules write to as well: the settings file (every dialog
+    // stores into it), the savings account (the leave state, the device kinds
+    // and the screen credit it), the notice line's and the update check's
+    // downloads.
+    IniFile& Settings() { return settings; }
+    Savings& Account() { return savings; }
+    OnlineNotices& Notices() { return *notices; }
+    UpdateCheck& Update() { return *update; }
+
+private:
+    void CreateTimers();
 
     // [Options]
     bool NoTray = false;
@@ -164,9 +197,6 @@ public:
     std::unique_ptr<ScreenBrightness> screen;
     std::unique_ptr<OnlineNotices> notices;
     std::unique_ptr<UpdateCheck> update;
-
-private:
-    void CreateTimers();
 
     // The shutdown marker's text as read at start, and whether its booking waits
     // for a store before the marker may go.

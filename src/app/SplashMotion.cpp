@@ -26,4 +26,16 @@ std::vector<WindowBounds> ShrinkSteps(const WindowBounds& start, const SplashTar
     return steps;
 }
 
+SplashWindow::SplashWindow(TimerService& timers, std::function<void()> closeAnimated) {
+    timer1_ = timers.CreateTimer("TForm8.Timer1", 2000, true, [this, closeAnimated = std::move(closeAnimated)] {
+        timer1_->SetEnabled(false);
+        if (closeAnimated) closeAnimated();
+    });
+}
+
+void SplashWindow::MakeAboutBox() {
+    timer1_->SetEnabled(false);
+    captionShown_ = true;
+}
+
 }  // namespace volten

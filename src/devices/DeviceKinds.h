@@ -67,6 +67,7 @@ public:
     const DeviceKindState& State(DeviceKind kind) const override { return states_[kind]; }
     bool SetDeviceKindState(DeviceKind kind, DeviceAction action) override;
     Timer& KindTimer(DeviceKind kind) override { return *timers_[kind]; }
+    const Timer& KindTimer(DeviceKind kind) const { return *timers_[kind]; }
 
     // The start-up scan: Present, UserDisabled (the last device of a kind
     // decides) and the two names.

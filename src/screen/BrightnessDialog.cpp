@@ -7,7 +7,7 @@
 
 namespace volten {
 
-BrightnessDialog::BrightnessDialog(Gamma& gamma, IniFile& settings) : gamma_(gamma), settings_(settings) {}
+BrightnessDialog::BrightnessDialog(BrightnessDialogPorts ports) : gamma_(ports.gamma), settings_(ports.settings) {}
 
 void BrightnessDialog::FormCreate() {
     SetTntTrackBar1(GetScreenBrightness(gamma_).value_or(LoadMonitorSettings(settings_).Brightness));

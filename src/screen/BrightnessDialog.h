@@ -11,10 +11,16 @@
 
 namespace volten {
 
+// What the brightness dialog works on: gamma carries the level to the screen;
+// settings receives it when the dialog closes.
+struct BrightnessDialogPorts {
+    Gamma& gamma;
+    IniFile& settings;
+};
+
 class BrightnessDialog {
 public:
-    // gamma carries the level to the screen; settings receives it when the dialog closes.
-    BrightnessDialog(Gamma& gamma, IniFile& settings);
+    explicit BrightnessDialog(BrightnessDialogPorts ports);
 
     // What the dialog shows; as designed until FormCreate fills it.
     int TntTrackBar1 = 1;          // the track bar's position, the level shown: 0 ... 256

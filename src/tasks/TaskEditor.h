@@ -5,6 +5,7 @@
 // when the editor closes. The window shows the rows and asks these for every
 // change; messages go through Prompts.
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,18 @@
 #include "tasks/TaskFile.h"
 
 namespace volten {
+
+// What the task list editor works on: Task.dat, the clock new tasks start
+// from, the prompts, the number conventions, and the file chooser.
+struct TaskEditorPorts {
+    std::string taskFilePath;
+    Clock& clock;
+    Prompts& prompts;
+    LocaleConventions locale = LocaleConventions::ZhCn();
+    // TntOpenDialog1: answers the chosen file's full name, or "" when none was
+    // chosen; none given: the window's own file dialog.
+    std::function<std::string()> chooseFile;
+};
 
 // One row of the list: its check box, the four cells shown and the raw texts
 // the section is written back from.

@@ -37,18 +37,18 @@ TEST(MainStateLeave, TickFollowsTheSettingsFileAndBooksTheSleep) {
     // tick came at the next whole second: 61000 and 106000).
     loop.Advance(61000);
     EXPECT_EQ(lockedAt, std::vector<std::int64_t>{60001});
-    EXPECT_TRUE(state.leaveFlags.InLeave);
+    EXPECT_TRUE(state.LeaveState().InLeave);
     loop.Advance(60000);  // countdown at 105001, standby 15 s later
     ASSERT_EQ(countdown.History().size(), 1u);
     EXPECT_EQ(countdown.History()[0].shownAtMs, 105001);
     EXPECT_EQ(power.codes, std::vector<int>{paStandby});
-    EXPECT_TRUE(state.settings.ValueExists("Calculate", "StandbyWindowTime"));
+    EXPECT_TRUE(state.Settings().ValueExists("Calculate", "StandbyWindowTime"));
 
     loop.Jump(600000);
     idle.lastInputMs = loop.ElapsedMs();
     loop.Advance(6000);
-    EXPECT_FALSE(state.leaveFlags.InLeave);
-    EXPECT_FALSE(state.settings.SectionExists("Calculate"));
+    EXPECT_FALSE(state.LeaveState().InLeave);
+    EXPECT_FALSE(state.Settings().SectionExists("Calculate"));
     ASSERT_EQ(ui.balloons.size(), 1u);
     EXPECT_NE(ui.balloons[0].second.find("待机(或休眠)"), std::string::npos);
     EXPECT_TRUE(ui.errors.empty());

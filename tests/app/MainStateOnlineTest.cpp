@@ -81,14 +81,14 @@ TEST_F(OnlineFixture, TheListIsFetchedTenSecondsInAndItsNoticesShownInTurn) {
     loop.Advance(9999);
     EXPECT_EQ(server.Requests().size(), 0u);
     loop.Advance(1);
-    ASSERT_TRUE(Settle(s->notices->HTTPGet1()));
+    ASSERT_TRUE(Settle(s->Notices().HTTPGet1()));
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].line, "GET /AD/list.txt HTTP/1.0");
     EXPECT_NE(std::find(requests[0].headers.begin(), requests[0].headers.end(), "Accept: */*"),
               requests[0].headers.end());
-    EXPECT_TRUE(s->TimerShowAD->Enabled());
-    EXPECT_FALSE(s->TimerAD->Enabled());
+    EXPECT_TRUE(s->TimerOf("TimerShowAD").Enabled());
+    EXPECT_FALSE(s->TimerOf("TimerAD").Enabled());
 
     using N = std::pair<std::string, std::string>;
     const std::vector<N> rotation = {{"关机省电", "http://b.example/b?x=1"},
@@ -121,8 +121,8 @@ TEST_F(OnlineFixture, OddListsShowWhatTheirLinesSay) {
         server.Serve("/AD/list.txt", c.list);
         auto s = Start();
         loop.Advance(10000);
-        ASSERT_TRUE(Settle(s->notices->HTTPGet1())) << c.name;
-        ASSERT_TRUE(s->TimerShowAD->Enabled()) << c.name;
+        ASSERT_TRUE(Settle(s->Notices().HTTPGet1())) << c.name;
+        ASSERT_TRUE(s->TimerOf("TimerShowAD").Enabled()) << c.name;
         for (const auto& want : c.shown) EXPECT_EQ(NextNotice(loop, *s), want) << c.name;
     }
 }
@@ -141,9 +141,9 @@ TEST_F(OnlineFixture, AnythingButAListIsIgnoredAndFetchedAgainTenMinutesLater) {
         if (c.list) own.Serve("/AD/list.txt", *c.list);
         auto s = Start(own.Base());
         loop.Advance(10000);
-        ASSERT_TRUE(Settle(s->notices->HTTPGet1())) << c.name;
-        EXPECT_FALSE(s->TimerShowAD->Enabled()) << c.name;
-        EXPECT_TRUE(s->TimerAD->Enabled()) << c.name;
+        ASSERT_TRUE(Settle(s->Notices().HTTPGet1())) << c.name;
+        EXPECT_FALSE(s->TimerOf("TimerShowAD").Enabled()) << c.name;
+        EXPECT_TRUE(s->TimerOf("TimerAD").Enabled()) << c.name;
         loop.Advance(60000);
         EXPECT_EQ(s->View().notice, kWelcome) << c.name;
         EXPECT_EQ(RequestsFor(own, "/AD/list.txt"), 1u) << c.name;
@@ -153,8 +153,8 @@ TEST_F(OnlineFixture, AnythingButAListIsIgnoredAndFetchedAgainTenMinutesLater) {
         EXPECT_EQ(RequestsFor(own, "/AD/list.txt"), 1u) << c.name;
         loop.Advance(1);
         ASSERT_TRUE(test::WaitFor([&] { return RequestsFor(own, "/AD/list.txt") == 2; })) << c.name;
-        ASSERT_TRUE(Settle(s->notices->HTTPGet1())) << c.name;
-        EXPECT_TRUE(s->TimerShowAD->Enabled()) << c.name;
+        ASSERT_TRUE(Settle(s->Notices().HTTPGet1())) << c.name;
+        EXPECT_TRUE(s->TimerOf("TimerShowAD").Enabled()) << c.name;
         EXPECT_EQ(NextNotice(loop, *s), std::make_pair(std::string("A"), std::string("http://a/"))) << c.name;
     }
 }
@@ -171,7 +171,7 @@ TEST_F(OnlineFixture, OnlyWebAddressesOfNoticesAreOpened) {
     EXPECT_EQ(shell.targets, std::vector<std::string>{server.Base()});
     shell.targets.clear();
     loop.Advance(10000);
-    ASSERT_TRUE(Settle(s->notices->HTTPGet1()));
+    ASSERT_TRUE(Settle(s->Notices().HTTPGet1()));
     std::vector<std::string> shown;
     for (int i = 0; i < 4; ++i) {
         shown.push_back(NextNotice(loop, *s).second);
@@ -221,11 +221,11 @@ TEST_F(OnlineFixture, TheUpdateCheckShowsItsBoxesTheAutomaticOneOnlyTheNewerVers
             loop.Advance(59999);
             EXPECT_EQ(RequestsFor(own, "/update.txt"), 0u) << c.name;
             loop.Advance(1);
-            EXPECT_FALSE(s->TimerUpdate->Enabled()) << c.name;
+            EXPECT_FALSE(s->TimerOf("TimerUpdate").Enabled()) << c.name;
         } else {
             s->menuUpdateClick();
         }
-        ASSERT_TRUE(Settle(s->update->HTTPGetUpdate())) << c.name;
+        ASSERT_TRUE(Settle(s->Update().HTTPGetUpdate())) << c.name;
         std::vector<Box> boxes;
         for (std::size_t i = 0; i < ui.boxes.size(); ++i) {
             boxes.push_back({ui.boxes[i].text, ui.boxes[i].style});
@@ -241,7 +241,7 @@ TEST_F(OnlineFixture, YesToTheNewerVersionOpensTheProductWebSite) {
     auto s = Start();
     ui.answer = mb::kIdYes;
     s->menuUpdateClick();
-    ASSERT_TRUE(Settle(s->update->HTTPGetUpdate()));
+    ASSERT_TRUE(Settle(s->Update().HTTPGetUpdate()));
     EXPECT_EQ(ui.BoxTexts(), std::vector<std::string>{kNewerVersionText});
     EXPECT_EQ(shell.targets, std::vector<std::string>{server.Base()});
 }
@@ -250,15 +250,15 @@ TEST_F(OnlineFixture, AFailedAutomaticCheckKeepsItsMarkUntilTheNextReply) {
     server.Serve("/update.txt", std::string(2048, '1'));  // too large: the automatic check fails
     auto s = Start();
     loop.Advance(60000);
-    ASSERT_TRUE(Settle(s->update->HTTPGetUpdate()));
-    EXPECT_EQ(s->TimerUpdate->tag, 1);
+    ASSERT_TRUE(Settle(s->Update().HTTPGetUpdate()));
+    EXPECT_EQ(s->TimerOf("TimerUpdate").tag, 1);
     server.Serve("/update.txt", "20081203");
     s->menuUpdateClick();  // answered quietly, as the automatic check would be
-    ASSERT_TRUE(Settle(s->update->HTTPGetUpdate()));
+    ASSERT_TRUE(Settle(s->Update().HTTPGetUpdate()));
     EXPECT_TRUE(ui.boxes.empty());
-    EXPECT_EQ(s->TimerUpdate->tag, 0);
+    EXPECT_EQ(s->TimerOf("TimerUpdate").tag, 0);
     s->menuUpdateClick();
-    ASSERT_TRUE(Settle(s->update->HTTPGetUpdate()));
+    ASSERT_TRUE(Settle(s->Update().HTTPGetUpdate()));
     EXPECT_EQ(ui.BoxTexts(), std::vector<std::string>{kUpToDateText});
 }
 
@@ -271,7 +271,7 @@ TEST_F(OnlineFixture, APickWhileTheUpdateFileIsStillComingDoesNothing) {
     s->menuUpdateClick();
     s->menuUpdateClick();
     server.Release("/update.txt");
-    ASSERT_TRUE(Settle(s->update->HTTPGetUpdate()));
+    ASSERT_TRUE(Settle(s->Update().HTTPGetUpdate()));
     EXPECT_EQ(ui.BoxTexts(), std::vector<std::string>{kUpToDateText});
     EXPECT_EQ(RequestsFor("/update.txt"), 1u);
 }
@@ -280,12 +280,12 @@ TEST_F(OnlineFixture, WithoutAServerNothingIsShownAndTheListIsTriedAgain) {
     auto s = Start("http://127.0.0.1:9");  // nobody listens there
     s->menuUpdateClick();
     loop.Advance(10000);
-    ASSERT_TRUE(Settle(s->update->HTTPGetUpdate()));
-    ASSERT_TRUE(Settle(s->notices->HTTPGet1()));
+    ASSERT_TRUE(Settle(s->Update().HTTPGetUpdate()));
+    ASSERT_TRUE(Settle(s->Notices().HTTPGet1()));
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(s->View().notice, kWelcome);
-    EXPECT_TRUE(s->TimerAD->Enabled());
-    EXPECT_EQ(s->TimerAD->Interval(), 600000);
+    EXPECT_TRUE(s->TimerOf("TimerAD").Enabled());
+    EXPECT_EQ(s->TimerOf("TimerAD").Interval(), 600000);
 }
 
 // The program ends (QApplication::quit, as a SIGTERM does) while the question of
@@ -311,9 +311,9 @@ TEST_F(OnlineFixture, EndingTheProgramUnderTheNewerVersionQuestionOpensNothing) 
     deadline.start(60000);
     QApplication::exec();
     EXPECT_EQ(seen, QString::fromUtf8("版本更新"));
-    EXPECT_FALSE(s->update->HTTPGetUpdate().Running());
+    EXPECT_FALSE(s->Update().HTTPGetUpdate().Running());
     EXPECT_TRUE(shell.targets.empty());
-    EXPECT_EQ(s->TimerUpdate->tag, 0);
+    EXPECT_EQ(s->TimerOf("TimerUpdate").tag, 0);
 }
 
 }  // namespace

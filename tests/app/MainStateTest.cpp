@@ -83,42 +83,42 @@ TEST_F(MainFixture, FirstStartWritesTheUserDefinedPlanAndShowsDefaults) {
     const MainViewText text = Text(*s);
     for (const auto* label : {&text.lblWatt, &text.lblMoney, &text.lblOil, &text.lblCO2}) EXPECT_EQ(*label, "0.0000");
     EXPECT_EQ(s->View().checkedPlan, epUserDefined);
-    EXPECT_EQ(s->plans.PlanIndex, epUserDefined);
+    EXPECT_EQ(s->Plans().PlanIndex, epUserDefined);
     EXPECT_EQ(Text(*s).lblPower, "250");
     EXPECT_EQ(Text(*s).lblOptimizePower, "204");
     EXPECT_EQ(Text(*s).lblProlongLifePercent, "19.20");
-    EXPECT_EQ(s->leave.ColseSystemMode, 0);
+    EXPECT_EQ(s->Leave().ColseSystemMode, 0);
 }
 
 TEST_F(MainFixture, TimersExistWithTheirIntervalsAndInitialStates) {
     auto s = Start();
     struct Row {
-        Timer* timer;
+        const Timer* timer;
         int interval;
         bool enabled;
     } rows[] = {
-        {s->TimerLeaveTask.get(), 1000, true},
-        {s->TimerSaveOptimizePower.get(), 60000, true},
-        {s->TimerMonitorBrightness.get(), 600000, true},
-        {&s->devices.KindTimer(CDROM), 300000, true},
-        {&s->devices.KindTimer(Floppy), 360000, true},
-        {&s->devices.KindTimer(Modem), 480000, true},
-        {&s->devices.KindTimer(PCMCIA), 540000, true},
-        {&s->devices.KindTimer(Infrared), 420000, true},
-        {&s->devices.KindTimer(Bluetooth), 660000, true},
-        {s->TimerAD.get(), 10000, true},
-        {s->TimerShowAD.get(), 10000, false},
-        {s->TimerUpdate.get(), 60000, true},
-        {s->TimerCloseWindowCalculate.get(), 5000, false},
-        {s->TimerStandByWindowCalculate.get(), 5000, false},
+        {&s->TimerOf("TimerLeaveTask"), 1000, true},
+        {&s->TimerOf("TimerSaveOptimizePower"), 60000, true},
+        {&s->TimerOf("TimerMonitorBrightness"), 600000, true},
+        {&s->Devices().KindTimer(CDROM), 300000, true},
+        {&s->Devices().KindTimer(Floppy), 360000, true},
+        {&s->Devices().KindTimer(Modem), 480000, true},
+        {&s->Devices().KindTimer(PCMCIA), 540000, true},
+        {&s->Devices().KindTimer(Infrared), 420000, true},
+        {&s->Devices().KindTimer(Bluetooth), 660000, true},
+        {&s->TimerOf("TimerAD"), 10000, true},
+        {&s->TimerOf("TimerShowAD"), 10000, false},
+        {&s->TimerOf("TimerUpdate"), 60000, true},
+        {&s->TimerOf("TimerCloseWindowCalculate"), 5000, false},
+        {&s->TimerOf("TimerStandByWindowCalculate"), 5000, false},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(r.timer->Interval(), r.interval) << r.timer->Name();
         EXPECT_EQ(r.timer->Enabled(), r.enabled) << r.timer->Name();
     }
     loop.Advance(60000);
-    EXPECT_EQ(s->TimerAD->Interval(), 600000);
-    EXPECT_FALSE(s->TimerUpdate->Enabled());
+    EXPECT_EQ(s->TimerOf("TimerAD").Interval(), 600000);
+    EXPECT_FALSE(s->TimerOf("TimerUpdate").Enabled());
 }
 
 TEST_F(MainFixture, ShutdownMarkerIsBookedAndStoredFiveSecondsAfterStart) {
@@ -129,15 +129,15 @@ TEST_F(MainFixture, ShutdownMarkerIsBookedAndStoredFiveSecondsAfterStart) {
     ini.WriteFloat("Options", "TotalPower", 1.5);
     auto s = Start();
     EXPECT_TRUE(ini.ValueExists("Calculate", "CloseWindowTime"));  // kept until its booking is stored
-    EXPECT_TRUE(s->TimerCloseWindowCalculate->Enabled());
+    EXPECT_TRUE(s->TimerOf("TimerCloseWindowCalculate").Enabled());
     loop.Advance(4999);
     EXPECT_TRUE(ui.balloons.empty());
     EXPECT_DOUBLE_EQ(ini.ReadFloat("Options", "TotalPower", 0), 1.5);
     Replaces replaces(dir.Path(), "config.dll");
     ASSERT_EQ(replaces.Take(), 0);
     loop.Advance(1);
-    EXPECT_FALSE(s->TimerCloseWindowCalculate->Enabled());
-    EXPECT_DOUBLE_EQ(s->savings.totalPower, 3.5);
+    EXPECT_FALSE(s->TimerOf("TimerCloseWindowCalculate").Enabled());
+    EXPECT_DOUBLE_EQ(s->Account().totalPower, 3.5);
     // The new total and the erased marker (both keys) in one replace of the
     // file: no moment on disk holds the one without the other.
     EXPECT_EQ(replaces.Take(), 1);
@@ -190,7 +190,7 @@ TEST_F(MainFixture, AMarkerWrittenSinceTheStartOutlivesTheStoreOfTheOldOne) {
     std::filesystem::create_directory(dir.File("config.dll"));
     loop.Advance(5000);
     ASSERT_EQ(ui.errors.size(), 1u);
-    EXPECT_TRUE(s->savings.savingsDirty);
+    EXPECT_TRUE(s->Account().savingsDirty);
     std::filesystem::remove(dir.File("config.dll"));
     std::filesystem::rename(dir.File("config.away"), dir.File("config.dll"));
     EXPECT_TRUE(ini.ValueExists("Calculate", "CloseWindowTime"));
@@ -238,10 +238,10 @@ TEST_F(MainFixture, StartUpAddsTheIconBeforeTheScanAndRunsEveryStepPastAnError) 
             EXPECT_NO_THROW(s.FormCreate(addTrayIcon));
         EXPECT_EQ(listingsAtIcon, 0) << c.name << ": the icon comes before the device scan";
         EXPECT_EQ(lblWattAtIcon, "0.0000") << c.name << ": and after the settings";
-        EXPECT_TRUE(s.devices.State(CDROM).Present) << c.name;
+        EXPECT_TRUE(s.Devices().State(CDROM).Present) << c.name;
         EXPECT_EQ(Text(s).lblPower, "250") << c.name;
         EXPECT_EQ(Text(s).lblOptimizePower, "204") << c.name;
-        EXPECT_EQ(s.tasks.TaskCount, 1) << c.name;
+        EXPECT_EQ(s.Tasks().TaskCount, 1) << c.name;
         loop.Advance(61000);
         EXPECT_EQ(reminder.shown, std::vector<std::string>{"起床"}) << c.name << ": the task fires";
     }
@@ -253,7 +253,7 @@ TEST_F(MainFixture, StandbyMarkerAloneIsLeftForTheLeaveState) {
     ini.WriteDateTime("Calculate", "StandbyWindowTime", loop.Now() - 1);
     auto s = Start();
     EXPECT_TRUE(ini.ValueExists("Calculate", "StandbyWindowTime"));
-    EXPECT_FALSE(s->TimerCloseWindowCalculate->Enabled());
+    EXPECT_FALSE(s->TimerOf("TimerCloseWindowCalculate").Enabled());
 }
 
 TEST_F(MainFixture, LoadsStoredSettingsAndBatteryDefaults) {
@@ -264,19 +264,19 @@ TEST_F(MainFixture, LoadsStoredSettingsAndBatteryDefaults) {
                     "UnLeaveSoft=wmplayer.exe;realplay.exe\r\nNoSound=0\r\n");
     powerStatus.battery = true;
     auto s = Start();
-    EXPECT_TRUE(s->NoTray);
-    EXPECT_EQ(s->screen->Brightness, 90);
-    EXPECT_EQ(s->savings.batteryFlag, -1);
-    EXPECT_EQ(s->savings.ratings.wCPU, 15);
-    EXPECT_EQ(s->savings.ratings.wMonitor, 30);
+    EXPECT_TRUE(s->TrayHidden());
+    EXPECT_EQ(s->Screen().Brightness, 90);
+    EXPECT_EQ(s->Account().batteryFlag, -1);
+    EXPECT_EQ(s->Account().ratings.wCPU, 15);
+    EXPECT_EQ(s->Account().ratings.wMonitor, 30);
     EXPECT_EQ(Text(*s).lblPower, "83");
     EXPECT_EQ(Text(*s).lblWatt, "1,234.5000");
     // Mode 256 is held as its low byte, 0: the "low" preset matches and stays checked as it is.
-    EXPECT_EQ(s->leave.ColseSystemMode, 0);
-    EXPECT_EQ(s->plans.PlanIndex, epLess);
+    EXPECT_EQ(s->Leave().ColseSystemMode, 0);
+    EXPECT_EQ(s->Plans().PlanIndex, epLess);
     EXPECT_EQ(s->View().checkedPlan, epLess);
-    EXPECT_EQ(s->leave.UnLeaveSoft, "wmplayer.exe;realplay.exe");
-    EXPECT_FALSE(s->leave.NoSound);
+    EXPECT_EQ(s->Leave().UnLeaveSoft, "wmplayer.exe;realplay.exe");
+    EXPECT_FALSE(s->Leave().NoSound);
     EXPECT_EQ(Text(*s).lblCloseMonitor, "15");
     EXPECT_EQ(Text(*s).lblCloseWindows, "60");
 }
@@ -285,7 +285,7 @@ TEST_F(MainFixture, BestPlanIsAlreadyCheckedAndWritesNothing) {
     test::WriteFile(dir.File("config.dll"), "[Leave]\r\nLeaveTime=5\r\nCloseWindowsTime=15\r\nColseSystemMode=0\r\n");
     const std::string before = File();
     auto s = Start();
-    EXPECT_EQ(s->plans.PlanIndex, epBest);
+    EXPECT_EQ(s->Plans().PlanIndex, epBest);
     EXPECT_EQ(File(), before);
 }
 
@@ -293,22 +293,22 @@ TEST_F(MainFixture, CreditsSinceTheLastStoreSurviveTheEndOfTheProgram) {
     {
         auto s = Start();
         loop.Advance(60000);
-        s->savings.CreditSaving(0.25);
+        s->Account().CreditSaving(0.25);
         loop.Advance(30000);
         s->StoreSavingsOnExit();
     }
     auto s = Start();
-    EXPECT_DOUBLE_EQ(s->savings.totalPower, 0.25);
+    EXPECT_DOUBLE_EQ(s->Account().totalPower, 0.25);
 }
 
 TEST_F(MainFixture, ErrorsInTimerHandlersReachTheErrorBox) {
     auto s = Start();
-    s->savings.CreditSaving(0.1);
-    s->settings = IniFile(dir.File("gone/config.dll"));
+    s->Account().CreditSaving(0.1);
+    s->Settings() = IniFile(dir.File("gone/config.dll"));
     loop.Advance(60000);
     ASSERT_EQ(ui.errors.size(), 1u);
     EXPECT_EQ(ui.errors[0], "Unable to write to " + dir.File("gone/config.dll"));
-    EXPECT_TRUE(s->savings.savingsDirty);
+    EXPECT_TRUE(s->Account().savingsDirty);
 }
 
 TEST_F(MainFixture, StoredBrightnessIsAppliedClampedAtStartAndDimLevelsAreCredited) {
@@ -334,15 +334,15 @@ TEST_F(MainFixture, StoredBrightnessIsAppliedClampedAtStartAndDimLevelsAreCredit
         powerStatus.battery = c.battery;
         gamma = test::RecordingGamma{};
         auto s = Start();
-        EXPECT_EQ(s->screen->Brightness, c.brightness);
+        EXPECT_EQ(s->Screen().Brightness, c.brightness);
         EXPECT_EQ(gamma.applied.size(), 1u);
         EXPECT_EQ(gamma.ramp, BrightnessRamp(c.applied));
         loop.Advance(599999);
-        EXPECT_EQ(s->savings.totalPower, 0);
+        EXPECT_EQ(s->Account().totalPower, 0);
         loop.Advance(1);
-        EXPECT_NEAR(s->savings.totalPower, c.kwhPerTick, 1e-12);
+        EXPECT_NEAR(s->Account().totalPower, c.kwhPerTick, 1e-12);
         loop.Advance(600000);
-        EXPECT_NEAR(s->savings.totalPower, 2 * c.kwhPerTick, 1e-12);
+        EXPECT_NEAR(s->Account().totalPower, 2 * c.kwhPerTick, 1e-12);
         EXPECT_EQ(Text(*s).lblWatt, c.shownAfterTwoTicks);
         EXPECT_EQ(IniFile(dir.File("config.dll")).ReadString("Monitor", "Brightness", "none"),
                   c.monitor[0] ? std::string(c.monitor).substr(11) : "none")
@@ -353,16 +353,16 @@ TEST_F(MainFixture, StoredBrightnessIsAppliedClampedAtStartAndDimLevelsAreCredit
 TEST_F(MainFixture, TheCreditFollowsTheLevelTheDialogStored) {
     auto s = Start();
     loop.Advance(600000);
-    EXPECT_EQ(s->savings.totalPower, 0);
+    EXPECT_EQ(s->Account().totalPower, 0);
     s->AfterBrightnessDialog(40);
     loop.Advance(600000);
-    EXPECT_NEAR(s->savings.totalPower, 600.0 * 2 / 3600000, 1e-12);
+    EXPECT_NEAR(s->Account().totalPower, 600.0 * 2 / 3600000, 1e-12);
     EXPECT_EQ(Text(*s).lblWatt, "0.0003");
     loop.Advance(60000);
     EXPECT_NE(File().find("TotalPower=0.000333333"), std::string::npos) << "stored like every credit";
     s->AfterBrightnessDialog(100);
     loop.Advance(600000);
-    EXPECT_NEAR(s->savings.totalPower, 600.0 * 2 / 3600000, 1e-12);
+    EXPECT_NEAR(s->Account().totalPower, 600.0 * 2 / 3600000, 1e-12);
 }
 
 }  // namespace

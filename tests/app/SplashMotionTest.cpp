@@ -1,7 +1,9 @@
-// The splash's closing animation and where it aims.
+// The splash window's rules: its closing animation, where it aims, when it
+// may be closed.
 #include <gtest/gtest.h>
 
 #include "app/SplashMotion.h"
+#include "core/VirtualTime.h"
 
 namespace volten {
 namespace {
@@ -40,6 +42,34 @@ TEST(SplashMotion, AimsAtTheTrayIconWhereTheTrayReportsOneElseTheAvailableCorner
         const SplashTarget t = AimSplash(c.valid, c.left, 768, 1000, 740);
         EXPECT_EQ(t.trayLeft, c.want.trayLeft);
         EXPECT_EQ(t.bottom, c.want.bottom);
+    }
+}
+
+TEST(SplashWindow, ClosesByClickOnlyOnceItsTimerIsOffAndAnimatesOnceUnlessClosedOrAnAboutBox) {
+    VirtualTime time(46000.5);
+    struct Case {
+        const char* name;
+        bool about, closedEarly;
+        int animations;  // after ten seconds
+    };
+    const Case cases[] = {
+        {"splash", false, false, 1},
+        {"splash closed by the program's end", false, true, 0},
+        {"about box", true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int animations = 0;
+        SplashWindow w(time, [&] { ++animations; });
+        if (c.about) w.MakeAboutBox();
+        if (c.closedEarly) w.Closed();
+        EXPECT_EQ(w.CaptionShown(), c.about);
+        EXPECT_EQ(w.Click(), c.about || c.closedEarly) << "a click closes only without the timer";
+        time.Advance(1999);
+        EXPECT_EQ(animations, 0);
+        time.Advance(8001);
+        EXPECT_EQ(animations, c.animations);
+        EXPECT_TRUE(w.Click());
     }
 }
 

@@ -257,11 +257,11 @@ TEST(MainStateDevices, FormCreateScansAndTheKindTimersCreditOnBattery) {
     ports.platform.powerStatus = &battery;
     ports.platform.devices = &backend;
     MainState state(ports, dir.Path());
-    EXPECT_FALSE(state.devices.State(CDROM).Present);
+    EXPECT_FALSE(state.Devices().State(CDROM).Present);
     state.FormCreate();
-    EXPECT_TRUE(state.devices.State(CDROM).UserDisabled);
+    EXPECT_TRUE(state.Devices().State(CDROM).UserDisabled);
     vt.Advance(300000);
-    EXPECT_NEAR(state.savings.totalPower, 300.0 * 8 / 3600000, 1e-12);
+    EXPECT_NEAR(state.Account().totalPower, 300.0 * 8 / 3600000, 1e-12);
     EXPECT_TRUE(ui.errors.empty());
 }
 

@@ -17,7 +17,7 @@ struct Fixture {
     test::TempDir dir;
     IniFile settings{dir.File("config.dll")};
     test::RecordingGamma screen;
-    BrightnessDialog d{screen, settings};
+    BrightnessDialog d{BrightnessDialogPorts{screen, settings}};
     int changes = 0;
     Fixture() {
         d.changed = [this] { ++changes; };

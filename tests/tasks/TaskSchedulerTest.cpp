@@ -347,9 +347,9 @@ TEST_F(SchedulerTest, MainWindowArmsTheTasksOfItsDataFolderWhenCreated) {
     ports.reminder = reminder.get();
     scheduler.reset();
     MainState state(ports, dir.Path());
-    EXPECT_EQ(state.tasks.TaskCount, -1);
+    EXPECT_EQ(state.Tasks().TaskCount, -1);
     state.FormCreate();
-    EXPECT_EQ(state.tasks.TaskCount, 2);
+    EXPECT_EQ(state.Tasks().TaskCount, 2);
     vt->Advance(30000);
     ASSERT_EQ(reminder->shown.size(), 1u);
     EXPECT_EQ(reminder->shown[0].content, "from the main window");

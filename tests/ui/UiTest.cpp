@@ -1,13 +1,18 @@
-// What every window shares: the font rule, the guard, the text helpers.
+// What every window shares: the font rule, the guard, the modal runner, the
+// text helpers.
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
+#include <QDialog>
 #include <QTextDocument>
 #include <QTimer>
+#include <optional>
 #include <stdexcept>
 
 #include "support/OffscreenApp.h"
 #include "ui/Font.h"
 #include "ui/Guard.h"
+#include "ui/Modal.h"
 #include "ui/QuitWatch.h"
 #include "ui/Text.h"
 
@@ -63,6 +68,65 @@ TEST(Text, TipsShowTheirTextAsItIs) {
         EXPECT_EQ(shown.toPlainText().replace(QChar(0xA0), ' '), Q(text)) << text;
     }
     EXPECT_EQ(Utf8(Q("节能")), "节能");
+}
+
+// A dialog that notes, at its close, whether it had been told of the program's end.
+class NotingDialog : public QDialog {
+public:
+    bool told = false;
+    std::vector<std::string> closes;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        closes.push_back(told ? "closed, told" : "closed, untold");
+        QDialog::closeEvent(e);
+    }
+};
+
+TEST(RunModal, StoresOnceHoweverTheDialogClosesAndTellsTheProgramsEndFirst) {
+    QApplication& app = test::OffscreenApp();
+    struct Case {
+        const char* name;
+        std::function<void(QDialog&)> end;
+        Closed how;
+        std::vector<std::string> closes;  // what the dialog's close saw
+    };
+    const Case cases[] = {
+        {"close box", [](QDialog& d) { d.close(); }, Closed::ByUser, {"closed, untold"}},
+        {"Esc", [](QDialog& d) { d.reject(); }, Closed::ByUser, {}},
+        {"the program quits", [](QDialog&) { QApplication::quit(); }, Closed::ByProgramEnd, {"closed, told"}},
+        {"the loop is ended", [](QDialog&) { QCoreApplication::exit(0); }, Closed::ByProgramEnd, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NotingDialog dialog;
+        std::vector<Closed> stores;
+        std::optional<Closed> how;
+        // The dialog opens from the program's own loop, as the main window's
+        // entries open theirs.
+        QTimer::singleShot(0, &dialog, [&] {
+            QTimer::singleShot(0, &dialog, [&] { c.end(dialog); });
+            how = RunModal(dialog, {[&] { dialog.told = true; },
+                                    [&](Closed h) {
+                                        EXPECT_FALSE(dialog.isVisible()) << "stored after the window went";
+                                        stores.push_back(h);
+                                    }});
+            QCoreApplication::exit(0);
+        });
+        app.exec();
+        EXPECT_EQ(how, c.how);
+        EXPECT_EQ(stores, std::vector<Closed>{c.how});
+        EXPECT_EQ(dialog.closes, c.closes);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+}
+
+TEST(RunModal, AStoresErrorReachesTheCaller) {
+    test::OffscreenApp();
+    QDialog dialog;
+    QTimer::singleShot(0, &dialog, [&] { dialog.reject(); });
+    EXPECT_THROW(RunModal(dialog, {{}, [](Closed) { throw std::runtime_error("Unable to write to config.dll"); }}),
+                 std::runtime_error);
 }
 
 TEST(QuitWatch, TellsTheProgramsEndBeforeTheWindowsCloseAndStopsWithItsOwner) {

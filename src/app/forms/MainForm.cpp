@@ -612,7 +612,7 @@ void TForm1::N6Click() {
 }
 
 void TForm1::FormClose() {
-    if (!state_.NoTray) tray_.Remove();
+    if (!state_.TrayHidden()) tray_.Remove();
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {

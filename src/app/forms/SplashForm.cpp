@@ -8,6 +8,7 @@
 
 #include "app/forms/Artwork.h"
 #include "app/forms/MainForm.h"
+#include "ui/Modal.h"
 
 namespace volten {
 namespace {
@@ -46,9 +47,10 @@ ClickLabel* WhiteLabel(QWidget* parent, const QRect& geometry, const char* text)
 
 TForm8::TForm8(TimerService& timers, TrayPlace trayPlace)
     : QDialog(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      rules_(timers, [this] { Timer1Timer(); }),
       trayPlace_(std::move(trayPlace)) {
     setObjectName("TForm8");
-    setWindowTitle(QString::fromUtf8("沃腾星"));
+    setWindowTitle(QString::fromUtf8(SplashWindow::kTitle));
     setAccessibleName(windowTitle());
     setModal(true);
     setAutoFillBackground(true);
@@ -63,13 +65,13 @@ TForm8::TForm8(TimerService& timers, TrayPlace trayPlace)
     picture->setAccessibleName(QString::fromUtf8("沃腾星"));
     picture->onClick = [this] { TntImage1Click(); };
     TntImage1 = picture;
-    TntLabel1 = WhiteLabel(this, QRect(280, 16, 60, 12), "版本：1.0");
-    TntLabel3 = WhiteLabel(this, QRect(10, 219, 319, 12), kCaption);
-    TntLabel3->hide();
+    TntLabel1 = WhiteLabel(this, QRect(280, 16, 60, 12), SplashWindow::kVersion);
+    TntLabel3 = WhiteLabel(this, QRect(10, 219, 319, 12), SplashWindow::kCaption);
+    TntLabel3->setVisible(rules_.CaptionShown());
     TntLabel1->onClick = [this] { TntImage1Click(); };
     TntLabel3->onClick = [this] { TntImage1Click(); };
 
-    Timer1 = timers.CreateTimer("TForm8.Timer1", 2000, true, [this] { Timer1Timer(); });
+    Timer1 = &rules_.Timer1();
     FormCreate();
 }
 
@@ -92,12 +94,11 @@ void TForm8::Aim() {
 }
 
 void TForm8::MakeAboutBox() {
-    Timer1->SetEnabled(false);
-    TntLabel3->show();
+    rules_.MakeAboutBox();
+    TntLabel3->setVisible(rules_.CaptionShown());
 }
 
 void TForm8::Timer1Timer() {
-    Timer1->SetEnabled(false);
     Aim();
     const QRect g = geometry();
     for (const WindowBounds& b : ShrinkSteps({g.x(), g.y(), g.width(), g.height()}, target)) {
@@ -113,7 +114,7 @@ void TForm8::Timer1Timer() {
 }
 
 void TForm8::TntImage1Click() {
-    if (!Timer1->Enabled()) close();
+    if (rules_.Click()) close();
 }
 
 void TForm8::keyPressEvent(QKeyEvent* e) {
@@ -131,9 +132,8 @@ void TForm8::keyPressEvent(QKeyEvent* e) {
 }
 
 void TForm8::closeEvent(QCloseEvent* e) {
-    // However it closes (the animation, a click, the end of the program), the
-    // timer stops with it.
-    Timer1->SetEnabled(false);
+    // However it closes (the animation, a click, the end of the program).
+    rules_.Closed();
     QDialog::closeEvent(e);
 }
 
@@ -144,13 +144,13 @@ void TForm8::resizeEvent(QResizeEvent* e) {
 
 void RunSplash(TimerService& timers, TForm8::TrayPlace trayPlace) {
     TForm8 splash(timers, std::move(trayPlace));
-    splash.exec();
+    ui::RunModal(splash);
 }
 
 void RunAboutBox(TimerService& timers, TForm8::TrayPlace trayPlace) {
     TForm8 about(timers, std::move(trayPlace));
     about.MakeAboutBox();
-    about.exec();
+    ui::RunModal(about);
 }
 
 }  // namespace volten

@@ -1,6 +1,7 @@
 #pragma once
 // TForm8: the splash shown at start, which shrinks toward the tray after two
 // seconds, and, without its timer and with its caption line, the about box.
+// A thin face over SplashWindow.
 #include <QDialog>
 #include <QLabel>
 #include <functional>
@@ -33,12 +34,11 @@ public:
 
     QWidget* TntImage1 = nullptr;
     ClickLabel* TntLabel1 = nullptr;  // 版本：1.0
-    ClickLabel* TntLabel3 = nullptr;  // 沃腾星(Volten)
-    std::unique_ptr<Timer> Timer1;
+    ClickLabel* TntLabel3 = nullptr;  // 离开电脑时替您关屏、待机，节省每一度电
+    Timer* Timer1 = nullptr;          // the rules' timer
     // What the animation aims at: read at creation, and again as it starts.
     SplashTarget target;
-    // The caption line's text.
-    static constexpr const char* kCaption = "离开电脑时替您关屏、待机，节省每一度电";
+    static constexpr const char* kCaption = SplashWindow::kCaption;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -50,6 +50,7 @@ private:
     void FormCreate();
     void Aim();
 
+    SplashWindow rules_;
     TrayPlace trayPlace_;
 };
 

@@ -59,6 +59,17 @@ TrayIcon::TrayIcon() : TntPopupMenu1(std::make_unique<QMenu>()), icon_(std::make
 
 TrayIcon::~TrayIcon() = default;
 
+QRect TrayIcon::Place(TrayArea& trayArea) {
+    const QRect icon = icon_->geometry();
+    if (added_ && icon.isValid()) return icon;
+    const auto area = trayArea.NotificationArea();
+    if (!area) return {};
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    return QRect(qRound(area->left / ratio), qRound(area->top / ratio), qRound(area->width / ratio),
+                 qRound(area->height / ratio));
+}
+
 void TrayIcon::Swallow(const std::function<void()>& f) {
     // The icon's notifications never raise errors to the user.
     try {

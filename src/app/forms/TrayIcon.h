@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/Prompts.h"
+#include "hardware/TrayArea.h"
 
 namespace volten {
 
@@ -35,6 +36,11 @@ public:
     // Pops the menu up at the cursor's x and the top of the taskbar (an XEmbed
     // tray's right click, or a host that asks the item for its menu).
     void PopupMenu();
+
+    // The program's place in the tray: the icon once the tray has embedded it,
+    // else the notification area's own window (area), in the screen's
+    // device-independent pixels; invalid where neither is known.
+    QRect Place(TrayArea& area);
 
     QSystemTrayIcon& Icon() { return *icon_; }
     QMenu& Menu() { return *TntPopupMenu1; }

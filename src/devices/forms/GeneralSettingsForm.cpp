@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "ui/Guard.h"
+#include "ui/Modal.h"
 #include "ui/Text.h"
 
 namespace volten {
@@ -223,12 +224,9 @@ void ShowGeneralSettings(QWidget* owner, GeneralSettingsPorts ports, const Local
     } catch (const std::exception& e) {
         if (showError) showError(e.what());
     }
-    {
-        TForm2 form(rules, locale, showError, owner);
-        form.exec();
-    }
+    TForm2 form(rules, locale, showError, owner);
     // Whether "确定", the close box or the program's end closed it.
-    rules.TntFormClose();
+    ui::RunModal(form, {{}, [&](ui::Closed) { rules.TntFormClose(); }});
 }
 
 }  // namespace volten

@@ -19,6 +19,7 @@
 
 #include "hardware/ShutdownModes.h"
 #include "ui/Font.h"
+#include "ui/Modal.h"
 #include "ui/Text.h"
 
 namespace volten {
@@ -270,8 +271,9 @@ void TForm4::closeEvent(QCloseEvent* e) {
             e->ignore();
         return;
     }
-    // The program is ending and closes every window: what the user chose is
-    // stored all the same, and nobody is left to read an error.
+    // The program is ending and closes every window (or the program closed
+    // this one): what the user chose is stored all the same, and nobody is
+    // left to read an error.
     Store(false);
     e->accept();
     done(QDialog::Accepted);
@@ -300,7 +302,12 @@ void TForm4::TntButton1Click() {
 
 int RunEnergyPlanDialog(QWidget* owner, EnergyPlanPorts ports, int currentPlan) {
     TForm4 form(ports, owner);
-    form.exec();
+    // Every close stores before the window goes (a refused store of the user's
+    // keeps it open); a loop the program's end ended without a close stores
+    // what the user chose after it, and nobody is left to read an error.
+    ui::RunModal(form, {{}, [&form](ui::Closed) {
+                            if (form.ConfirmedPlan() < 0) form.StoreForExit();
+                        }});
     return form.ConfirmedPlan() >= 0 ? form.ConfirmedPlan() : currentPlan;
 }
 

@@ -53,6 +53,10 @@ public:
     void btnOKClick();
     void TntButton1Click();
 
+    // The store when the dialog closed without the user's store (the program
+    // ended under it): no error is shown.
+    void StoreForExit() { Store(false); }
+
     // Esc is no cancel (the dialog has none): it stores and closes as the close box does.
     void reject() override;
 

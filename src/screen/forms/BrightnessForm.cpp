@@ -12,6 +12,7 @@
 
 #include "screen/Brightness.h"
 #include "ui/Font.h"
+#include "ui/Modal.h"
 #include "ui/Text.h"
 
 namespace volten {
@@ -26,8 +27,8 @@ QFont BrightnessFormFont(const QLocale& locale) {
     return ui::WindowFont(locale);
 }
 
-TForm3::TForm3(Gamma& gamma, IniFile& settings, QWidget* parent)
-    : QDialog(parent), rules_(std::make_unique<BrightnessDialog>(gamma, settings)) {
+TForm3::TForm3(BrightnessDialogPorts ports, QWidget* parent)
+    : QDialog(parent), rules_(std::make_unique<BrightnessDialog>(ports)) {
     setObjectName("TForm3");
     setWindowTitle(Q("屏幕省电设置"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -87,9 +88,14 @@ void TForm3::Refresh() {
 }
 
 int TForm3::ShowModal() {
-    exec();
+    int stored = 0;
     // However it ended: the close box, "确定", Escape, or the program's end.
-    return rules_->FormClose();
+    ui::RunModal(*this, {{}, [&](ui::Closed) { stored = rules_->FormClose(); }});
+    return stored;
+}
+
+int RunBrightnessDialog(QWidget* owner, BrightnessDialogPorts ports) {
+    return TForm3(ports, owner).ShowModal();
 }
 
 }  // namespace volten

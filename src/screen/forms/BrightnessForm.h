@@ -18,9 +18,8 @@ namespace volten {
 
 class TForm3 : public QDialog {
 public:
-    // gamma carries the level to the screen; settings receives it when the
-    // dialog closes. The rules' values fill the controls at once (FormCreate).
-    TForm3(Gamma& gamma, IniFile& settings, QWidget* parent = nullptr);
+    // The rules' values fill the controls at once (FormCreate).
+    explicit TForm3(BrightnessDialogPorts ports, QWidget* parent = nullptr);
     ~TForm3() override;
 
     BrightnessDialog& Rules() { return *rules_; }
@@ -40,6 +39,10 @@ private:
 
     std::unique_ptr<BrightnessDialog> rules_;
 };
+
+// The "屏幕省电" entry: a fresh TForm3 over owner, shown modally; answers the
+// level it stored.
+int RunBrightnessDialog(QWidget* owner, BrightnessDialogPorts ports);
 
 // The dialog font by the user's locale: "宋体" for Chinese (PRC), else Tahoma 8 points.
 QFont BrightnessFormFont(const QLocale& locale);

@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "ui/Modal.h"
 #include "ui/Text.h"
 
 namespace volten {
@@ -132,7 +133,7 @@ int QtCountdownPrompt::RunCountdown(const CountdownRequest& request) {
     form.Fill(request);
     open_.push_back({request.owner, &form});
     // The window may have been ended before it was shown.
-    if (!form.Logic().Closed()) form.exec();
+    if (!form.Logic().Closed()) ui::RunModal(form);
     open_.erase(std::remove_if(open_.begin(), open_.end(), [&form](const Open& o) { return o.form == &form; }),
                 open_.end());
     // The loop can also end without the window having answered: the program

@@ -1,6 +1,7 @@
 #pragma once
 // TForm7, the reminder window of a text task: the task-time text, the task
-// type and the reminder in a read-only memo, closed with "确定".
+// type and the reminder in a read-only memo, closed with "确定". A thin face
+// over ReminderWindow.
 #include <QDialog>
 
 #include "tasks/ReminderPrompt.h"
@@ -15,6 +16,8 @@ namespace volten {
 class TForm7 : public QDialog {
 public:
     explicit TForm7(QWidget* parent = nullptr);
+    // The window's texts from its model.
+    void Show(const ReminderWindow& window);
 
     QLabel* TntLabel1;        // 定时时间：
     QLabel* TntLabel5;        // 任务类型：显示文字信息

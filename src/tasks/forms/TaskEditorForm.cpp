@@ -24,7 +24,7 @@
 #include "ui/Art.h"
 #include "ui/Font.h"
 #include "ui/Guard.h"
-#include "ui/QuitWatch.h"
+#include "ui/Modal.h"
 #include "ui/Text.h"
 
 namespace volten {
@@ -507,7 +507,7 @@ void TForm5::TntBitBtn3Click() {
 void TForm5::TntBitBtn6Click() {
     std::string chosen;
     if (ports_.chooseFile) {
-        chosen = ports_.chooseFile(this);
+        chosen = ports_.chooseFile();
     } else {
         QFileDialog dialog(this, Q("打开"));
         dialog.setFileMode(QFileDialog::ExistingFile);
@@ -584,10 +584,9 @@ bool TForm5::eventFilter(QObject* watched, QEvent* e) {
 
 void RunTaskEditor(QWidget* owner, TaskEditorPorts ports) {
     TForm5 form(std::move(ports), owner);
-    ui::QuitWatch watch([&form] { form.ProgramEnding(); });
-    form.exec();
-    // The loop ends without a close only when the program ends under the window.
-    form.CloseForExit();
+    // A close the program's end makes writes the rows and asks nothing; a loop
+    // ended without a close writes them after it.
+    ui::RunModal(form, {[&form] { form.ProgramEnding(); }, [&form](ui::Closed) { form.CloseForExit(); }});
 }
 
 }  // namespace volten

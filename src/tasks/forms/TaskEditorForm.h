@@ -25,15 +25,6 @@ class QWidget;
 
 namespace volten {
 
-struct TaskEditorPorts {
-    std::string taskFilePath;
-    Clock& clock;
-    Prompts& prompts;
-    LocaleConventions locale = LocaleConventions::ZhCn();
-    // TntOpenDialog1: answers the chosen file's full name, or "" when none was chosen.
-    std::function<std::string(QWidget*)> chooseFile;
-};
-
 class TForm5 : public QDialog {
 public:
     explicit TForm5(TaskEditorPorts ports, QWidget* parent = nullptr);

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "app/forms/MainForm.h"
+#include "app/forms/ProgramDialogs.h"
 #include "core/VirtualTime.h"
 #include "devices/forms/GeneralSettingsForm.h"
 #include "leave/forms/EnergyPlanForm.h"
@@ -31,20 +32,7 @@ namespace {
 struct Program {
     Program() {
         state = std::make_unique<MainState>(MainPorts{time, time, prompts, tray, countdown, platform}, dir.Path());
-        TForm1::Dialogs dialogs;
-        dialogs.TForm4 = [this](QWidget* owner) {
-            return RunEnergyPlanDialog(owner, {state->leave, state->settings, state->devices, *platform.power, prompts},
-                                       state->plans.PlanIndex);
-        };
-        dialogs.TForm2 = [this](QWidget* owner) {
-            ShowGeneralSettings(owner, state->GeneralSettingsDialog(), state->Locale(),
-                                [this](const std::string& e) { state->ShowError(e); });
-        };
-        dialogs.TForm5 = [this](QWidget* owner) {
-            RunTaskEditor(owner, {state->tasks.File().Path(), time, prompts, state->tasks.File().Locale(), {}});
-        };
-        dialogs.TForm3 = [this](QWidget* owner) { return TForm3(*platform.gamma, state->settings, owner).ShowModal(); };
-        form = std::make_unique<TForm1>(*state, tray, dialogs);
+        form = std::make_unique<TForm1>(*state, tray, ProgramDialogs(*state, time, {}));
         form->FormCreate();
     }
 

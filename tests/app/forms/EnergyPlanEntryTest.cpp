@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "app/forms/MainForm.h"
+#include "app/forms/ProgramDialogs.h"
 #include "core/VirtualTime.h"
 #include "leave/forms/EnergyPlanForm.h"
 #include "support/OffscreenApp.h"
@@ -31,18 +32,13 @@ QString U(const char* s) {
     return QString::fromUtf8(s);
 }
 
-// The program as main.cpp puts it together, with the entry's dialog slot filled the same way.
+// The program as main.cpp puts it together, with its dialogs.
 struct Program {
     explicit Program(test::TempDir& dir) : dir(dir) {
         Platform platform;
         platform.power = &power;
         state = std::make_unique<MainState>(MainPorts{time, time, ui, ui, ui, platform}, dir.Path());
-        TForm1::Dialogs dialogs;
-        dialogs.TForm4 = [this](QWidget* owner) {
-            return RunEnergyPlanDialog(owner, {state->leave, state->settings, state->devices, power, ui},
-                                       state->plans.PlanIndex);
-        };
-        form = std::make_unique<TForm1>(*state, tray, dialogs);
+        form = std::make_unique<TForm1>(*state, tray, ProgramDialogs(*state, time, {}));
         form->FormCreate();
         form->show();
         form->TntLabel5Click();  // the settings panel in front
@@ -100,7 +96,7 @@ TEST(EnergyPlanEntry, WhatTheDialogSavesIsShownAndLoadedAtTheNextStart) {
             d.btnOK->click();
         });
         EXPECT_TRUE(p.form->rbBest->isChecked());
-        EXPECT_EQ(p.state->plans.PlanIndex, epBest);
+        EXPECT_EQ(p.state->Plans().PlanIndex, epBest);
         EXPECT_EQ(p.form->lblColseSystemMode->text(), U("待机"));
         EXPECT_EQ(p.form->lblCloseMonitor->text(), "5");
         EXPECT_EQ(p.form->lblCloseWindows->text(), "15");
@@ -109,9 +105,9 @@ TEST(EnergyPlanEntry, WhatTheDialogSavesIsShownAndLoadedAtTheNextStart) {
     // The next start loads the best plan, and the user-defined one kept.
     Program next(dir);
     EXPECT_TRUE(next.form->rbBest->isChecked());
-    EXPECT_EQ(next.state->leave.LeaveTime, 5);
-    EXPECT_EQ(next.state->leave.UD_LeaveTime, 20);
-    EXPECT_EQ(next.state->leave.UD_ColseSystemMode, 1);
+    EXPECT_EQ(next.state->Leave().LeaveTime, 5);
+    EXPECT_EQ(next.state->Leave().UD_LeaveTime, 20);
+    EXPECT_EQ(next.state->Leave().UD_ColseSystemMode, 1);
     EXPECT_EQ(next.form->lblCloseMonitor->text(), "5");
     EXPECT_TRUE(next.ui.errors.empty());
     next.form->FormClose();
@@ -143,7 +139,7 @@ TEST(EnergyPlanEntry, QuittingWhileTheDialogIsOpenStoresWhatTheUserChose) {
     const IniFile ini(dir.File("config.dll"));
     EXPECT_EQ(ini.ReadInteger("Leave", "ColseSystemMode", -1), 3);
     EXPECT_EQ(ini.ReadInteger("Leave", "UD_ColseSystemMode", -1), 3);
-    EXPECT_EQ(p.state->leave.ColseSystemMode, 3);
+    EXPECT_EQ(p.state->Leave().ColseSystemMode, 3);
     EXPECT_EQ(p.form->lblColseSystemMode->text(), U("关机"));
     EXPECT_TRUE(p.power.codes.empty());
     EXPECT_TRUE(p.ui.errors.empty());

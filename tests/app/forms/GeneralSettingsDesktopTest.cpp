@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "app/forms/MainForm.h"
+#include "app/forms/ProgramDialogs.h"
 #include "core/VirtualTime.h"
 #include "devices/forms/GeneralSettingsForm.h"
 #include "hardware/linux/SysfsComponentNames.h"
@@ -50,13 +51,7 @@ protected:
         platform.autorun = &autorun;
         state = std::make_unique<MainState>(MainPorts{time, time, prompts, tray, countdown, platform}, dir.Path());
         state->FormCreate();
-        TForm1::Dialogs dialogs;
-        // As the program fills the slot.
-        dialogs.TForm2 = [this](QWidget* owner) {
-            ShowGeneralSettings(owner, state->GeneralSettingsDialog(), state->Locale(),
-                                [this](const std::string& e) { state->ShowError(e); });
-        };
-        form = std::make_unique<TForm1>(*state, tray, dialogs);
+        form = std::make_unique<TForm1>(*state, tray, ProgramDialogs(*state, time, {}));  // as the program opens them
         form->setFont(FormFontFor(QLocale::system()));
         form->Refresh();
         form->move(40, 40);
@@ -143,7 +138,7 @@ TEST_F(GeneralSettingsOnADesktop, OpensFromTheSettingsPanelStoresAndTheMainWindo
         ok = Click(f.TntButton1);
     }));
     EXPECT_EQ(form->lblPower->text(), "290");
-    const OptionsSettings stored = LoadOptionsSettings(state->settings, false);
+    const OptionsSettings stored = LoadOptionsSettings(state->Settings(), false);
     EXPECT_EQ(stored.ratings.wCPU, 100);
     EXPECT_DOUBLE_EQ(stored.rate, 0.5);
     EXPECT_TRUE(prompts.errors.empty());
@@ -154,8 +149,8 @@ TEST_F(GeneralSettingsOnADesktop, TheProgramEndingUnderTheDialogStoresItsFigures
         f.SpinEditOthers->setValue(120);
         QApplication::quit();  // what SIGTERM, the session's end and the tray's exit item do
     }));
-    EXPECT_EQ(LoadOptionsSettings(state->settings, false).ratings.wOthers, 120);
-    EXPECT_EQ(state->savings.ratings.wOthers, 120);
+    EXPECT_EQ(LoadOptionsSettings(state->Settings(), false).ratings.wOthers, 120);
+    EXPECT_EQ(state->Account().ratings.wOthers, 120);
     EXPECT_FALSE(autorun.IsAutorunOn());
     EXPECT_TRUE(prompts.errors.empty());
 }

@@ -108,8 +108,8 @@ TEST(MainForm, StoredFiguresAreReadShownAndStoredInTheProgramsNotation) {
     EXPECT_EQ(w.lblWatt->text(), "1,234.5000");
     EXPECT_EQ(w.lblMoney->text(), "740.7000");
     EXPECT_EQ(w.lblProlongLifePercent->text(), "19.20");
-    f.state->savings.CreditSaving(0.25);
-    f.state->savings.TimerSaveOptimizePowerTimer();
+    f.state->Account().CreditSaving(0.25);
+    f.state->Account().TimerSaveOptimizePowerTimer();
     EXPECT_NE(test::ReadFile(f.dir.File("config.dll")).find("TotalPower=1234.75\r\n"), std::string::npos)
         << test::ReadFile(f.dir.File("config.dll"));
     EXPECT_EQ(w.lblWatt->text(), "1,234.7500");
@@ -231,7 +231,7 @@ TEST(MainForm, SettingsEntriesRefreshAfterTheirDialogs) {
     f.dialogs.TForm2 = [&](QWidget* owner) {
         calls.push_back("TForm2");
         EXPECT_EQ(owner, f.form.get());
-        f.state->savings.ratings.wMonitor += 50;  // the dialog changes a rating
+        f.state->GeneralSettingsDialog().savings.ratings.wMonitor += 50;  // the dialog changes a rating
     };
     f.dialogs.TForm3 = [&](QWidget*) {
         calls.push_back("TForm3");
@@ -239,8 +239,9 @@ TEST(MainForm, SettingsEntriesRefreshAfterTheirDialogs) {
     };
     f.dialogs.TForm4 = [&](QWidget*) {
         calls.push_back("TForm4");
-        f.state->leave.LeaveTime = 15;  // the dialog confirms the "less" plan
-        f.state->leave.CloseWindowsTime = 60;
+        LeaveSettings& leave = f.state->EnergyPlanDialog().leave;  // the dialog confirms the "less" plan
+        leave.LeaveTime = 15;
+        leave.CloseWindowsTime = 60;
         return int{epLess};
     };
     f.dialogs.TForm5 = [&](QWidget*) {
@@ -255,18 +256,18 @@ TEST(MainForm, SettingsEntriesRefreshAfterTheirDialogs) {
     Click(w.TntLabel7);
     EXPECT_EQ(w.lblPower->text(), "300");
     EXPECT_NE(w.lblOptimizePower->text(), "204");
-    ASSERT_EQ(f.state->screen->Brightness, 128);
+    ASSERT_EQ(f.state->Screen().Brightness, 128);
     Click(w.TntLabel17);
-    EXPECT_EQ(f.state->screen->Brightness, 60) << "the window's level follows the dialog at once";
+    EXPECT_EQ(f.state->Screen().Brightness, 60) << "the window's level follows the dialog at once";
     Click(w.TntLabel9);
     EXPECT_TRUE(w.rbLess->isChecked());
-    EXPECT_EQ(f.state->plans.PlanIndex, epLess);
+    EXPECT_EQ(f.state->Plans().PlanIndex, epLess);
     EXPECT_EQ(w.lblCloseMonitor->text(), "15");
     EXPECT_EQ(w.lblCloseWindows->text(), "60");
     Click(w.TntLabel19);
     const std::vector<std::string> expected = {"TForm2", "TForm3", "TForm4", "TForm5"};
     EXPECT_EQ(calls, expected);
-    EXPECT_EQ(f.state->tasks.TaskCount, 1);  // the tasks were loaded again after the editor
+    EXPECT_EQ(f.state->Tasks().TaskCount, 1);  // the tasks were loaded again after the editor
     // Entries without a dialog yet open nothing and leave the figures as they are. The plan
     // entry applies no plan: the start-up's plan does not come back over the
     // one a button chose.
@@ -274,7 +275,7 @@ TEST(MainForm, SettingsEntriesRefreshAfterTheirDialogs) {
     bare.Create();
     TForm1& b = *bare.form;
     b.show();
-    ASSERT_EQ(bare.state->plans.PlanIndex, epUserDefined);
+    ASSERT_EQ(bare.state->Plans().PlanIndex, epUserDefined);
     Click(b.rbLess);
     Click(b.TntLabel5);
     for (QWidget* entry : {static_cast<QWidget*>(b.TntLabel16), static_cast<QWidget*>(b.TntLabel9),
@@ -283,7 +284,7 @@ TEST(MainForm, SettingsEntriesRefreshAfterTheirDialogs) {
     EXPECT_TRUE(b.rbLess->isChecked());
     EXPECT_EQ(b.lblCloseMonitor->text(), "15");
     EXPECT_EQ(b.lblCloseWindows->text(), "60");
-    EXPECT_EQ(bare.state->leave.LeaveTime, 15);
+    EXPECT_EQ(bare.state->Leave().LeaveTime, 15);
     const IniFile ini(bare.dir.File("config.dll"));
     EXPECT_EQ(ini.ReadInteger("Leave", "LeaveTime", 0), 15);
     EXPECT_EQ(ini.ReadInteger("Leave", "CloseWindowsTime", 0), 60);
@@ -308,8 +309,8 @@ TEST(MainForm, StartUpAddsTheIconBeforeTheScanAndRunsEveryStepPastAnError) {
         f.Create();
         EXPECT_TRUE(iconAtScan) << c.name;
         EXPECT_TRUE(f.tray.Added()) << c.name;
-        EXPECT_TRUE(f.state->devices.State(CDROM).Present) << c.name;
-        EXPECT_EQ(f.state->tasks.TaskCount, 1) << c.name;
+        EXPECT_TRUE(f.state->Devices().State(CDROM).Present) << c.name;
+        EXPECT_EQ(f.state->Tasks().TaskCount, 1) << c.name;
         EXPECT_EQ(f.form->lblPower->text(), "250") << c.name;
         if (c.unwritable) {
             ASSERT_EQ(f.prompts.errors.size(), 1u) << "the error is shown once";
@@ -348,7 +349,7 @@ TEST(MainForm, OneUserEventRepaintsTheWindowOnceWithEveryFigureInPlace) {
     EXPECT_EQ(paints[0].optimized, "200");
 
     // The general settings entry: the total rating and the optimized power, in one repaint.
-    f.state->savings.ratings.wMonitor += 50;  // as the dialog would
+    f.state->GeneralSettingsDialog().savings.ratings.wMonitor += 50;  // as the dialog would
     Click(w.TntLabel5);
     paints.clear();
     Click(w.TntLabel7);
@@ -357,9 +358,9 @@ TEST(MainForm, OneUserEventRepaintsTheWindowOnceWithEveryFigureInPlace) {
     EXPECT_EQ(paints[0].optimized, "240");
 
     // A new notice line: one repaint, shown as plain text.
-    f.state->notices->HTTPGet1DoneString(Utf8ToGbk("Volten AD List\r\n<b>新版本</b>=http://127.0.0.1/\r\n"));
+    f.state->Notices().HTTPGet1DoneString(Utf8ToGbk("Volten AD List\r\n<b>新版本</b>=http://127.0.0.1/\r\n"));
     paints.clear();
-    f.state->notices->TimerShowADTimer();
+    f.state->Notices().TimerShowADTimer();
     ASSERT_EQ(paints.size(), 1u);
     EXPECT_EQ(w.lblAD->text(), QString::fromUtf8("<b>新版本</b>"));
 }
@@ -372,7 +373,7 @@ TEST(MainForm, TheNoticeLineShowsWhatFitsItsAddressAsTextAndAClickGoesToItsSlot)
     TForm1& w = *f.form;
     w.show();
     const std::string caption = "沃腾星提示：离开电脑时关闭显示器，每年可以节约几十度电，还能延长显示器的寿命";
-    f.state->notices->HTTPGet1DoneString(Utf8ToGbk("Volten AD List\r\n" + caption + "=http://a/<b>x</b>\r\n"));
+    f.state->Notices().HTTPGet1DoneString(Utf8ToGbk("Volten AD List\r\n" + caption + "=http://a/<b>x</b>\r\n"));
     f.time.Advance(10000);
     ASSERT_EQ(f.state->View().notice, caption);
     // Cut to the line's width, never wrapped or spilled over.

@@ -37,7 +37,7 @@ TEST(BrightnessFormDesktop, TheUsersLevelReachesTheServerAndIsStored) {
     IniFile settings(dir.File("config.dll"));
     settings.WriteInteger("Monitor", "Brightness", 90);
     RandrGamma gamma, probe;
-    TForm3 d(gamma, settings);
+    TForm3 d({gamma, settings});
     // Xvfb keeps zeros until a ramp is set: the dialog opens on the stored level.
     EXPECT_EQ(d.TntTrackBar1->value(), 90);
     EXPECT_EQ(GetScreenBrightness(probe), 90);

@@ -45,7 +45,7 @@ QString Tip(int level) {
 
 TEST(BrightnessForm, ControlsCaptionsAndTrackBar) {
     Fixture f;
-    TForm3 d(f.screen, f.settings);
+    TForm3 d({f.screen, f.settings});
     EXPECT_EQ(d.windowTitle(), QString::fromUtf8("屏幕省电设置"));
     EXPECT_EQ(d.TntLabel1->text(),
               QString::fromUtf8("合理的设置屏幕亮度，不仅可以节约电能，延长显示器寿命，而且还可以保护眼睛的视力。"));
@@ -82,7 +82,7 @@ TEST(BrightnessForm, OpensShowingTheRulesLevelAndTip) {
         f.screen.readable = c.readable;
         f.screen.ramp = BrightnessRamp(77);
         f.settings.WriteInteger("Monitor", "Brightness", c.stored);
-        TForm3 d(f.screen, f.settings);
+        TForm3 d({f.screen, f.settings});
         EXPECT_EQ(d.TntTrackBar1->value(), c.shown);
         EXPECT_EQ(d.Rules().TntTrackBar1, c.shown);
         EXPECT_EQ(d.TntTrackBar1->toolTip(), c.tip);
@@ -93,7 +93,7 @@ TEST(BrightnessForm, OpensShowingTheRulesLevelAndTip) {
 TEST(BrightnessForm, EveryChangeIsOnTheScreenAtOnceAndDefaultAppliesNeutral) {
     Fixture f;
     f.screen.ramp = BrightnessRamp(77);
-    TForm3 d(f.screen, f.settings);
+    TForm3 d({f.screen, f.settings});
     d.show();
     f.screen.applied.clear();
     d.TntTrackBar1->setFocus();
@@ -140,7 +140,7 @@ TEST(BrightnessForm, TheLevelIsStoredHoweverTheDialogCloses) {
         Fixture f;
         f.screen.ramp = BrightnessRamp(128);
         f.settings.WriteInteger("Monitor", "Brightness", 128);
-        TForm3 d(f.screen, f.settings);
+        TForm3 d({f.screen, f.settings});
         ++level;
         int answer = -1;
         bool closedByUser = false;
