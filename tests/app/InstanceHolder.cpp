@@ -1,8 +1,11 @@
 // A second copy for the single-copy tests: takes the lock named on its
 // command line, writes what it got ("acquired", "busy", "unavailable") to the
 // file named after it, and while it holds the lock waits to be killed.
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <cstring>
 
 #include "app/SingleInstance.h"
 #include "config/Utf16.h"
