@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "config/DataDir.h"
+#include "config/DataDirDisk.h"
 #include "config/IniFile.h"
 #include "config/Utf16.h"
 #include "support/TempDir.h"
@@ -124,6 +125,35 @@ TEST(DataDir, BesideTheExecutableWhenWritableElseUnderAppData) {
     }
     // Without %APPDATA% there is nowhere better than the program's folder.
     EXPECT_EQ(ResolveDataDir(dir.File("missing-exe-dir"), ""), dir.File("missing-exe-dir"));
+}
+
+// The first move to %APPDATA% carries the files over with this copy: whole,
+// and never over a file that is there.
+TEST(DataDir, TheCarryingCopyNeverReplacesAFile) {
+    TempDir dir;
+    const std::string settings = "[Options]\r\nTotalPower=1234.5\r\n", there = "[Leave]\r\n";
+    const struct {
+        const char* what;
+        bool source;   // a file to copy
+        bool already;  // a file in the copy's place
+        std::string expected;
+    } cases[] = {
+        {"a file to copy", true, false, settings},
+        {"a file already there", true, true, there},
+        {"nothing to copy", false, false, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string from = dir.File(std::to_string(&c - cases) + " 程序"),
+                          to = dir.File(std::to_string(&c - cases) + " 数据");
+        std::filesystem::create_directory(FsPath(from));
+        std::filesystem::create_directory(FsPath(to));
+        if (c.source) WriteFile(from + "/config.dll", settings);
+        if (c.already) WriteFile(to + "/config.dll", there);
+        CopyIfAbsent(from + "/config.dll", to + "/config.dll");
+        EXPECT_EQ(std::filesystem::exists(FsPath(to + "/config.dll")) ? ReadFile(to + "/config.dll") : "", c.expected)
+            << c.what;
+        EXPECT_EQ(EntriesIn(to), c.expected.empty() ? 0u : 1u) << c.what;
+    }
 }
 
 }  // namespace
