@@ -81,6 +81,10 @@ SingleInstance::~SingleInstance() {
     Release();
 }
 
+bool SingleInstance::Held() const {
+    return fileFd_ >= 0 || nameFd_ >= 0;
+}
+
 SingleInstance::Lock SingleInstance::TryAcquire() {
     if (Held()) return Lock::kAcquired;
     if (!place_.file.empty()) {

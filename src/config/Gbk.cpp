@@ -1,103 +1,28 @@
 #include "config/Gbk.h"
 
-#include <iconv.h>
-
-#include <cerrno>
-#include <stdexcept>
+#include "config/GbkUnits.h"
 
 namespace volten {
-namespace {
 
-class Converter {
-public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error(std::string("iconv cannot convert to ") + to);
-    }
-    ~Converter() { iconv_close(cd_); }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    // Converts in; an input sequence the target cannot hold is replaced by "?"
-    // and skipped by skipLength(in) bytes.
-    template <class Skip>
-    std::string Run(std::string_view in, Skip skipLength) {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        std::string out;
-        out.resize(in.size() * 2 + 16);
-        char* src = const_cast<char*>(in.data());
-        size_t srcLeft = in.size();
-        size_t used = 0;
-        while (srcLeft > 0) {
-            char* dst = out.data() + used;
-            size_t dstLeft = out.size() - used;
-            const size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
-            used = out.size() - dstLeft;
-            if (r != static_cast<size_t>(-1)) break;
-            if (errno == E2BIG) {
-                out.resize(out.size() * 2);
-            } else {
-                // EILSEQ or EINVAL (truncated sequence at the end).
-                const size_t skip = std::min(srcLeft, skipLength(std::string_view(src, srcLeft)));
-                src += skip;
-                srcLeft -= skip;
-                if (out.size() - used < 1) out.resize(out.size() * 2);
-                out[used++] = '?';
-                iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-            }
-        }
-        out.resize(used);
-        return out;
-    }
-
-private:
-    iconv_t cd_;
-};
-
-size_t Utf8Length(std::string_view s) {
+std::size_t Utf8UnitLength(std::string_view s) {
     const auto c = static_cast<unsigned char>(s[0]);
-    size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    std::size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
     // Never skip past a byte that cannot continue the sequence.
-    for (size_t i = 1; i < n; ++i) {
+    for (std::size_t i = 1; i < n; ++i) {
         if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return i;
     }
     return n;
 }
 
-size_t GbkLength(std::string_view s) {
+std::size_t GbkUnitLength(std::string_view s) {
     const auto c = static_cast<unsigned char>(s[0]);
     return (c >= 0x81 && c <= 0xFE && s.size() >= 2) ? 2 : 1;
 }
 
-// glibc calls the Windows table CP936; older systems only know GBK.
-const char* GbkName() {
-    static const char* name = [] {
-        iconv_t cd = iconv_open("CP936", "UTF-8");
-        if (cd != reinterpret_cast<iconv_t>(-1)) {
-            iconv_close(cd);
-            return "CP936";
-        }
-        return "GBK";
-    }();
-    return name;
-}
-
-}  // namespace
-
-std::string Utf8ToGbk(std::string_view utf8) {
-    thread_local Converter conv(GbkName(), "UTF-8");
-    return conv.Run(utf8, Utf8Length);
-}
-
-std::string GbkToUtf8(std::string_view gbk) {
-    thread_local Converter conv("UTF-8", GbkName());
-    return conv.Run(gbk, GbkLength);
-}
-
 std::string_view GbkPrefix(std::string_view gbk, std::size_t maxBytes) {
-    size_t i = 0;
+    std::size_t i = 0;
     while (i < gbk.size()) {
-        const size_t n = GbkLength(gbk.substr(i));
+        const std::size_t n = GbkUnitLength(gbk.substr(i));
         if (i + n > maxBytes) break;
         i += n;
     }

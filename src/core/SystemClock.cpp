@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "core/Clock.h"
+#include "core/LocalTime.h"
 
 namespace volten {
 
@@ -12,8 +13,8 @@ std::atomic<unsigned> zoneGeneration{0};
 }  // namespace
 
 void SystemClock::ZoneChanged() {
-    // localtime_r does not look at the zone again by itself.
-    tzset();
+    // The conversion does not look at the zone again by itself.
+    ReloadTimeZone();
     zoneGeneration.fetch_add(1, std::memory_order_release);
 }
 
@@ -22,7 +23,7 @@ DateTime SystemClock::Now() const {
     const auto now = system_clock::now();
     const std::time_t t = system_clock::to_time_t(now);
     // The local calendar fields change only with the second; working them out
-    // (localtime_r) is the costly part of a call that every armed task makes
+    // (LocalFields) is the costly part of a call that every armed task makes
     // once a second, so they are kept for the rest of the second.
     // (initial-exec: the program links this code in, so the cheap TLS access is safe)
     [[gnu::tls_model("initial-exec")]] thread_local std::time_t cachedSecond = -1;
@@ -31,12 +32,12 @@ DateTime SystemClock::Now() const {
     [[gnu::tls_model("initial-exec")]] thread_local unsigned cachedGeneration = 0;
     const unsigned generation = zoneGeneration.load(std::memory_order_acquire);
     if (t != cachedSecond || generation != cachedGeneration) {
-        // localtime_r does not look at the time zone again by itself: tzset
-        // takes up a change of TZ or of /etc/localtime (a string compare or one
-        // stat when nothing changed), once a second at most.
-        tzset();
+        // The conversion does not look at the time zone again by itself:
+        // ReloadTimeZone takes up a change of zone (cheap when nothing
+        // changed), once a second at most.
+        ReloadTimeZone();
         std::tm local{};
-        localtime_r(&t, &local);
+        LocalFields(t, local);
         cachedDays = static_cast<double>(DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
         cachedSecondMs = ((local.tm_hour * 60.0 + local.tm_min) * 60.0 + local.tm_sec) * 1000.0;
         cachedSecond = t;

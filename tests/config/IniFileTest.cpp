@@ -1,5 +1,19 @@
-#include <grp.h>
+// The settings file's rules, on every platform; where it meets the file
+// system's users, modes and links, on POSIX systems only (the Windows forms
+// are in IniFileWin32Test.cpp).
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "config/DataDir.h"
+#include "config/Gbk.h"
+#include "config/IniFile.h"
+#include "support/FileIdentity.h"
+#include "support/TempDir.h"
+
+#ifndef _WIN32
+#include <grp.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -7,19 +21,16 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <filesystem>
-#include <functional>
 
-#include "config/DataDir.h"
-#include "config/Gbk.h"
-#include "config/IniFile.h"
 #include "support/AsNobody.h"
-#include "support/TempDir.h"
+#endif
 
 namespace volten {
 namespace {
 
+#ifndef _WIN32
 using test::AsAnUnprivilegedUser;
+#endif
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
@@ -140,6 +151,7 @@ TEST(IniFile, ARefusedWriteRaisesAndKeepsTheOldFile) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + dir.File("no/such/folder/config.dll"));
     }
 
+#ifndef _WIN32  // a file size limit (setrlimit) is POSIX's
     // A write cut off half-way (here: the file size limit) never reaches the
     // rename: the old file stays whole and no temporary file is left behind.
     const std::string path = dir.File("config.dll");
@@ -163,6 +175,7 @@ TEST(IniFile, ARefusedWriteRaisesAndKeepsTheOldFile) {
     EXPECT_TRUE(threw);
     EXPECT_EQ(ReadFile(path), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+#endif
 }
 
 // A snapshot finds each section without searching the file from the top; it
@@ -231,16 +244,18 @@ TEST(IniFile, AFileThatCannotBeReadWholeIsAnErrorAndIsKept) {
         const char* what;
         std::function<void(const std::string&)> make;
     } cases[] = {
-        {"a folder in its place", [](const std::string& p) { std::filesystem::create_directory(p); }},
-        {"a link to a device that never ends",
-         [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
-        // Reading the process's own memory from offset 0 fails with EIO.
-        {"a read error", [](const std::string& p) { std::filesystem::create_symlink("/proc/self/mem", p); }},
         {"over 4 MiB",
          [&](const std::string& p) {
              WriteFile(p, held);
              std::filesystem::resize_file(p, IniFile::kMaxFileSize + 1);
          }},
+        {"a folder in its place", [](const std::string& p) { std::filesystem::create_directory(p); }},
+#ifndef _WIN32  // devices and /proc behind links
+        {"a link to a device that never ends",
+         [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+        // Reading the process's own memory from offset 0 fails with EIO.
+        {"a read error", [](const std::string& p) { std::filesystem::create_symlink("/proc/self/mem", p); }},
+#endif
     };
     for (const auto& c : cases) {
         const std::string folder = dir.File(std::to_string(&c - cases));
@@ -252,7 +267,7 @@ TEST(IniFile, AFileThatCannotBeReadWholeIsAnErrorAndIsKept) {
         EXPECT_EQ(std::filesystem::symlink_status(path).type(), before) << c.what;
         EXPECT_EQ(EntriesIn(folder), 1u) << c.what;
     }
-    const std::string big = dir.File("3/config.dll");
+    const std::string big = dir.File("0/config.dll");
     EXPECT_EQ(std::filesystem::file_size(big), IniFile::kMaxFileSize + 1);
     EXPECT_EQ(ReadFile(big).substr(0, held.size()), held);
 
@@ -262,6 +277,7 @@ TEST(IniFile, AFileThatCannotBeReadWholeIsAnErrorAndIsKept) {
     EXPECT_DOUBLE_EQ(IniFile(edge).ReadFloat("Options", "TotalPower", 0), 1234.5);
 }
 
+#ifndef _WIN32  // users, file modes and symbolic links
 TEST(IniFile, AsAnUnprivilegedUserUnreadableAndReadOnlyFilesAreNotReplaced) {
     TempDir dir;
     ::chmod(dir.Path().c_str(), 0755);
@@ -404,11 +420,13 @@ TEST(IniFile, AsAnUnprivilegedUserOnlyLinksOfTheUsersOwnToFilesOfTheirOwnAreFoll
     }
 }
 
+#endif
+
 TEST(IniFile, StaleWriteTemporariesAreRemovedAndNothingElse) {
     TempDir dir;
     std::filesystem::create_directory(dir.File("real"));
-    const std::vector<std::string> stale = {".config.dll.volten-tmp.Ab12Cd", ".config.dll.volten-tmp.zzzzzz",
-                                            ".Task.dat.volten-tmp.X1y2Z3", "real/.real.ini.volten-tmp.q9W8e7"};
+    std::vector<std::string> stale = {".config.dll.volten-tmp.Ab12Cd", ".config.dll.volten-tmp.zzzzzz",
+                                      ".Task.dat.volten-tmp.X1y2Z3"};
     // Among them names that merely look like temporary files: another
     // program's, or the user's own.
     const std::vector<std::string> kept = {"config.dll",
@@ -425,11 +443,15 @@ TEST(IniFile, StaleWriteTemporariesAreRemovedAndNothingElse) {
     for (const auto& name : stale) WriteFile(dir.File(name), "[Options]\r\n");
     for (const auto& name : kept) WriteFile(dir.File(name), "[Options]\r\n");
     std::filesystem::create_directory(dir.File(".config.dll.volten-tmp.Folder"));
+#ifndef _WIN32  // beside a link's target: links are followed on POSIX systems only
+    stale.push_back("real/.real.ini.volten-tmp.q9W8e7");
+    WriteFile(dir.File(stale.back()), "[Options]\r\n");
     std::filesystem::create_symlink("real/real.ini", dir.File("real.dll"));
+    RemoveStaleWriteTemporaries(dir.File("real.dll"));
+#endif
 
     RemoveStaleWriteTemporaries(dir.File("config.dll"));
     RemoveStaleWriteTemporaries(dir.File("Task.dat"));
-    RemoveStaleWriteTemporaries(dir.File("real.dll"));  // beside the link's target
     for (const auto& name : stale) EXPECT_FALSE(std::filesystem::exists(dir.File(name))) << name;
     for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(dir.File(name))) << name;
     EXPECT_TRUE(std::filesystem::is_directory(dir.File(".config.dll.volten-tmp.Folder")));
@@ -448,11 +470,7 @@ TEST(IniFile, ABatchReachesTheFileInOneReplaceAtItsCommit) {
     EXPECT_DOUBLE_EQ(batch.ReadFloat("Options", "TotalPower", 0), 3.5);
     EXPECT_FALSE(batch.SectionExists("Calculate"));
     EXPECT_DOUBLE_EQ(ini.ReadFloat("Options", "TotalPower", 0), 1.5);
-    const auto inode = [&] {
-        struct stat st {};
-        ::stat(path.c_str(), &st);
-        return st.st_ino;
-    };
+    const auto inode = [&] { return test::FileIdentity(path); };
     const auto before = inode();
     EXPECT_TRUE(ini.SectionExists("Calculate"));
     batch.Commit();
@@ -557,6 +575,7 @@ TEST(IniFile, ASnapshotAnswersFromOneReadingAndWritesThrough) {
     EXPECT_EQ(ini.ReadString("A", "content", ""), "two");
 }
 
+#ifndef _WIN32  // the XDG folders, users and file modes
 TEST(DataDir, BesideTheExecutableWhenWritableElseXdgConfig) {
     TempDir dir;
     EXPECT_EQ(ResolveDataDir(dir.Path(), "", "/home/u"), dir.Path());
@@ -626,6 +645,7 @@ TEST(DataDir, AsAnUnprivilegedUserTheFirstMoveCarriesTheFilesBesideTheExecutable
         ::chmod(exeDir.c_str(), 0755);
     }
 }
+#endif
 
 }  // namespace
 }  // namespace volten

@@ -3,6 +3,7 @@
 #include <clocale>
 
 #include "config/Locale.h"
+#include "support/ProcessLocale.h"
 
 namespace volten {
 namespace {
@@ -112,8 +113,13 @@ TEST(Locale, FigurePatternsGroupAndRound) {
 // under a decimal-comma locale the text is the injected conventions' only.
 TEST(Locale, NumberTextIgnoresTheProcessLocale) {
     const LocaleConventions zh;
-    for (const char* name : {"de_DE.UTF-8", "zh_CN.UTF-8"}) {
+    const struct {
+        const char* name;
+        char point;  // the locale's own decimal point, so that it is seen to be in force
+    } locales[] = {{test::kDecimalCommaLocale, ','}, {test::kChineseLocale, '.'}};
+    for (const auto& [name, point] : locales) {
         ASSERT_NE(std::setlocale(LC_ALL, name), nullptr) << name << " is not generated (scripts/setup.sh does it)";
+        ASSERT_EQ(std::localeconv()->decimal_point[0], point) << name;
         EXPECT_EQ(FloatToStr(1234.5, zh), "1234.5") << name;
         EXPECT_EQ(FloatToStr(1.5e-7, zh), "1.5E-7") << name;
         EXPECT_EQ(FloatToStr(1234.5, CommaLocale()), "1234,5") << name;

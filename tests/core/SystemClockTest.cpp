@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "core/Clock.h"
+#include "support/Env.h"
 
 namespace volten {
 namespace {
@@ -20,8 +21,7 @@ TEST(SystemClock, MatchesLocalTimeAcrossSecondBoundaries) {
         const DateTime value = clock.Now();
         const std::time_t after = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
         if (before != after) continue;  // a second boundary passed during the call
-        std::tm local{};
-        localtime_r(&before, &local);
+        const std::tm local = test::LocalTm(before);
         const CivilDateTime c = DecodeDateTime(value);
         ASSERT_EQ(c.year, local.tm_year + 1900);
         ASSERT_EQ(c.month, local.tm_mon + 1);

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "core/Clock.h"
+#include "core/LocalTime.h"
+#include "support/Env.h"
 #include "support/Wait.h"
 
 namespace volten {
@@ -21,11 +23,11 @@ public:
     }
     ~SavedTz() {
         if (saved_) {
-            setenv("TZ", saved_->c_str(), 1);
+            test::SetEnv("TZ", *saved_);
         } else {
-            unsetenv("TZ");
+            test::UnsetEnv("TZ");
         }
-        tzset();
+        ReloadTimeZone();
     }
 
 private:
@@ -40,7 +42,7 @@ TEST(SystemClock, FollowsAChangeOfTimeZone) {
         int eastOfUtcHours;
     } zones[] = {{"UTC0", 0}, {"XST-14", 14}, {"YST+11", -11}, {"UTC0", 0}};
     for (const auto& z : zones) {
-        setenv("TZ", z.tz, 1);
+        test::SetEnv("TZ", z.tz);
         clock.Now();
         // The clock keeps a second's calendar fields: the zone shows from the next second on.
         const std::time_t set = std::time(nullptr);
@@ -54,8 +56,7 @@ TEST(SystemClock, FollowsAChangeOfTimeZone) {
             after = std::time(nullptr);
         }
         const std::time_t shifted = before + z.eastOfUtcHours * 3600;
-        std::tm expected{};
-        gmtime_r(&shifted, &expected);
+        const std::tm expected = test::UtcTm(shifted);
         const CivilDateTime c = DecodeDateTime(value);
         EXPECT_EQ(c.day, expected.tm_mday) << z.tz;
         EXPECT_EQ(c.hour, expected.tm_hour) << z.tz;
@@ -67,17 +68,16 @@ TEST(SystemClock, AnswersInANewZoneWithinTheSecondOnceTold) {
     SavedTz restore;
     SystemClock clock;
     for (int attempt = 0; attempt < 20; ++attempt) {
-        setenv("TZ", "UTC0", 1);
+        test::SetEnv("TZ", "UTC0");
         SystemClock::ZoneChanged();
         const std::time_t before = std::time(nullptr);
         clock.Now();  // keeps this second's fields
-        setenv("TZ", "XST-14", 1);
+        test::SetEnv("TZ", "XST-14");
         SystemClock::ZoneChanged();
         const CivilDateTime c = DecodeDateTime(clock.Now());
         if (std::time(nullptr) != before) continue;  // a new second would read the zone anyway
         const std::time_t shifted = before + 14 * 3600;
-        std::tm expected{};
-        gmtime_r(&shifted, &expected);
+        const std::tm expected = test::UtcTm(shifted);
         EXPECT_EQ(c.day, expected.tm_mday);
         EXPECT_EQ(c.hour, expected.tm_hour);
         EXPECT_EQ(c.minute, expected.tm_min);

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <string>
 
 namespace volten::test {
@@ -17,7 +18,11 @@ private:
     std::string path_;
 };
 
-// Whole-file helpers for fixtures.
+// A UTF-8 path as the file system library takes it (on Windows: UTF-16,
+// whatever the ANSI code page).
+std::filesystem::path FsPath(const std::string& utf8);
+
+// Whole-file helpers for fixtures; paths are UTF-8.
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 
