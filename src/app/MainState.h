@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/IniFile.h"
 #include "core/Clock.h"
@@ -20,6 +21,7 @@
 #include "leave/LeaveMachine.h"
 #include "leave/LeaveSettings.h"
 #include "leave/LeaveWakeups.h"
+#include "leave/StayAwake.h"
 #include "online/OnlineNotices.h"
 #include "online/UpdateCheck.h"
 #include "power/Savings.h"
@@ -46,6 +48,9 @@ class MainState {
     // holding them. The window reaches them only through the verbs and View().
     MainPorts ports_;
     MainView view_;
+    // The reasons to stay awake, and the idle time the leave rules read through them.
+    StayAwake awake_{ports_.timers};
+    std::unique_ptr<AwakeIdle> awakeIdle_;
     // Driven by TimerLeaveTask; its device kinds are set by their owner (the platform's devices).
     std::unique_ptr<LeaveMachine> leaveMachine_;
     // When TimerLeaveTask next fires.
@@ -126,6 +131,17 @@ public:
     void AfterBrightnessDialog(int brightness);
     // The task list editor has stored the tasks: they are read again.
     void AfterTaskEditor();
+    // "暂停节能": the leave rules rest for an hour, until tomorrow (the next
+    // midnight) or until resumed. The pause uses more energy, is shown in the
+    // view, and is forgotten when the program ends.
+    enum class PauseLength { kOneHour, kUntilTomorrow, kUntilResumed };
+    static constexpr const char* kPauseWho = "沃腾星";
+    void Pause(PauseLength length);
+    // "恢复节能": the pause ends; idle counts from now.
+    void Resume();
+    // What holds the PC awake now.
+    std::vector<AwakeReason> AwakeReasons() const { return awake_.Reasons(); }
+
     // The wall clock was set, its offset or the time zone changed, or the PC
     // woke up: the task checks waiting for a wall-clock moment and the leave
     // state's next tick compute their moments afresh.
@@ -164,6 +180,10 @@ public:
 
 private:
     void CreateTimers();
+    // The pause's end timer from the wall clock (ended at once when gone by).
+    void ArmPauseEnd();
+    // The reasons into the view.
+    void ShowAwake();
 
     // [Options]
     bool NoTray = false;
@@ -187,6 +207,7 @@ private:
     std::unique_ptr<Timer> TimerUpdate;
     std::unique_ptr<Timer> TimerCloseWindowCalculate;
     std::unique_ptr<Timer> TimerStandByWindowCalculate;
+    std::unique_ptr<Timer> TimerPause;  // ends the pause
 
     // The scheduled tasks: TRemind, TTimers, TaskCount and their check timers.
     TaskScheduler tasks;
@@ -202,6 +223,9 @@ private:
     // for a store before the marker may go.
     std::string shutdownMarker_;
     bool shutdownBooked_ = false;
+    // The pause: whether on, and until when (0: until resumed).
+    bool paused_ = false;
+    DateTime pausedUntil_ = 0;
 };
 
 }  // namespace volten

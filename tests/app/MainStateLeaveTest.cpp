@@ -2,6 +2,8 @@
 // copies of the settings, and its standby booking timer books the sleep.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "app/MainState.h"
 #include "core/VirtualTime.h"
 #include "support/RecordingPower.h"
@@ -77,6 +79,75 @@ TEST(MainStateLeave, AClockChangeComputesTheNextTickAfresh) {
     state.ClockChanged();
     loop.Advance(20000);
     EXPECT_EQ(lockedAt, std::vector<std::int64_t>{20001});
+}
+
+// A pause holds the leave state and the final action; the leave rules count
+// idle from its end, its countdown ends as input ends it, and it is shown.
+TEST(MainStateLeave, APauseHoldsTheLeaveStateAndIdleCountsFromItsEnd) {
+    for (const bool canWatch : {false, true}) {
+        SCOPED_TRACE(canWatch ? "the idle source watches returns" : "the idle source is asked");
+        test::TempDir dir;
+        const std::string settings =
+            "[Leave]\r\nLeaveTime=1\r\nCloseWindowsTime=2\r\nColseSystemMode=0\r\n"
+            "UD_LeaveTime=1\r\nUD_CloseWindowsTime=2\r\nUD_ColseSystemMode=0\r\n";
+        test::WriteFile(dir.File("config.dll"), settings);
+        VirtualTime loop(45000.75);  // 18:00
+        test::RecordingPower power;
+        std::vector<std::int64_t> lockedAt;
+        power.onLock = [&] { lockedAt.push_back(loop.ElapsedMs()); };
+        test::ScriptedIdle idle(loop);
+        idle.canWatch = canWatch;
+        test::RecordingUi ui;
+        VirtualCountdownPrompt countdown(loop, idle);
+        Platform platform;
+        platform.power = &power;
+        platform.idle = &idle;
+        auto state = std::make_unique<MainState>(MainPorts{loop, loop, ui, ui, countdown, platform}, dir.Path());
+        state->FormCreate();
+
+        // An hour's pause from the start: nothing happens in it; the leave
+        // state comes a minute after it, not at once.
+        state->Pause(MainState::PauseLength::kOneHour);
+        EXPECT_TRUE(state->View().paused);
+        EXPECT_EQ(state->View().awakeReasons, "沃腾星：已暂停节能，至 19:00");
+        loop.Advance(3600000);
+        EXPECT_TRUE(lockedAt.empty());
+        EXPECT_TRUE(countdown.History().empty());
+        EXPECT_FALSE(state->View().paused);
+        EXPECT_EQ(state->View().awakeReasons, "");
+        loop.Advance(61000);
+        EXPECT_EQ(lockedAt, std::vector<std::int64_t>{3660001});
+
+        // A pause in the leave state ends it as the user's return does.
+        state->Pause(MainState::PauseLength::kUntilResumed);
+        loop.Advance(1000);
+        EXPECT_FALSE(state->LeaveState().InLeave);
+        EXPECT_EQ(state->View().awakeReasons, "沃腾星：已暂停节能，直到恢复");
+        loop.Advance(24 * 3600000);
+        EXPECT_EQ(lockedAt.size(), 1u) << "until resumed: the whole day";
+        EXPECT_TRUE(countdown.History().empty());
+        const std::int64_t resumedAt = loop.ElapsedMs();
+        state->Resume();
+        loop.Advance(61000);
+        EXPECT_EQ(lockedAt, (std::vector<std::int64_t>{3660001, resumedAt + 60001}));
+
+        // A pause chosen while the countdown shows ends it: no standby.
+        countdown.onShown = [&](Countdown&) { state->Pause(MainState::PauseLength::kUntilTomorrow); };
+        loop.Advance(60000);
+        ASSERT_EQ(countdown.History().size(), 1u);
+        EXPECT_TRUE(power.codes.empty());
+        EXPECT_TRUE(state->View().paused);
+        EXPECT_EQ(state->View().awakeReasons, "沃腾星：已暂停节能，至 3月17日 0:00");
+        EXPECT_TRUE(ui.errors.empty());
+
+        // Nothing of the pause is stored: the next start is not paused.
+        EXPECT_EQ(test::ReadFile(dir.File("config.dll")).find("ause"), std::string::npos);
+        state.reset();
+        MainState next(MainPorts{loop, loop, ui, ui, countdown, platform}, dir.Path());
+        next.FormCreate();
+        EXPECT_FALSE(next.View().paused);
+        EXPECT_TRUE(next.AwakeReasons().empty());
+    }
 }
 
 }  // namespace
