@@ -81,6 +81,8 @@ MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
         leaveWakeups_->SettingsChanged();
     };
     awake_.onReleased = [this] { leaveWakeups_->SettingsChanged(); };
+    ports_.platform.inhibitors->Watch([this] { InhibitorsChanged(); });
+    InhibitorsChanged();
 }
 
 MainState::~MainState() {
@@ -344,9 +346,36 @@ void MainState::ArmPauseEnd() {
     TimerPause->SetEnabled(true);
 }
 
+namespace {
+
+// "阻止关机（Updating packages）": what the program blocks, with its reason when it gave one.
+std::string Blocks(const char* what, const std::string& why) {
+    return why.empty() ? std::string(what) : std::string(what) + "（" + why + "）";
+}
+
+}  // namespace
+
+void MainState::InhibitorsChanged() {
+    MainView::Batch batch(view_);
+    std::vector<AwakeReason> idle;
+    blockers_.clear();
+    for (const Inhibitor& i : ports_.platform.inhibitors->Blocking()) {
+        if (i.idle) idle.push_back({i.who, Blocks("阻止进入离开状态", i.why)});
+        if (i.sleep || i.shutdown)
+            blockers_.push_back({i.who, Blocks(i.sleep && i.shutdown ? "阻止待机、休眠和关机"
+                                               : i.sleep             ? "阻止待机和休眠"
+                                                                     : "阻止关机",
+                                               i.why)});
+    }
+    awake_.Set("inhibitors", std::move(idle));
+    ShowAwake();
+}
+
 void MainState::ShowAwake() {
+    std::vector<AwakeReason> shown = awake_.Reasons();
+    shown.insert(shown.end(), blockers_.begin(), blockers_.end());
     std::string lines;
-    for (const AwakeReason& r : awake_.Reasons()) {
+    for (const AwakeReason& r : shown) {
         if (!lines.empty()) lines += '\n';
         lines += r.who + "：" + r.what;
     }

@@ -184,6 +184,10 @@ private:
     void ArmPauseEnd();
     // The reasons into the view.
     void ShowAwake();
+    // Other programs' block inhibitors read again: an idle block holds the
+    // leave rules; sleep and shutdown blocks are shown (the final action
+    // checks them itself when it is due).
+    void InhibitorsChanged();
 
     // [Options]
     bool NoTray = false;
@@ -226,6 +230,8 @@ private:
     // The pause: whether on, and until when (0: until resumed).
     bool paused_ = false;
     DateTime pausedUntil_ = 0;
+    // Sleep and shutdown blocks of other programs, as shown.
+    std::vector<AwakeReason> blockers_;
 };
 
 }  // namespace volten

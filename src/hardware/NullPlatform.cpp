@@ -99,6 +99,11 @@ public:
     std::optional<ScreenArea> NotificationArea() override { return std::nullopt; }
 };
 
+class NoInhibitors final : public Inhibitors {
+public:
+    std::vector<Inhibitor> Blocking() override { return {}; }
+};
+
 }  // namespace
 
 PowerActions& NullPowerActions() {
@@ -156,6 +161,10 @@ ClockWatch& NullClockWatch() {
 }
 TrayArea& NullTrayArea() {
     static NoTrayArea backend;
+    return backend;
+}
+Inhibitors& NullInhibitors() {
+    static NoInhibitors backend;
     return backend;
 }
 

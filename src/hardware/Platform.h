@@ -12,6 +12,7 @@
 #include "hardware/Gamma.h"
 #include "hardware/HttpGet.h"
 #include "hardware/IdleTime.h"
+#include "hardware/Inhibitors.h"
 #include "hardware/Mixer.h"
 #include "hardware/PowerActions.h"
 #include "hardware/PowerStatus.h"
@@ -24,7 +25,7 @@ namespace volten {
 // The do-nothing backends: each refuses or answers "unknown" as its interface
 // states for failure (no action accepted, not on battery, idle 0, no process,
 // no device, nothing opened, nothing fetched, no component name, no autorun,
-// no clock change, no notification area), and changes nothing.
+// no clock change, no notification area, no inhibitor), and changes nothing.
 PowerActions& NullPowerActions();
 PowerStatus& NullPowerStatus();
 Display& NullDisplay();
@@ -39,6 +40,7 @@ ComponentNames& NullComponentNames();
 Autorun& NullAutorun();
 ClockWatch& NullClockWatch();
 TrayArea& NullTrayArea();
+Inhibitors& NullInhibitors();
 
 struct Platform {
     PowerActions* power = &NullPowerActions();
@@ -55,6 +57,7 @@ struct Platform {
     Autorun* autorun = &NullAutorun();
     ClockWatch* clockWatch = &NullClockWatch();
     TrayArea* trayArea = &NullTrayArea();
+    Inhibitors* inhibitors = &NullInhibitors();
 };
 
 }  // namespace volten

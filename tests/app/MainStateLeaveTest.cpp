@@ -150,5 +150,46 @@ TEST(MainStateLeave, APauseHoldsTheLeaveStateAndIdleCountsFromItsEnd) {
     }
 }
 
+// Another program's idle block holds the leave state from when it is seen, and
+// idle counts from its end; sleep and shutdown blocks are only shown.
+TEST(MainStateLeave, AnotherProgramsIdleBlockHoldsTheLeaveStateUntilItEnds) {
+    struct ScriptedInhibitors : Inhibitors {
+        std::vector<Inhibitor> Blocking() override { return list; }
+        void Watch(std::function<void()> changed) override { this->changed = std::move(changed); }
+        std::vector<Inhibitor> list;
+        std::function<void()> changed;
+    };
+    test::TempDir dir;
+    test::WriteFile(dir.File("config.dll"),
+                    "[Leave]\r\nLeaveTime=1\r\nCloseWindowsTime=2\r\nColseSystemMode=0\r\n"
+                    "UD_LeaveTime=1\r\nUD_CloseWindowsTime=2\r\nUD_ColseSystemMode=0\r\n");
+    VirtualTime loop(45000.75);
+    test::RecordingPower power;
+    std::vector<std::int64_t> lockedAt;
+    power.onLock = [&] { lockedAt.push_back(loop.ElapsedMs()); };
+    test::ScriptedIdle idle(loop);
+    test::RecordingUi ui;
+    VirtualCountdownPrompt countdown(loop, idle);
+    ScriptedInhibitors inhibitors;
+    inhibitors.list = {{"mpv", "Playing video", true, false, false}, {"系统更新", "", false, true, true}};
+    Platform platform;
+    platform.power = &power;
+    platform.idle = &idle;
+    platform.inhibitors = &inhibitors;
+    MainState state(MainPorts{loop, loop, ui, ui, countdown, platform}, dir.Path());
+    state.FormCreate();
+    ASSERT_TRUE(inhibitors.changed) << "the state watches the list";
+    EXPECT_EQ(state.View().awakeReasons, "mpv：阻止进入离开状态（Playing video）\n系统更新：阻止待机、休眠和关机");
+
+    loop.Advance(600000);
+    EXPECT_TRUE(lockedAt.empty());
+    EXPECT_TRUE(countdown.History().empty());
+    inhibitors.list = {};
+    inhibitors.changed();
+    EXPECT_EQ(state.View().awakeReasons, "");
+    loop.Advance(61000);
+    EXPECT_EQ(lockedAt, std::vector<std::int64_t>{660001}) << "a minute after the block ended";
+}
+
 }  // namespace
 }  // namespace volten

@@ -4,6 +4,7 @@
 
 #include "hardware/linux/AlsaMixer.h"
 #include "hardware/linux/CurlHttp.h"
+#include "hardware/linux/LogindInhibitors.h"
 #include "hardware/linux/LogindPower.h"
 #include "hardware/linux/ProcProcesses.h"
 #include "hardware/linux/RandrGamma.h"
@@ -70,6 +71,7 @@ LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption) : ses
     clockWatch_ = Only<ClockWatch, TimerfdClockWatch>(NullClockWatch());
     trayArea_ =
         Backends<TrayArea>(NullTrayArea()).Add(xServer, [] { return std::make_unique<X11TrayArea>(); }).Choose();
+    inhibitors_ = Only<Inhibitors, LogindInhibitors>(NullInhibitors());
 }
 
 LinuxPlatform::~LinuxPlatform() = default;
@@ -90,6 +92,7 @@ Platform LinuxPlatform::Get() const {
     p.autorun = autorun_.port;
     p.clockWatch = clockWatch_.port;
     p.trayArea = trayArea_.port;
+    p.inhibitors = inhibitors_.port;
     return p;
 }
 

@@ -56,6 +56,7 @@ private:
     Chosen<Autorun> autorun_;
     Chosen<ClockWatch> clockWatch_;
     Chosen<TrayArea> trayArea_;
+    Chosen<Inhibitors> inhibitors_;
 };
 
 }  // namespace volten
