@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -63,9 +64,10 @@ MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
     awakeIdle_ = std::make_unique<AwakeIdle>(*ports_.platform.idle, awake_);
     Platform leavePlatform = ports_.platform;
     leavePlatform.idle = awakeIdle_.get();
-    leaveMachine_ = std::make_unique<LeaveMachine>(
-        LeavePorts{ports_.clock, ports_.prompts, ports_.countdown, leavePlatform, &devices}, leave, leaveFlags, savings,
-        *TimerStandByWindowCalculate);
+    LeavePorts leavePorts{ports_.clock, ports_.prompts, ports_.countdown, leavePlatform, &devices, {}};
+    leavePorts.heldAwake = [this] { return HeldAwakeNow(); };
+    leaveMachine_ =
+        std::make_unique<LeaveMachine>(leavePorts, leave, leaveFlags, savings, *TimerStandByWindowCalculate);
     screen = std::make_unique<ScreenBrightness>(*ports_.platform.gamma, savings, *TimerMonitorBrightness);
     notices = std::make_unique<OnlineNotices>(*ports_.platform.http, *ports_.platform.shell, settings, view_, *TimerAD,
                                               *TimerShowAD);
@@ -111,6 +113,10 @@ void MainState::CreateTimers() {
     TimerCloseWindowCalculate = t.CreateTimer("TimerCloseWindowCalculate", 5000, false, [this] {
         MainView::Batch batch(view_);
         BookShutdownTime(true);
+    });
+    TimerAwakePoll = t.CreateTimer("TimerAwakePoll", 5000, false, [this] {
+        MainView::Batch batch(view_);
+        FullScreenChanged();
     });
     TimerPause = t.CreateExactTimer("TimerPause", 3600000, false, [this] {
         MainView::Batch batch(view_);
@@ -259,6 +265,7 @@ const Timer& MainState::TimerOf(std::string_view name) const {
         {"TimerCloseWindowCalculate", &TimerCloseWindowCalculate},
         {"TimerStandByWindowCalculate", &TimerStandByWindowCalculate},
         {"TimerPause", &TimerPause},
+        {"TimerAwakePoll", &TimerAwakePoll},
     };
     for (const auto& [n, timer] : timers)
         if (n == name) return **timer;
@@ -369,6 +376,32 @@ void MainState::InhibitorsChanged() {
     }
     awake_.Set("inhibitors", std::move(idle));
     ShowAwake();
+}
+
+void MainState::FullScreenChanged() {
+    const std::optional<std::string> title = ports_.platform.fullScreen->FullScreenWindow();
+    std::vector<AwakeReason> reasons;
+    if (title) {
+        // Long titles are cut, on a whole UTF-8 character.
+        std::string shown = *title;
+        if (shown.size() > kTitleBytes) {
+            size_t cut = kTitleBytes;
+            while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+            shown = shown.substr(0, cut) + "…";
+        }
+        reasons.push_back({"“" + shown + "”", "全屏显示"});
+    }
+    awake_.Set("fullscreen", std::move(reasons));
+    // Its end is seen by looking again while it lasts.
+    TimerAwakePoll->SetEnabled(title.has_value());
+    ShowAwake();
+}
+
+bool MainState::HeldAwakeNow() {
+    MainView::Batch batch(view_);
+    InhibitorsChanged();
+    FullScreenChanged();
+    return awake_.Held();
 }
 
 void MainState::ShowAwake() {

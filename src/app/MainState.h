@@ -188,6 +188,12 @@ private:
     // leave rules; sleep and shutdown blocks are shown (the final action
     // checks them itself when it is due).
     void InhibitorsChanged();
+    // The full-screen window looked at again: a reason to stay awake while it
+    // lasts (looked at every few seconds then).
+    void FullScreenChanged();
+    // Every source read afresh: whether a reason to stay awake holds.
+    bool HeldAwakeNow();
+    static constexpr size_t kTitleBytes = 60;
 
     // [Options]
     bool NoTray = false;
@@ -211,7 +217,8 @@ private:
     std::unique_ptr<Timer> TimerUpdate;
     std::unique_ptr<Timer> TimerCloseWindowCalculate;
     std::unique_ptr<Timer> TimerStandByWindowCalculate;
-    std::unique_ptr<Timer> TimerPause;  // ends the pause
+    std::unique_ptr<Timer> TimerPause;      // ends the pause
+    std::unique_ptr<Timer> TimerAwakePoll;  // looks at a full-screen window again while it lasts
 
     // The scheduled tasks: TRemind, TTimers, TaskCount and their check timers.
     TaskScheduler tasks;

@@ -104,6 +104,11 @@ public:
     std::vector<Inhibitor> Blocking() override { return {}; }
 };
 
+class NoFullScreen final : public FullScreen {
+public:
+    std::optional<std::string> FullScreenWindow() override { return std::nullopt; }
+};
+
 }  // namespace
 
 PowerActions& NullPowerActions() {
@@ -165,6 +170,10 @@ TrayArea& NullTrayArea() {
 }
 Inhibitors& NullInhibitors() {
     static NoInhibitors backend;
+    return backend;
+}
+FullScreen& NullFullScreen() {
+    static NoFullScreen backend;
     return backend;
 }
 

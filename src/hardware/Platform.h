@@ -9,6 +9,7 @@
 #include "hardware/ComponentNames.h"
 #include "hardware/DeviceBackend.h"
 #include "hardware/Display.h"
+#include "hardware/FullScreen.h"
 #include "hardware/Gamma.h"
 #include "hardware/HttpGet.h"
 #include "hardware/IdleTime.h"
@@ -25,7 +26,8 @@ namespace volten {
 // The do-nothing backends: each refuses or answers "unknown" as its interface
 // states for failure (no action accepted, not on battery, idle 0, no process,
 // no device, nothing opened, nothing fetched, no component name, no autorun,
-// no clock change, no notification area, no inhibitor), and changes nothing.
+// no clock change, no notification area, no inhibitor, no full-screen
+// window), and changes nothing.
 PowerActions& NullPowerActions();
 PowerStatus& NullPowerStatus();
 Display& NullDisplay();
@@ -41,6 +43,7 @@ Autorun& NullAutorun();
 ClockWatch& NullClockWatch();
 TrayArea& NullTrayArea();
 Inhibitors& NullInhibitors();
+FullScreen& NullFullScreen();
 
 struct Platform {
     PowerActions* power = &NullPowerActions();
@@ -58,6 +61,7 @@ struct Platform {
     ClockWatch* clockWatch = &NullClockWatch();
     TrayArea* trayArea = &NullTrayArea();
     Inhibitors* inhibitors = &NullInhibitors();
+    FullScreen* fullScreen = &NullFullScreen();
 };
 
 }  // namespace volten

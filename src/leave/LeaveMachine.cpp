@@ -47,7 +47,7 @@ bool LeaveMachine::UpdateLeaveState(std::uint32_t idle) {
         // Flags first: when they already say "nothing to do", what runs cannot
         // change that, so no process list is taken on every tick while away.
         if (flags_.InLeave || flags_.FinalStarted) return false;
-        if (IsUnLeaveSoftRunning(s.UnLeaveSoft) || IdleInhibited()) return false;
+        if (IsUnLeaveSoftRunning(s.UnLeaveSoft) || IdleInhibited() || HeldAwake()) return false;
         flags_.InLeave = true;
         EnterLeaveState();
         return true;
@@ -68,7 +68,8 @@ bool LeaveMachine::UpdateLeaveState(std::uint32_t idle) {
 void LeaveMachine::UpdateFinalAction(std::uint32_t idle) {
     const LeaveSettings& s = settings_;
     if (s.CloseWindowsTime != 0 && idle > static_cast<std::uint32_t>(s.CloseWindowsTime) * 60000u - 15000u) {
-        if (flags_.FinalStarted || IsUnLeaveSoftRunning(s.UnLeaveSoft) || FinalActionInhibited(s.ColseSystemMode))
+        if (flags_.FinalStarted || IsUnLeaveSoftRunning(s.UnLeaveSoft) || FinalActionInhibited(s.ColseSystemMode) ||
+            HeldAwake())
             return;
         // Set before the countdown shows: ticks during it must not start another.
         flags_.FinalStarted = true;
@@ -120,6 +121,10 @@ LeaveWake LeaveMachine::NextWake() {
         wake.returnBelowMs = std::max(returnEndsLeave ? leaveAt + 1 : 0u, returnEndsFinal ? finalAt + 1 : 0u);
     }
     return wake;
+}
+
+bool LeaveMachine::HeldAwake() {
+    return ports.heldAwake && ports.heldAwake();
 }
 
 bool LeaveMachine::IdleInhibited() {

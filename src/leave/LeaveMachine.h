@@ -39,6 +39,10 @@ struct LeavePorts {
     CountdownPrompt& countdown;
     Platform platform;                     // power, display, mixer, idle, processes; missing ones are skipped
     DeviceKindControl* devices = nullptr;  // null: no device kinds to switch
+    // Asked, on fresh readings, right before the leave state or the final
+    // action would start: true when a reason to stay awake holds (the owner
+    // then reports it as the user's presence).
+    std::function<bool()> heldAwake;
 };
 
 // When the machine's next tick is needed, computed from the idle time now:
@@ -100,6 +104,7 @@ private:
     // standby and hibernation or shutdown for the safe shutdown), on a fresh
     // reading.
     bool IdleInhibited();
+    bool HeldAwake();
     bool FinalActionInhibited(std::uint8_t mode);
     // Books the monitor's saving up to now without a report (the final action's).
     void BookMonitorQuietly();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "app/MainState.h"
 #include "core/VirtualTime.h"
@@ -189,6 +190,46 @@ TEST(MainStateLeave, AnotherProgramsIdleBlockHoldsTheLeaveStateUntilItEnds) {
     EXPECT_EQ(state.View().awakeReasons, "");
     loop.Advance(61000);
     EXPECT_EQ(lockedAt, std::vector<std::int64_t>{660001}) << "a minute after the block ended";
+}
+
+// A full-screen window holds the leave state from when it is seen at the
+// threshold; its end is seen within seconds, and idle counts from then.
+TEST(MainStateLeave, AFullScreenWindowHoldsTheLeaveStateUntilItIsLeft) {
+    struct ScriptedFullScreen : FullScreen {
+        std::optional<std::string> FullScreenWindow() override { return title; }
+        std::optional<std::string> title;
+    };
+    test::TempDir dir;
+    test::WriteFile(dir.File("config.dll"),
+                    "[Leave]\r\nLeaveTime=1\r\nCloseWindowsTime=2\r\nColseSystemMode=0\r\n"
+                    "UD_LeaveTime=1\r\nUD_CloseWindowsTime=2\r\nUD_ColseSystemMode=0\r\n");
+    VirtualTime loop(45000.75);
+    test::RecordingPower power;
+    std::vector<std::int64_t> lockedAt;
+    power.onLock = [&] { lockedAt.push_back(loop.ElapsedMs()); };
+    test::ScriptedIdle idle(loop);
+    test::RecordingUi ui;
+    VirtualCountdownPrompt countdown(loop, idle);
+    ScriptedFullScreen screen;
+    screen.title = "Presentation1.odp - LibreOffice Impress";
+    Platform platform;
+    platform.power = &power;
+    platform.idle = &idle;
+    platform.fullScreen = &screen;
+    MainState state(MainPorts{loop, loop, ui, ui, countdown, platform}, dir.Path());
+    state.FormCreate();
+
+    loop.Advance(600000);
+    EXPECT_TRUE(lockedAt.empty());
+    EXPECT_TRUE(countdown.History().empty());
+    EXPECT_EQ(state.View().awakeReasons, "“Presentation1.odp - LibreOffice Impress”：全屏显示");
+    screen.title.reset();
+    loop.Advance(70000);
+    ASSERT_EQ(lockedAt.size(), 1u);
+    EXPECT_GT(lockedAt[0], 600000 + 60000) << "a minute after the window was left, not at once";
+    EXPECT_LE(lockedAt[0], 600000 + 5000 + 60001) << "its end is seen within five seconds";
+    EXPECT_EQ(state.View().awakeReasons, "");
+    EXPECT_FALSE(state.TimerOf("TimerAwakePoll").Enabled()) << "nothing left to look at";
 }
 
 }  // namespace

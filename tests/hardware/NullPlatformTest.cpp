@@ -23,6 +23,7 @@ TEST(NullPlatform, EveryPortIsPresentAndRefusesOrAnswersUnknown) {
     ASSERT_NE(p.clockWatch, nullptr);
     ASSERT_NE(p.trayArea, nullptr);
     ASSERT_NE(p.inhibitors, nullptr);
+    ASSERT_NE(p.fullScreen, nullptr);
 
     for (int code : {paLogOff, paReboot, paShutdown, paForceShutdown, paStandby, paHibernate})
         EXPECT_EQ(p.power->ExecutePowerAction(code), 0) << code;
@@ -35,6 +36,7 @@ TEST(NullPlatform, EveryPortIsPresentAndRefusesOrAnswersUnknown) {
     EXPECT_FALSE(p.mixer->GetMixerMute(kSpeakers));  // the mute set above changed nothing
     EXPECT_EQ(p.idle->IdleMilliseconds(), 0u);
     EXPECT_TRUE(p.inhibitors->Blocking().empty());
+    EXPECT_FALSE(p.fullScreen->FullScreenWindow());
     EXPECT_TRUE(p.processes->RunningExecutableNames().empty());
     EXPECT_FALSE(p.shell->OpenWithDefaultProgram("/tmp"));
     for (int k = 0; k < kDeviceKindCount; ++k) {

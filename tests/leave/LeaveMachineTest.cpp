@@ -69,7 +69,7 @@ public:
         platform.idle = &idle;
         platform.processes = this;
         platform.inhibitors = this;
-        machine = std::make_unique<LeaveMachine>(LeavePorts{loop, *this, countdown, platform, this}, leave, flags,
+        machine = std::make_unique<LeaveMachine>(LeavePorts{loop, *this, countdown, platform, this, {}}, leave, flags,
                                                  savings, *TimerStandByWindowCalculate);
         if (!byDeadline) {
             TimerLeaveTask = loop.CreateTimer("TimerLeaveTask", 1000, true, [this] { machine->TimerLeaveTaskTimer(); });

@@ -13,6 +13,7 @@
 #include "hardware/linux/TimerfdClockWatch.h"
 #include "hardware/linux/UdevDevices.h"
 #include "hardware/linux/X11Display.h"
+#include "hardware/linux/X11FullScreen.h"
 #include "hardware/linux/X11Idle.h"
 #include "hardware/linux/X11TrayArea.h"
 #include "hardware/linux/XdgAutorun.h"
@@ -72,6 +73,9 @@ LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption) : ses
     trayArea_ =
         Backends<TrayArea>(NullTrayArea()).Add(xServer, [] { return std::make_unique<X11TrayArea>(); }).Choose();
     inhibitors_ = Only<Inhibitors, LogindInhibitors>(NullInhibitors());
+    fullScreen_ = Backends<FullScreen>(NullFullScreen())
+                      .Add(x11Session, [] { return std::make_unique<X11FullScreen>(); })
+                      .Choose();
 }
 
 LinuxPlatform::~LinuxPlatform() = default;
@@ -93,6 +97,7 @@ Platform LinuxPlatform::Get() const {
     p.clockWatch = clockWatch_.port;
     p.trayArea = trayArea_.port;
     p.inhibitors = inhibitors_.port;
+    p.fullScreen = fullScreen_.port;
     return p;
 }
 

@@ -57,6 +57,7 @@ private:
     Chosen<ClockWatch> clockWatch_;
     Chosen<TrayArea> trayArea_;
     Chosen<Inhibitors> inhibitors_;
+    Chosen<FullScreen> fullScreen_;
 };
 
 }  // namespace volten
