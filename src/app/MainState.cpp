@@ -1,11 +1,15 @@
 #include "app/MainState.h"
 
+#include <cmath>
+#include <cstdio>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
 #include "app/TrayRules.h"
 #include "config/DataDir.h"
+#include "core/DateTime.h"
 #include "hardware/ShutdownModes.h"
 #include "power/OptionsSettings.h"
 
@@ -56,15 +60,31 @@ MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
             dataDir + "/" + kTaskFileName, settings.Locale()) {
     ports_.timers.SetErrorHandler([this](const std::exception& e) { ports_.prompts.ErrorBox(e.what()); });
     CreateTimers();
-    leaveMachine_ = std::make_unique<LeaveMachine>(
-        LeavePorts{ports_.clock, ports_.prompts, ports_.countdown, ports_.platform, &devices}, leave, leaveFlags,
-        savings, *TimerStandByWindowCalculate);
+    // The leave rules read the idle time through the reasons to stay awake.
+    awakeIdle_ = std::make_unique<AwakeIdle>(*ports_.platform.idle, awake_);
+    Platform leavePlatform = ports_.platform;
+    leavePlatform.idle = awakeIdle_.get();
+    LeavePorts leavePorts{ports_.clock, ports_.prompts, ports_.countdown, leavePlatform, &devices, {}};
+    leavePorts.heldAwake = [this] { return HeldAwakeNow(); };
+    leaveMachine_ =
+        std::make_unique<LeaveMachine>(leavePorts, leave, leaveFlags, savings, *TimerStandByWindowCalculate);
     screen = std::make_unique<ScreenBrightness>(*ports_.platform.gamma, savings, *TimerMonitorBrightness);
     notices = std::make_unique<OnlineNotices>(*ports_.platform.http, *ports_.platform.shell, settings, view_, *TimerAD,
                                               *TimerShowAD);
     update = std::make_unique<UpdateCheck>(*ports_.platform.http, *ports_.platform.shell, ports_.prompts, settings,
                                            *TimerUpdate);
-    leaveWakeups_ = std::make_unique<LeaveWakeups>(*leaveMachine_, *TimerLeaveTask, *ports_.platform.idle);
+    leaveWakeups_ = std::make_unique<LeaveWakeups>(*leaveMachine_, *TimerLeaveTask, *awakeIdle_);
+    // A reason that starts is the user's return to the leave rules, and a
+    // countdown on the screen ends as input ends it; one that ends lets idle
+    // count from then. Either way the next tick comes within a second.
+    awake_.onHeld = [this] {
+        awakeIdle_->ReasonStarted();
+        ports_.countdown.CancelCountdowns(leaveMachine_.get());
+        leaveWakeups_->SettingsChanged();
+    };
+    awake_.onReleased = [this] { leaveWakeups_->SettingsChanged(); };
+    ports_.platform.inhibitors->Watch([this] { InhibitorsChanged(); });
+    InhibitorsChanged();
 }
 
 MainState::~MainState() {
@@ -93,6 +113,14 @@ void MainState::CreateTimers() {
     TimerCloseWindowCalculate = t.CreateTimer("TimerCloseWindowCalculate", 5000, false, [this] {
         MainView::Batch batch(view_);
         BookShutdownTime(true);
+    });
+    TimerAwakePoll = t.CreateTimer("TimerAwakePoll", 5000, false, [this] {
+        MainView::Batch batch(view_);
+        FullScreenChanged();
+    });
+    TimerPause = t.CreateExactTimer("TimerPause", 3600000, false, [this] {
+        MainView::Batch batch(view_);
+        ArmPauseEnd();
     });
     TimerStandByWindowCalculate = t.CreateTimer("TimerStandByWindowCalculate", 5000, false, [this] {
         MainView::Batch batch(view_);
@@ -236,6 +264,8 @@ const Timer& MainState::TimerOf(std::string_view name) const {
         {"TimerUpdate", &TimerUpdate},
         {"TimerCloseWindowCalculate", &TimerCloseWindowCalculate},
         {"TimerStandByWindowCalculate", &TimerStandByWindowCalculate},
+        {"TimerPause", &TimerPause},
+        {"TimerAwakePoll", &TimerAwakePoll},
     };
     for (const auto& [n, timer] : timers)
         if (n == name) return **timer;
@@ -274,7 +304,121 @@ void MainState::AfterTaskEditor() {
     tasks.LoadTaskTimers();
 }
 
+void MainState::Pause(PauseLength length) {
+    MainView::Batch batch(view_);
+    const DateTime now = ports_.clock.Now();
+    paused_ = true;
+    pausedUntil_ = length == PauseLength::kOneHour         ? now + 1.0 / 24
+                   : length == PauseLength::kUntilTomorrow ? std::floor(now) + 1
+                                                           : 0;
+    std::string what = "已暂停节能，";
+    if (pausedUntil_ == 0) {
+        what += "直到恢复";
+    } else {
+        // A whole minute, rounded to the nearest (an hour from 9:30:40 reads 10:31).
+        const CivilDateTime until = DecodeDateTime(pausedUntil_ + 30.0 / 86400);
+        char text[64];
+        if (std::floor(pausedUntil_) == std::floor(now))
+            std::snprintf(text, sizeof text, "至 %d:%02d", until.hour, until.minute);
+        else
+            std::snprintf(text, sizeof text, "至 %d月%d日 %d:%02d", until.month, until.day, until.hour, until.minute);
+        what += text;
+    }
+    awake_.Set("pause", {{kPauseWho, what}});
+    ArmPauseEnd();
+    ShowAwake();
+}
+
+void MainState::Resume() {
+    MainView::Batch batch(view_);
+    paused_ = false;
+    pausedUntil_ = 0;
+    TimerPause->SetEnabled(false);
+    awake_.Set("pause", {});
+    ShowAwake();
+}
+
+void MainState::ArmPauseEnd() {
+    if (!paused_ || pausedUntil_ == 0) {
+        TimerPause->SetEnabled(false);
+        return;
+    }
+    const double ms = std::ceil((pausedUntil_ - ports_.clock.Now()) * 86400000.0);
+    if (ms <= 0) {
+        Resume();
+        return;
+    }
+    // Long pauses wake once an hour and look at the wall clock again.
+    TimerPause->SetInterval(static_cast<int>(std::min(ms, 3600000.0)));
+    TimerPause->SetEnabled(true);
+}
+
+namespace {
+
+// "阻止关机（Updating packages）": what the program blocks, with its reason when it gave one.
+std::string Blocks(const char* what, const std::string& why) {
+    return why.empty() ? std::string(what) : std::string(what) + "（" + why + "）";
+}
+
+}  // namespace
+
+void MainState::InhibitorsChanged() {
+    MainView::Batch batch(view_);
+    std::vector<AwakeReason> idle;
+    blockers_.clear();
+    for (const Inhibitor& i : ports_.platform.inhibitors->Blocking()) {
+        if (i.idle) idle.push_back({i.who, Blocks("阻止进入离开状态", i.why)});
+        if (i.sleep || i.shutdown)
+            blockers_.push_back({i.who, Blocks(i.sleep && i.shutdown ? "阻止待机、休眠和关机"
+                                               : i.sleep             ? "阻止待机和休眠"
+                                                                     : "阻止关机",
+                                               i.why)});
+    }
+    awake_.Set("inhibitors", std::move(idle));
+    ShowAwake();
+}
+
+void MainState::FullScreenChanged() {
+    const std::optional<std::string> title = ports_.platform.fullScreen->FullScreenWindow();
+    std::vector<AwakeReason> reasons;
+    if (title) {
+        // Long titles are cut, on a whole UTF-8 character.
+        std::string shown = *title;
+        if (shown.size() > kTitleBytes) {
+            size_t cut = kTitleBytes;
+            while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+            shown = shown.substr(0, cut) + "…";
+        }
+        reasons.push_back({"“" + shown + "”", "全屏显示"});
+    }
+    awake_.Set("fullscreen", std::move(reasons));
+    // Its end is seen by looking again while it lasts.
+    TimerAwakePoll->SetEnabled(title.has_value());
+    ShowAwake();
+}
+
+bool MainState::HeldAwakeNow() {
+    MainView::Batch batch(view_);
+    InhibitorsChanged();
+    FullScreenChanged();
+    return awake_.Held();
+}
+
+void MainState::ShowAwake() {
+    std::vector<AwakeReason> shown = awake_.Reasons();
+    shown.insert(shown.end(), blockers_.begin(), blockers_.end());
+    std::string lines;
+    for (const AwakeReason& r : shown) {
+        if (!lines.empty()) lines += '\n';
+        lines += r.who + "：" + r.what;
+    }
+    view_.awakeReasons = lines;
+    view_.paused = paused_;
+    view_.Changed();
+}
+
 void MainState::ClockChanged() {
+    ArmPauseEnd();
     tasks.ClockChanged();
     if (leaveWakeups_) leaveWakeups_->ClockChanged();
 }

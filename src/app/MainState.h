@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/IniFile.h"
 #include "core/Clock.h"
@@ -20,6 +21,7 @@
 #include "leave/LeaveMachine.h"
 #include "leave/LeaveSettings.h"
 #include "leave/LeaveWakeups.h"
+#include "leave/StayAwake.h"
 #include "online/OnlineNotices.h"
 #include "online/UpdateCheck.h"
 #include "power/Savings.h"
@@ -46,6 +48,9 @@ class MainState {
     // holding them. The window reaches them only through the verbs and View().
     MainPorts ports_;
     MainView view_;
+    // The reasons to stay awake, and the idle time the leave rules read through them.
+    StayAwake awake_{ports_.timers};
+    std::unique_ptr<AwakeIdle> awakeIdle_;
     // Driven by TimerLeaveTask; its device kinds are set by their owner (the platform's devices).
     std::unique_ptr<LeaveMachine> leaveMachine_;
     // When TimerLeaveTask next fires.
@@ -126,6 +131,17 @@ public:
     void AfterBrightnessDialog(int brightness);
     // The task list editor has stored the tasks: they are read again.
     void AfterTaskEditor();
+    // "暂停节能": the leave rules rest for an hour, until tomorrow (the next
+    // midnight) or until resumed. The pause uses more energy, is shown in the
+    // view, and is forgotten when the program ends.
+    enum class PauseLength { kOneHour, kUntilTomorrow, kUntilResumed };
+    static constexpr const char* kPauseWho = "沃腾星";
+    void Pause(PauseLength length);
+    // "恢复节能": the pause ends; idle counts from now.
+    void Resume();
+    // What holds the PC awake now.
+    std::vector<AwakeReason> AwakeReasons() const { return awake_.Reasons(); }
+
     // The wall clock was set, its offset or the time zone changed, or the PC
     // woke up: the task checks waiting for a wall-clock moment and the leave
     // state's next tick compute their moments afresh.
@@ -164,6 +180,20 @@ public:
 
 private:
     void CreateTimers();
+    // The pause's end timer from the wall clock (ended at once when gone by).
+    void ArmPauseEnd();
+    // The reasons into the view.
+    void ShowAwake();
+    // Other programs' block inhibitors read again: an idle block holds the
+    // leave rules; sleep and shutdown blocks are shown (the final action
+    // checks them itself when it is due).
+    void InhibitorsChanged();
+    // The full-screen window looked at again: a reason to stay awake while it
+    // lasts (looked at every few seconds then).
+    void FullScreenChanged();
+    // Every source read afresh: whether a reason to stay awake holds.
+    bool HeldAwakeNow();
+    static constexpr size_t kTitleBytes = 60;
 
     // [Options]
     bool NoTray = false;
@@ -187,6 +217,8 @@ private:
     std::unique_ptr<Timer> TimerUpdate;
     std::unique_ptr<Timer> TimerCloseWindowCalculate;
     std::unique_ptr<Timer> TimerStandByWindowCalculate;
+    std::unique_ptr<Timer> TimerPause;      // ends the pause
+    std::unique_ptr<Timer> TimerAwakePoll;  // looks at a full-screen window again while it lasts
 
     // The scheduled tasks: TRemind, TTimers, TaskCount and their check timers.
     TaskScheduler tasks;
@@ -202,6 +234,11 @@ private:
     // for a store before the marker may go.
     std::string shutdownMarker_;
     bool shutdownBooked_ = false;
+    // The pause: whether on, and until when (0: until resumed).
+    bool paused_ = false;
+    DateTime pausedUntil_ = 0;
+    // Sleep and shutdown blocks of other programs, as shown.
+    std::vector<AwakeReason> blockers_;
 };
 
 }  // namespace volten

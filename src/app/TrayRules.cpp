@@ -26,4 +26,8 @@ std::string HelpPageUrl(const std::string& server) {
     return s + "/help/";
 }
 
+std::string TrayTip(const MainView& view) {
+    return view.awakeReasons.empty() ? std::string(kTrayTip) : std::string(kTrayTip) + "\n" + view.awakeReasons;
+}
+
 }  // namespace volten

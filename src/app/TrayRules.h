@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/IniFile.h"
+#include "core/MainView.h"
 #include "power/OptionsSettings.h"
 
 namespace volten {
@@ -34,6 +35,11 @@ int TaskbarHeight(const ScreenRect& screen, const ScreenRect& available);
 // Where the tray menu is asked to pop up: the cursor's x, and y = the screen's
 // height less the taskbar's height (screen coordinates of that screen).
 void TrayMenuPosition(int cursorX, const ScreenRect& screen, const ScreenRect& available, int& x, int& y);
+
+// The icon's tip: the title, then what holds the PC awake, a line each.
+std::string TrayTip(const MainView& view);
+// The pause menu's note on what a pause costs.
+inline constexpr const char* kPauseNote = "暂停期间不关屏、不待机，会多耗电";
 
 // The online help page on the product web server (ProductWebServer).
 std::string HelpPageUrl(const std::string& server);

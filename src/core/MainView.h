@@ -30,6 +30,12 @@ struct MainView {
     std::string notice = "欢迎使用沃腾星";
     std::string noticeAddress;
 
+    // What holds the PC awake, a line per reason ("沃腾星：已暂停节能，至 15:30");
+    // empty: nothing does.
+    std::string awakeReasons;
+    // A pause the user chose is on: the tray menu offers to end it.
+    bool paused = false;
+
     // Energy plan radio buttons rbBest ... rbUseDefined: 0 ... 3; -1 none.
     int checkedPlan = 0;
     // The settings panel (Panel2) over the dashboard (Panel1).

@@ -99,6 +99,16 @@ public:
     std::optional<ScreenArea> NotificationArea() override { return std::nullopt; }
 };
 
+class NoInhibitors final : public Inhibitors {
+public:
+    std::vector<Inhibitor> Blocking() override { return {}; }
+};
+
+class NoFullScreen final : public FullScreen {
+public:
+    std::optional<std::string> FullScreenWindow() override { return std::nullopt; }
+};
+
 }  // namespace
 
 PowerActions& NullPowerActions() {
@@ -156,6 +166,14 @@ ClockWatch& NullClockWatch() {
 }
 TrayArea& NullTrayArea() {
     static NoTrayArea backend;
+    return backend;
+}
+Inhibitors& NullInhibitors() {
+    static NoInhibitors backend;
+    return backend;
+}
+FullScreen& NullFullScreen() {
+    static NoFullScreen backend;
     return backend;
 }
 

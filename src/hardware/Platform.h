@@ -9,9 +9,11 @@
 #include "hardware/ComponentNames.h"
 #include "hardware/DeviceBackend.h"
 #include "hardware/Display.h"
+#include "hardware/FullScreen.h"
 #include "hardware/Gamma.h"
 #include "hardware/HttpGet.h"
 #include "hardware/IdleTime.h"
+#include "hardware/Inhibitors.h"
 #include "hardware/Mixer.h"
 #include "hardware/PowerActions.h"
 #include "hardware/PowerStatus.h"
@@ -24,7 +26,8 @@ namespace volten {
 // The do-nothing backends: each refuses or answers "unknown" as its interface
 // states for failure (no action accepted, not on battery, idle 0, no process,
 // no device, nothing opened, nothing fetched, no component name, no autorun,
-// no clock change, no notification area), and changes nothing.
+// no clock change, no notification area, no inhibitor, no full-screen
+// window), and changes nothing.
 PowerActions& NullPowerActions();
 PowerStatus& NullPowerStatus();
 Display& NullDisplay();
@@ -39,6 +42,8 @@ ComponentNames& NullComponentNames();
 Autorun& NullAutorun();
 ClockWatch& NullClockWatch();
 TrayArea& NullTrayArea();
+Inhibitors& NullInhibitors();
+FullScreen& NullFullScreen();
 
 struct Platform {
     PowerActions* power = &NullPowerActions();
@@ -55,6 +60,8 @@ struct Platform {
     Autorun* autorun = &NullAutorun();
     ClockWatch* clockWatch = &NullClockWatch();
     TrayArea* trayArea = &NullTrayArea();
+    Inhibitors* inhibitors = &NullInhibitors();
+    FullScreen* fullScreen = &NullFullScreen();
 };
 
 }  // namespace volten

@@ -47,7 +47,7 @@ bool LeaveMachine::UpdateLeaveState(std::uint32_t idle) {
         // Flags first: when they already say "nothing to do", what runs cannot
         // change that, so no process list is taken on every tick while away.
         if (flags_.InLeave || flags_.FinalStarted) return false;
-        if (IsUnLeaveSoftRunning(s.UnLeaveSoft)) return false;
+        if (IsUnLeaveSoftRunning(s.UnLeaveSoft) || IdleInhibited() || HeldAwake()) return false;
         flags_.InLeave = true;
         EnterLeaveState();
         return true;
@@ -68,7 +68,9 @@ bool LeaveMachine::UpdateLeaveState(std::uint32_t idle) {
 void LeaveMachine::UpdateFinalAction(std::uint32_t idle) {
     const LeaveSettings& s = settings_;
     if (s.CloseWindowsTime != 0 && idle > static_cast<std::uint32_t>(s.CloseWindowsTime) * 60000u - 15000u) {
-        if (flags_.FinalStarted || IsUnLeaveSoftRunning(s.UnLeaveSoft)) return;
+        if (flags_.FinalStarted || IsUnLeaveSoftRunning(s.UnLeaveSoft) || FinalActionInhibited(s.ColseSystemMode) ||
+            HeldAwake())
+            return;
         // Set before the countdown shows: ticks during it must not start another.
         flags_.FinalStarted = true;
         FinalAction(s.ColseSystemMode);
@@ -119,6 +121,25 @@ LeaveWake LeaveMachine::NextWake() {
         wake.returnBelowMs = std::max(returnEndsLeave ? leaveAt + 1 : 0u, returnEndsFinal ? finalAt + 1 : 0u);
     }
     return wake;
+}
+
+bool LeaveMachine::HeldAwake() {
+    return ports.heldAwake && ports.heldAwake();
+}
+
+bool LeaveMachine::IdleInhibited() {
+    for (const Inhibitor& i : ports.platform.inhibitors->Blocking())
+        if (i.idle) return true;
+    return false;
+}
+
+bool LeaveMachine::FinalActionInhibited(std::uint8_t mode) {
+    const ShutdownMode* shutdown = FindShutdownMode(mode);
+    // A forced shutdown goes ahead whatever other programs asked.
+    if (!shutdown || shutdown->powerAction == paForceShutdown) return false;
+    for (const Inhibitor& i : ports.platform.inhibitors->Blocking())
+        if (i.idle || (shutdown->sleeps ? i.sleep : i.shutdown)) return true;
+    return false;
 }
 
 void LeaveMachine::BookMonitorQuietly() {

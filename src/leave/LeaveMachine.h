@@ -4,7 +4,9 @@
 // can act). After LeaveTime minutes it locks the session, disables the chosen device kinds,
 // mutes the speakers and switches the monitor off; 15 s before CloseWindowsTime
 // minutes it announces the final power action with the countdown window and,
-// unless cancelled, performs it. Excluded programs keep both from happening.
+// unless cancelled, performs it. Excluded programs keep both from happening,
+// and so do other programs' block inhibitors (idle for the leave state, sleep
+// or shutdown for the final action).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -37,6 +39,10 @@ struct LeavePorts {
     CountdownPrompt& countdown;
     Platform platform;                     // power, display, mixer, idle, processes; missing ones are skipped
     DeviceKindControl* devices = nullptr;  // null: no device kinds to switch
+    // Asked, on fresh readings, right before the leave state or the final
+    // action would start: true when a reason to stay awake holds (the owner
+    // then reports it as the user's presence).
+    std::function<bool()> heldAwake;
 };
 
 // When the machine's next tick is needed, computed from the idle time now:
@@ -93,6 +99,13 @@ private:
     bool UpdateLeaveState(std::uint32_t idle);
     void UpdateFinalAction(std::uint32_t idle);
     void FinalAction(std::uint8_t mode);
+    // Whether another program holds a block inhibitor against the leave state
+    // (idle), or against the final action of the mode (idle, and sleep for
+    // standby and hibernation or shutdown for the safe shutdown), on a fresh
+    // reading.
+    bool IdleInhibited();
+    bool HeldAwake();
+    bool FinalActionInhibited(std::uint8_t mode);
     // Books the monitor's saving up to now without a report (the final action's).
     void BookMonitorQuietly();
     std::uint32_t Idle();

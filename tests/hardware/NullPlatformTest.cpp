@@ -22,6 +22,8 @@ TEST(NullPlatform, EveryPortIsPresentAndRefusesOrAnswersUnknown) {
     ASSERT_NE(p.autorun, nullptr);
     ASSERT_NE(p.clockWatch, nullptr);
     ASSERT_NE(p.trayArea, nullptr);
+    ASSERT_NE(p.inhibitors, nullptr);
+    ASSERT_NE(p.fullScreen, nullptr);
 
     for (int code : {paLogOff, paReboot, paShutdown, paForceShutdown, paStandby, paHibernate})
         EXPECT_EQ(p.power->ExecutePowerAction(code), 0) << code;
@@ -33,6 +35,8 @@ TEST(NullPlatform, EveryPortIsPresentAndRefusesOrAnswersUnknown) {
     p.mixer->SetMixerMute(kSpeakers, true);
     EXPECT_FALSE(p.mixer->GetMixerMute(kSpeakers));  // the mute set above changed nothing
     EXPECT_EQ(p.idle->IdleMilliseconds(), 0u);
+    EXPECT_TRUE(p.inhibitors->Blocking().empty());
+    EXPECT_FALSE(p.fullScreen->FullScreenWindow());
     EXPECT_TRUE(p.processes->RunningExecutableNames().empty());
     EXPECT_FALSE(p.shell->OpenWithDefaultProgram("/tmp"));
     for (int k = 0; k < kDeviceKindCount; ++k) {

@@ -37,7 +37,8 @@ class Rig : public PowerActions,
             public Processes,
             public DeviceKindControl,
             public Prompts,
-            public Balloons {
+            public Balloons,
+            public Inhibitors {
 public:
     // byDeadline: the tick is driven as the program drives it (LeaveWakeups, with
     // an idle source that reports returns); otherwise once a second.
@@ -67,7 +68,8 @@ public:
         platform.mixer = this;
         platform.idle = &idle;
         platform.processes = this;
-        machine = std::make_unique<LeaveMachine>(LeavePorts{loop, *this, countdown, platform, this}, leave, flags,
+        platform.inhibitors = this;
+        machine = std::make_unique<LeaveMachine>(LeavePorts{loop, *this, countdown, platform, this, {}}, leave, flags,
                                                  savings, *TimerStandByWindowCalculate);
         if (!byDeadline) {
             TimerLeaveTask = loop.CreateTimer("TimerLeaveTask", 1000, true, [this] { machine->TimerLeaveTaskTimer(); });
@@ -130,6 +132,10 @@ public:
         Log(std::string(m ? "mute " : "unmute ") + std::to_string(component));
         muted = m;
     }
+    // Inhibitors
+    std::vector<Inhibitor> Blocking() override { return inhibitors; }
+    std::vector<Inhibitor> inhibitors;
+
     // Processes
     std::vector<std::string> RunningExecutableNames() override {
         ++processListings;
@@ -465,6 +471,41 @@ TEST(LeaveMachine, ExclusionList) {
             EXPECT_EQ(rig.First("lock")->ms, 601000);
             EXPECT_EQ(rig.Count("power 5"), 1);
         }
+    }
+}
+
+TEST(LeaveMachine, OtherProgramsBlockInhibitorsHoldWhatTheyBlock) {
+    struct Case {
+        const char* name;
+        Inhibitor inhibitor;
+        int mode;
+        bool locks;
+        const char* power;  // the power action that ran, or nullptr
+    };
+    const Case cases[] = {
+        {"idle: neither", {"mpv", "Playing video", true, false, false}, 0, false, nullptr},
+        {"sleep: no standby", {"系统更新", "", false, true, false}, 0, true, nullptr},
+        {"sleep: no hibernation", {"系统更新", "", false, true, false}, 1, true, nullptr},
+        {"sleep: the shutdown goes ahead", {"系统更新", "", false, true, false}, 2, true, "power 3"},
+        {"shutdown: no safe shutdown", {"apt", "", false, false, true}, 2, true, nullptr},
+        {"shutdown: standby goes ahead", {"apt", "", false, false, true}, 0, true, "power 5"},
+        {"shutdown: a forced one goes ahead", {"apt", "", false, false, true}, 3, true, "power 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.leave.ColseSystemMode = c.mode;
+        rig.inhibitors = {c.inhibitor};
+        rig.RunTo(1200000);
+        EXPECT_EQ(rig.Count("lock"), c.locks ? 1 : 0);
+        EXPECT_EQ(rig.Count("countdown"), c.power ? 1 : 0) << "no countdown for an action that cannot go ahead";
+        if (c.power) {
+            EXPECT_EQ(rig.Count(c.power), 1);
+        }
+        // The inhibitor gone: what it held back goes ahead.
+        rig.inhibitors.clear();
+        rig.RunTo(1210000);
+        EXPECT_EQ(rig.Count("lock"), 1);
     }
 }
 

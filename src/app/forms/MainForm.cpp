@@ -16,6 +16,7 @@
 #include <iterator>
 
 #include "app/MainViewText.h"
+#include "app/TrayRules.h"
 #include "app/forms/Artwork.h"
 #include "ui/Font.h"
 #include "ui/Guard.h"
@@ -326,6 +327,10 @@ TForm1::TForm1(MainState& state, TrayIcon& tray, Dialogs dialogs)
             },
         .N5Click = [this] { Guard([this] { N5Click(); }); },
         .N2Click = [this] { Guard([this] { N2Click(); }); },
+        .pauseHour = [this] { Guard([this] { state_.Pause(MainState::PauseLength::kOneHour); }); },
+        .pauseTomorrow = [this] { Guard([this] { state_.Pause(MainState::PauseLength::kUntilTomorrow); }); },
+        .pauseUntilResumed = [this] { Guard([this] { state_.Pause(MainState::PauseLength::kUntilResumed); }); },
+        .resume = [this] { Guard([this] { state_.Resume(); }); },
         .showWindow = [this] { ShowAndRaise(); },
         .balloonClick = [this] { BalloonClick(); },
     });
@@ -548,6 +553,9 @@ void TForm1::Refresh() {
     if (!back->isHidden() && back->isAncestorOf(focusWidget()))
         (v.settingsPanelInFront ? TntLabel6 : TntLabel5)->setFocus(Qt::OtherFocusReason);
     back->hide();
+
+    // The tray's tip says what holds the PC awake; its menu offers to end a pause.
+    tray_.ShowState(TrayTip(v), v.paused);
 }
 
 void TForm1::Guard(const std::function<void()>& handler) {

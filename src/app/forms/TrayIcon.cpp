@@ -38,6 +38,21 @@ TrayIcon::TrayIcon() : TntPopupMenu1(std::make_unique<QMenu>()), icon_(std::make
     N6 = item("在线帮助(&H)", &Handlers::N6Click);
     menuUpdate = item("软件升级(&U)", &Handlers::menuUpdateClick);
     N8 = m.addSeparator();
+    pauseMenu = m.addMenu(QString::fromUtf8("暂停节能(&P)"));
+    const auto pauseItem = [&](const char* caption, std::function<void()> Handlers::*h) {
+        QAction* a = pauseMenu->addAction(QString::fromUtf8(caption));
+        QObject::connect(a, &QAction::triggered, a, [this, h] {
+            if (handlers_.*h) (handlers_.*h)();
+        });
+        return a;
+    };
+    pauseHour = pauseItem("暂停 1 小时", &Handlers::pauseHour);
+    pauseTomorrow = pauseItem("暂停到明天", &Handlers::pauseTomorrow);
+    pauseUntilResumed = pauseItem("暂停直到恢复", &Handlers::pauseUntilResumed);
+    pauseMenu->addSeparator();
+    pauseMenu->addAction(QString::fromUtf8(kPauseNote))->setEnabled(false);
+    resume = item("恢复节能(&R)", &Handlers::resume);
+    resume->setVisible(false);
     N5 = item("设置(&S)...", &Handlers::N5Click);
     N1 = m.addSeparator();
     N2 = item("退出(&C)", &Handlers::N2Click);
@@ -80,9 +95,15 @@ void TrayIcon::Swallow(const std::function<void()>& f) {
 
 void TrayIcon::Add() {
     notifierHost_ = StatusNotifierHostPresent();
-    icon_->setToolTip(QString::fromUtf8(kTrayTip));
+    icon_->setToolTip(tip_.isEmpty() ? QString::fromUtf8(kTrayTip) : tip_);
     icon_->show();
     added_ = true;
+}
+
+void TrayIcon::ShowState(const std::string& tip, bool paused) {
+    tip_ = QString::fromStdString(tip);
+    if (icon_->toolTip() != tip_) icon_->setToolTip(tip_);
+    resume->setVisible(paused);
 }
 
 void TrayIcon::Remove() {

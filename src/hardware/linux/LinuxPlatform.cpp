@@ -4,6 +4,7 @@
 
 #include "hardware/linux/AlsaMixer.h"
 #include "hardware/linux/CurlHttp.h"
+#include "hardware/linux/LogindInhibitors.h"
 #include "hardware/linux/LogindPower.h"
 #include "hardware/linux/ProcProcesses.h"
 #include "hardware/linux/RandrGamma.h"
@@ -12,6 +13,7 @@
 #include "hardware/linux/TimerfdClockWatch.h"
 #include "hardware/linux/UdevDevices.h"
 #include "hardware/linux/X11Display.h"
+#include "hardware/linux/X11FullScreen.h"
 #include "hardware/linux/X11Idle.h"
 #include "hardware/linux/X11TrayArea.h"
 #include "hardware/linux/XdgAutorun.h"
@@ -70,6 +72,10 @@ LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption) : ses
     clockWatch_ = Only<ClockWatch, TimerfdClockWatch>(NullClockWatch());
     trayArea_ =
         Backends<TrayArea>(NullTrayArea()).Add(xServer, [] { return std::make_unique<X11TrayArea>(); }).Choose();
+    inhibitors_ = Only<Inhibitors, LogindInhibitors>(NullInhibitors());
+    fullScreen_ = Backends<FullScreen>(NullFullScreen())
+                      .Add(x11Session, [] { return std::make_unique<X11FullScreen>(); })
+                      .Choose();
 }
 
 LinuxPlatform::~LinuxPlatform() = default;
@@ -90,6 +96,8 @@ Platform LinuxPlatform::Get() const {
     p.autorun = autorun_.port;
     p.clockWatch = clockWatch_.port;
     p.trayArea = trayArea_.port;
+    p.inhibitors = inhibitors_.port;
+    p.fullScreen = fullScreen_.port;
     return p;
 }
 

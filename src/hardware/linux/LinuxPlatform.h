@@ -56,6 +56,8 @@ private:
     Chosen<Autorun> autorun_;
     Chosen<ClockWatch> clockWatch_;
     Chosen<TrayArea> trayArea_;
+    Chosen<Inhibitors> inhibitors_;
+    Chosen<FullScreen> fullScreen_;
 };
 
 }  // namespace volten

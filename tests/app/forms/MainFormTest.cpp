@@ -177,13 +177,31 @@ TEST(TrayMenu, ItemsInOrderWithTheSettingsItemBoldAndDefault) {
     f.Create();
     std::vector<QString> items;
     for (QAction* a : f.tray.Menu().actions()) items.push_back(a->isSeparator() ? "-" : a->text());
-    const std::vector<QString> expected = {"关于(&A)...", "在线帮助(&H)", "软件升级(&U)", "-", "设置(&S)...",
-                                           "-",           "退出(&C)"};
+    const std::vector<QString> expected = {"关于(&A)...",  "在线帮助(&H)", "软件升级(&U)", "-",
+                                           "暂停节能(&P)", "恢复节能(&R)", "设置(&S)...",  "-",
+                                           "退出(&C)"};
     ASSERT_EQ(items.size(), expected.size());
     for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i], expected[i]) << i;
     EXPECT_EQ(f.tray.Menu().defaultAction(), f.tray.N5);
     EXPECT_TRUE(f.tray.N5->font().bold());
     EXPECT_FALSE(f.tray.N2->font().bold());
+    EXPECT_FALSE(f.tray.resume->isVisible()) << "nothing to resume";
+}
+
+TEST(TrayMenu, APauseShowsInTheTipAndOffersToResume) {
+    Fixture f;
+    f.Create();
+    std::vector<QString> pauses;
+    for (QAction* a : f.tray.pauseMenu->actions()) pauses.push_back(a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(pauses, (std::vector<QString>{"暂停 1 小时", "暂停到明天", "暂停直到恢复", "-",
+                                            "暂停期间不关屏、不待机，会多耗电"}));
+    f.tray.pauseHour->trigger();  // at 12:00
+    EXPECT_EQ(f.tray.Icon().toolTip(), QString::fromUtf8("沃腾星(Volten)V1.0\n沃腾星：已暂停节能，至 13:00"));
+    EXPECT_TRUE(f.tray.resume->isVisible());
+    f.tray.resume->trigger();
+    EXPECT_EQ(f.tray.Icon().toolTip(), QString::fromUtf8(kTrayTip));
+    EXPECT_FALSE(f.tray.resume->isVisible());
+    EXPECT_FALSE(f.state->View().paused);
 }
 
 TEST(TrayMenu, SettingsShowsExitAsksAndHelpOpensTheHelpPage) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "hardware/linux/LogindInhibitors.h"
 #include "hardware/linux/LogindPower.h"
 #include "support/Child.h"
 #include "support/TempDir.h"
@@ -198,6 +199,38 @@ TEST_F(LogindPowerTest, BlockingShutdownInhibitorStopsOnlyTheSafeShutdown) {
         held = QDBusUnixFileDescriptor();
         ASSERT_TRUE(test::WaitFor([&] { return HeldInhibitors() == 0; }));
     }
+}
+
+// The inhibitor list keeps the block inhibitors against idle, sleep and
+// shutdown, and a change of BlockInhibited (only that) is reported.
+TEST_F(LogindPowerTest, BlockInhibitorsAreListedAndTheirChangeIsWatched) {
+    StartLogind();
+    LogindInhibitors inhibitors;
+    EXPECT_TRUE(inhibitors.Blocking().empty());
+    QDBusUnixFileDescriptor held[] = {Inhibit("idle:sleep", "block"), Inhibit("sleep", "delay"),
+                                      Inhibit("handle-lid-switch", "block"), Inhibit("shutdown", "block")};
+    ASSERT_EQ(HeldInhibitors(), 4);
+    EXPECT_EQ(inhibitors.Blocking(), (std::vector<Inhibitor>{{"editor", "unsaved data", true, true, false},
+                                                             {"editor", "unsaved data", false, false, true}}));
+
+    int changes = 0;
+    inhibitors.Watch([&] { ++changes; });
+    const auto announce = [&](const char* property, const char* value) {
+        const QVariantMap changed{{property, QVariant::fromValue(QDBusVariant(QString(value)))}};
+        const auto reply = MockCall(
+            "EmitSignal", {"org.freedesktop.DBus.Properties", "PropertiesChanged", "sa{sv}as",
+                           QVariantList{QVariant::fromValue(QDBusVariant(QString("org.freedesktop.login1.Manager"))),
+                                        QVariant::fromValue(QDBusVariant(changed)),
+                                        QVariant::fromValue(QDBusVariant(QStringList{}))}});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    };
+    announce("IdleHint", "x");
+    announce("BlockInhibited", "idle:sleep:shutdown");
+    ASSERT_TRUE(test::WaitFor([&] {
+        QCoreApplication::processEvents();
+        return changes > 0;
+    }));
+    EXPECT_EQ(changes, 1) << "another property's change is not the list's";
 }
 
 TEST_F(LogindPowerTest, RefusedRequestAnswersZero) {

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <optional>
 
+#include "ClientWindow.h"
 #include "hardware/linux/X11Display.h"
+#include "hardware/linux/X11FullScreen.h"
 #include "hardware/linux/X11Idle.h"
 #include "hardware/linux/X11TrayArea.h"
 #include "support/Child.h"
@@ -56,6 +58,25 @@ TEST_F(X11Test, TheNotificationAreaIsTheTrayHostsWindow) {
         EXPECT_GT(area->width, 0);
     }
     EXPECT_TRUE(test::WaitFor([&] { return !tray.NotificationArea().has_value(); }));
+}
+
+// The full-screen window is the window manager's active window while its
+// state holds full screen, named by its title; none before and after. The
+// window's properties are set as an EWMH window manager sets them.
+TEST_F(X11Test, TheFullScreenWindowIsTheActiveOneWhileItFillsTheScreen) {
+    test::Xvfb x("640x480x24");
+    ::setenv("DISPLAY", x.DisplayName().c_str(), 1);
+    X11FullScreen backend;
+    const std::string title = "演示文稿1 - Impress";
+    test::ClientWindow w(title);
+    ASSERT_TRUE(w.Opened());
+    EXPECT_FALSE(backend.FullScreenWindow()) << "no window manager said anything";
+    w.RecordActive(false);
+    EXPECT_FALSE(backend.FullScreenWindow()) << "active, maximized, not full screen";
+    w.RecordActive(true);
+    EXPECT_EQ(backend.FullScreenWindow(), title);
+    w.RecordActive(false);
+    EXPECT_FALSE(backend.FullScreenWindow());
 }
 
 TEST_F(X11Test, ReturnIsReportedOnceByTheIdleAlarm) {
