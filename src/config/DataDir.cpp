@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "config/IniFile.h"
@@ -21,6 +22,14 @@ std::string ExecutableDir() {
 }
 
 namespace {
+
+// The system's program folders: an installed program keeps no user's files
+// there, not even root's, who can write them.
+bool InSystemFolder(const std::string& dir) {
+    for (const std::string_view top : {"/usr", "/bin", "/sbin"})
+        if (dir.starts_with(top) && (dir.size() == top.size() || dir[top.size()] == '/')) return true;
+    return false;
+}
 
 bool Exists(const std::string& path) {
     struct stat st {};
@@ -75,7 +84,7 @@ void CopyIfAbsent(const std::string& from, const std::string& to) {
 }  // namespace
 
 std::string ResolveDataDir(const std::string& exeDir, const std::string& xdgConfigHome, const std::string& home) {
-    if (!exeDir.empty() && ::access(exeDir.c_str(), W_OK) == 0) return exeDir;
+    if (!exeDir.empty() && !InSystemFolder(exeDir) && ::access(exeDir.c_str(), W_OK) == 0) return exeDir;
     std::string base = xdgConfigHome;
     if (base.empty() || base[0] != '/') base = (home.empty() ? std::string("/tmp") : home) + "/.config";
     const std::string dir = base + "/volten";

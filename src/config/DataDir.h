@@ -1,14 +1,15 @@
 #pragma once
 // Where config.dll and Task.dat live: beside the executable, or, when that
-// folder cannot be written (an installation under /usr), in
-// $XDG_CONFIG_HOME/volten (default ~/.config/volten).
+// folder cannot be written or is a system folder (an installation under /usr,
+// even run by root), in $XDG_CONFIG_HOME/volten (default ~/.config/volten).
 #include <string>
 
 namespace volten {
 
 // The folder of the running executable.
 std::string ExecutableDir();
-// exeDir when it is writable, else the user's config folder (created on demand).
+// exeDir when it is writable and not under /usr, /bin or /sbin, else the
+// user's config folder (created on demand).
 // xdgConfigHome and home are the environment's values, empty when unset.
 // The first start that moves to the config folder carries the settings and the
 // task file found beside the executable over to it (copies; the originals stay):
