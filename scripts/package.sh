@@ -43,8 +43,9 @@ arch=$(dpkg --print-architecture)
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-pkg="$stage/root"
+pkg="$stage/debian/volten"
 DESTDIR="$pkg" cmake --install "$BUILD_DIR" --strip >&2
+strip --remove-section=.comment --remove-section=.note "$pkg/usr/bin/volten"
 
 p=packaging
 install -Dm644 "$p/cn.volten.Volten.desktop" "$pkg/usr/share/applications/cn.volten.Volten.desktop"
@@ -67,14 +68,13 @@ desktop-file-validate "$pkg/usr/share/applications/cn.volten.Volten.desktop"
 appstreamcli validate --no-net --pedantic "$pkg/usr/share/metainfo/cn.volten.Volten.metainfo.xml" >&2
 
 # Dependencies: the libraries the binary links, plus a font with Chinese
-# characters for every window's text.
-mkdir -p "$stage/debian"
-printf 'Source: volten\n\nPackage: volten\nArchitecture: any\n' > "$stage/debian/control"
-depends=$(cd "$stage" && dpkg-shlibdeps -O -e"$pkg/usr/bin/volten" | sed -n 's/^shlibs:Depends=//p')
-depends="$depends, fonts-noto-cjk | fonts-wqy-zenhei | fonts-wqy-microhei"
-size=$(du -sk --apparent-size "$pkg" | cut -f1)
-
+# characters for every window's text; xdg-open (recommended) opens files and web pages.
 mkdir -p "$pkg/DEBIAN"
+printf 'Source: volten\n\nPackage: volten\nArchitecture: any\n' > "$stage/debian/control"
+depends=$(cd "$stage" && dpkg-shlibdeps -O -edebian/volten/usr/bin/volten | sed -n 's/^shlibs:Depends=//p')
+depends="$depends, fonts-noto-cjk | fonts-wqy-zenhei | fonts-wqy-microhei"
+size=$(du -sk --apparent-size --exclude=DEBIAN "$pkg" | cut -f1)
+
 sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$arch/" -e "s/@DEPENDS@/$depends/" -e "s/@SIZE@/$size/" \
     "$p/control.in" > "$pkg/DEBIAN/control"
 (cd "$pkg" && find usr -type f -print0 | sort -z | xargs -0 md5sum) > "$pkg/DEBIAN/md5sums"
