@@ -8,10 +8,10 @@
 # with desktop-file-validate, appstreamcli and lintian (any lintian error fails).
 # Usage: scripts/package.sh [output folder]   (default: the build folder)
 set -euo pipefail
+out=${1:+$(realpath -m "$1")}
 cd "$(dirname "$0")/.."
-root=$PWD
 BUILD_DIR=${BUILD_DIR:-build-package}
-out=$(realpath -m "${1:-$BUILD_DIR}")
+out=${out:-$(realpath -m "$BUILD_DIR")}
 
 needs=(build-essential cmake pkg-config dpkg-dev qt6-base-dev qt6-svg-dev libgl-dev
        libudev-dev libasound2-dev libcurl4-openssl-dev libx11-dev libxext-dev libxss-dev libxrandr-dev
@@ -39,6 +39,14 @@ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PRE
     -DVOLTEN_BUILD_TESTS=OFF -DVOLTEN_BUILD_BENCH=OFF >&2
 cmake --build "$BUILD_DIR" -j"$(nproc)" --target volten >&2
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD_DIR/CMakeCache.txt")
+changelog_version=$(dpkg-parsechangelog -l packaging/changelog -SVersion)
+if [ "$changelog_version" != "$version" ]; then
+    echo "packaging/changelog is at $changelog_version, the program at $version: add an entry" >&2
+    exit 1
+fi
+# The files' times in the package are those of the changelog's newest entry.
+SOURCE_DATE_EPOCH=$(date -d "$(dpkg-parsechangelog -l packaging/changelog -SDate)" +%s)
+export SOURCE_DATE_EPOCH
 arch=$(dpkg --print-architecture)
 
 stage=$(mktemp -d)
