@@ -20,7 +20,8 @@ std::string DataDirFor(const std::string& exeDir, const std::string& userDir);
 std::string ResolveDataDir(const std::string& exeDir, const std::string& appData);
 #else
 // DataDirFor with the user's config folder; xdgConfigHome and home are the
-// environment's values, empty when unset.
+// environment's values, empty when unset. A program folder under /usr, /bin
+// or /sbin never holds the files, even when writable (root runs it).
 std::string ResolveDataDir(const std::string& exeDir, const std::string& xdgConfigHome, const std::string& home);
 #endif
 // ResolveDataDir for this process.

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "config/DataDir.h"
@@ -78,10 +79,22 @@ void CopyIfAbsent(const std::string& from, const std::string& to) {
     }
 }
 
+namespace {
+
+// The system's program folders: an installed program keeps no user's files
+// there, not even root's, who can write them.
+bool InSystemFolder(const std::string& dir) {
+    for (const std::string_view top : {"/usr", "/bin", "/sbin"})
+        if (dir.starts_with(top) && (dir.size() == top.size() || dir[top.size()] == '/')) return true;
+    return false;
+}
+
+}  // namespace
+
 std::string ResolveDataDir(const std::string& exeDir, const std::string& xdgConfigHome, const std::string& home) {
     std::string base = xdgConfigHome;
     if (base.empty() || base[0] != '/') base = (home.empty() ? std::string("/tmp") : home) + "/.config";
-    return DataDirFor(exeDir, base + "/volten");
+    return DataDirFor(InSystemFolder(exeDir) ? std::string() : exeDir, base + "/volten");
 }
 
 std::string DataDir() {

@@ -585,6 +585,15 @@ TEST(DataDir, BesideTheExecutableWhenWritableElseXdgConfig) {
     EXPECT_EQ(ResolveDataDir(dir.File("missing-exe-dir"), "", dir.Path()), dir.Path() + "/.config/volten");
 }
 
+// An installed program (under /usr, or /bin and /sbin) keeps its files in the
+// config folder even when root, who can write its folder, runs it.
+TEST(DataDir, TheSystemsProgramFoldersHoldNoSettingsEvenForRoot) {
+    TempDir dir;
+    const std::string xdg = dir.File("xdg");
+    for (const std::string exeDir : {"/usr/bin", "/usr/local/bin", "/usr/games", "/usr", "/bin", "/sbin"})
+        EXPECT_EQ(ResolveDataDir(exeDir, xdg, "/home/u"), xdg + "/volten") << exeDir;
+}
+
 // A program folder the user cannot write (an installation of root's, run by
 // nobody): the first start that moves to the config folder carries the
 // settings and the tasks over, once, and never over what is there.
