@@ -142,12 +142,28 @@ TEST_F(TrayOnADesktop, TheHostReadsTheMenuOverDBusMenuAndItsClicksReachTheItems)
         std::getline(in, label, '\t');
         std::getline(in, enabled, '\t');
         std::getline(in, visible, '\t');
-        EXPECT_EQ(enabled + visible, "TrueTrue") << l;
+        // The pause's note is only read; "恢复节能" shows while a pause is on.
+        const std::string shown = label == "暂停期间不关屏、不待机，会多耗电" ? "FalseTrue"
+                                  : label == "恢复节能(_R)"                   ? "FalseFalse"
+                                                                              : "TrueTrue";
+        EXPECT_EQ(enabled + visible, shown) << l;
         entries.push_back(type == "separator" ? "-" : label);
         ids[label] = id;
     }
-    const std::vector<std::string> expected = {"关于(_A)...", "在线帮助(_H)", "软件升级(_U)", "-", "设置(_S)...",
-                                               "-",           "退出(_C)"};
+    const std::vector<std::string> expected = {"关于(_A)...",
+                                               "在线帮助(_H)",
+                                               "软件升级(_U)",
+                                               "-",
+                                               "暂停节能(_P)",
+                                               "暂停 1 小时",
+                                               "暂停到明天",
+                                               "暂停直到恢复",
+                                               "-",
+                                               "暂停期间不关屏、不待机，会多耗电",
+                                               "恢复节能(_R)",
+                                               "设置(_S)...",
+                                               "-",
+                                               "退出(_C)"};
     EXPECT_EQ(entries, expected);
 
     // 退出 asks first; "No" leaves everything as it was.
@@ -158,6 +174,9 @@ TEST_F(TrayOnADesktop, TheHostReadsTheMenuOverDBusMenuAndItsClicksReachTheItems)
         return !desktop->HostReply("menu-click " + item + " " + ids[label], {"menu-clicked", "menu-error"}, 20000, Pump)
                     .empty();
     };
+    // The submenu's items are reached the same way.
+    ASSERT_TRUE(click("暂停 1 小时"));
+    EXPECT_TRUE(WaitPumping([&] { return state->View().paused; }));
     ASSERT_TRUE(click("退出(_C)"));
     ASSERT_TRUE(WaitPumping([&] { return !prompts.boxes.empty(); })) << "退出 asked nothing";
     EXPECT_EQ(prompts.boxes[0].caption, "沃腾星 - 退出");
