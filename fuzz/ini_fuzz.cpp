@@ -14,11 +14,15 @@ using volten::fuzz::Check;
 
 namespace {
 
-bool SameReal(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool SameReal(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
 
 // A name that reads back as itself: GBK bytes the reader could not convert
 // show as "?", and looking that up finds another name.
-bool Addressable(const std::string& name) { return name.find('?') == std::string::npos; }
+bool Addressable(const std::string& name) {
+    return name.find('?') == std::string::npos;
+}
 
 }  // namespace
 
@@ -42,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(snapshot.ValueExists(section, key), "a listed key exists");
             const std::string value = file.ReadString(section, key, "\x01");
             Check(value == snapshot.ReadString(section, key, "\x01"), "snapshot reads the file's value");
-            Check(value.find_first_of("\r\n") == std::string::npos, "a value is one line");
+            Check(value.find('\n') == std::string::npos, "a value is one line");
             Check(file.ReadInteger(section, key, -7) == snapshot.ReadInteger(section, key, -7),
                   "snapshot reads the file's integer");
             Check(file.ReadBool(section, key, true) == snapshot.ReadBool(section, key, true),

@@ -3,6 +3,8 @@
 // to the screen, [Leave] and its plan, the booking of the time the PC was off
 // or asleep and the optimized power. Then each section stored as loaded reads
 // back as it was.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
 
@@ -44,13 +46,17 @@ bool SameStoredReal(double a, double b) {
 // The field of each struct that a store writes, compared after a store and a load.
 bool SameStoredLeave(const LeaveSettings& a, const LeaveSettings& b) {
     return a.LeaveTime == b.LeaveTime && a.CloseWindowsTime == b.CloseWindowsTime &&
-           a.ColseSystemMode == b.ColseSystemMode && a.CloseMonitor == b.CloseMonitor &&
-           a.CloseCDROM == b.CloseCDROM && a.CloseFloppy == b.CloseFloppy && a.CloseModem == b.CloseModem &&
-           a.ClosePCMCIA == b.ClosePCMCIA && a.CloseInfrared == b.CloseInfrared &&
-           a.CloseBluetooth == b.CloseBluetooth && a.LockSystem == b.LockSystem && a.NoSound == b.NoSound &&
-           a.RestoreLeave == b.RestoreLeave && a.UD_LeaveTime == b.UD_LeaveTime &&
+           a.ColseSystemMode == b.ColseSystemMode && a.CloseMonitor == b.CloseMonitor && a.CloseCDROM == b.CloseCDROM &&
+           a.CloseFloppy == b.CloseFloppy && a.CloseModem == b.CloseModem && a.ClosePCMCIA == b.ClosePCMCIA &&
+           a.CloseInfrared == b.CloseInfrared && a.CloseBluetooth == b.CloseBluetooth && a.LockSystem == b.LockSystem &&
+           a.NoSound == b.NoSound && a.RestoreLeave == b.RestoreLeave && a.UD_LeaveTime == b.UD_LeaveTime &&
            a.UD_CloseWindowsTime == b.UD_CloseWindowsTime && a.UD_CloseMonitor == b.UD_CloseMonitor &&
            a.UD_CloseCDROM == b.UD_CloseCDROM && a.UD_ColseSystemMode == b.UD_ColseSystemMode;
+}
+
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 bool SameRatings(const PowerRatings& a, const PowerRatings& b) {
@@ -98,6 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(plan >= epBest && plan <= epUserDefined, "a plan is one of the four");
 
     const double before = savings.totalPower;
+    int calculateSections = 0;
+    for (const std::string& name : settings.ReadSections()) calculateSections += EqualsNoCase(name, "Calculate");
     if (settings.ValueExists("Calculate", "CloseWindowTime")) {
         savings.shutdownTime = settings.ReadDateTime("Calculate", "CloseWindowTime", loop.Now());
         savings.startupTime = loop.Now();
@@ -107,8 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     screen.TimerMonitorBrightnessTimer();
     savings.UpdateOptimizedPower(leave.LeaveTime, leave.CloseWindowsTime);
     Check(!(savings.totalPower < before), "bookings never lower the saved total");
-    Check(!settings.SectionExists("Calculate") || !settings.ValueExists("Calculate", "StandbyWindowTime"),
-          "the standby marker is gone once booked");
+    // A hand-edited file may hold the section twice; each booking takes the first.
+    if (calculateSections == 1)
+        Check(!settings.ValueExists("Calculate", "StandbyWindowTime"), "the standby marker is gone once booked");
 
     // Each section as loaded, stored and loaded again.
     SaveLeaveSettings(settings, leave);

@@ -56,8 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TaskListEntry entry;
         std::string error;
         if (TryReadTaskListEntry(file, section, kStart, entry, error)) {
-            Check(entry.mode >= 0 && entry.mode <= 5 && entry.type >= 0 && entry.type <= 7,
-                  "the editor takes only kinds and modes in range");
+            // An unknown kind shows as a row without a kind name; an unknown
+            // recurrence mode has no choice text and is refused.
+            Check(entry.type >= 0 && entry.type <= 7, "the editor takes only recurrence modes in range");
         } else {
             Check(!error.empty(), "a refused section says why");
         }

@@ -32,8 +32,7 @@ std::optional<std::int32_t> ExpectedNumber(const std::string& body) {
     std::size_t i = body.find_first_not_of(' ');
     if (i == std::string::npos) return std::nullopt;
     std::size_t digits = i + (body[i] == '+' || body[i] == '-' ? 1 : 0);
-    if (digits == body.size() || body.find_first_not_of("0123456789", digits) != std::string::npos)
-        return std::nullopt;
+    if (digits == body.size() || body.find_first_not_of("0123456789", digits) != std::string::npos) return std::nullopt;
     const std::size_t first = body.find_first_not_of('0', digits);
     if (first != std::string::npos && body.size() - first > 12) return std::nullopt;  // far beyond 32 bits
     errno = 0;
@@ -62,8 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool offered = std::find(prompts.shown.begin(), prompts.shown.end(), std::string(kNewerVersionText)) !=
                              prompts.shown.end();
         Check(offered == newer, "the download is offered exactly for a greater number");
-        if (automatic) Check(newer || prompts.shown.empty(), "the automatic check reports nothing else");
-        else Check(prompts.shown.size() == 1, "the manual check always answers once");
+        if (automatic)
+            Check(newer || prompts.shown.empty(), "the automatic check reports nothing else");
+        else
+            Check(prompts.shown.size() == 1, "the manual check always answers once");
     }
     return 0;
 }
