@@ -30,9 +30,12 @@ for target in ini settings tasks notices update gbk; do
     findings=build-fuzz/findings
     log=build-fuzz/fuzz-$target.log
     mkdir -p "$corpus" "$findings"
+    # The words of the target's file format, where it has a list of them.
+    dict=()
+    case $target in ini | settings) dict=(-dict=fuzz/settings.dict) ;; tasks) dict=(-dict=fuzz/tasks.dict) ;; esac
     rc=0
     "build-fuzz/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -print_final_stats=1 \
-        -artifact_prefix="$findings/$target-" "$corpus" "fuzz/corpus/$target" >"$log" 2>&1 || rc=$?
+        "${dict[@]}" -artifact_prefix="$findings/$target-" "$corpus" "fuzz/corpus/$target" >"$log" 2>&1 || rc=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
     cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 || true)
