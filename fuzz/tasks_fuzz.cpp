@@ -1,8 +1,10 @@
 // The task file over any Task.dat: every section reads for the editor and for
 // the scheduler, and four days of the scheduler's virtual time (across a leap
-// day, a month's end and a weekend) fire a reminder only in a minute its task
-// is due.
+// day, a month's end and a weekend) show each reminder once in every minute its
+// task is due and in no other (tasks that repeat every X minutes aside).
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "FuzzFile.h"
 #include "config/IniFile.h"
@@ -18,7 +20,7 @@ namespace {
 
 // 2024-02-27 23:00.
 constexpr DateTime kStart = 45349.0 + 23.0 / 24;
-constexpr std::int64_t kSpanMs = 4LL * 86400000;
+constexpr std::int64_t kSpanMinutes = 4 * 1440;
 
 class CancelledCountdown : public CountdownPrompt {
 public:
@@ -37,7 +39,10 @@ public:
             found = found || task->Recurrence == rmEveryXMinutes || IsTaskDue(*task, loop_.Now());
         }
         Check(found, "a reminder comes only in a minute its task is due");
+        ++shown[{content, heading}];
     }
+    // How often each reminder text came, by its content and heading.
+    std::map<std::pair<std::string, std::string>, int> shown;
 
 private:
     const VirtualTime& loop_;
@@ -82,6 +87,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             scratch.Path(), loc);
     armed = &scheduler;
     scheduler.LoadTaskTimers();
-    loop.Advance(kSpanMs);
+    // To half a minute before the span's last minute ends: every check of the
+    // span's minutes has come, none of the next.
+    const std::int64_t startMinute = MinuteOf(kStart);
+    loop.Advance(kSpanMinutes * 60000 - 30000);
+
+    // The minutes each reminder is due in, counted minute by minute.
+    std::map<std::pair<std::string, std::string>, int> expected;
+    std::map<std::pair<std::string, std::string>, bool> repeating;
+    for (const auto& task : scheduler.TRemind) {
+        if (!task || task->Kind != tkShowText) continue;
+        const std::pair<std::string, std::string> key{task->Content, TaskTimeText(*task, loc)};
+        if (task->Recurrence == rmEveryXMinutes) {
+            repeating[key] = true;
+            continue;
+        }
+        int& count = expected[key];
+        for (std::int64_t m = startMinute; m < startMinute + kSpanMinutes; ++m)
+            count += IsTaskDue(*task, (static_cast<double>(m) * 60000 + 30000) / 86400000.0);
+    }
+    for (const auto& [key, count] : expected) {
+        if (repeating.count(key)) continue;
+        const auto it = reminder.shown.find(key);
+        Check((it == reminder.shown.end() ? 0 : it->second) == count,
+              "a reminder comes once in every minute its task is due");
+    }
     return 0;
 }
