@@ -1,8 +1,11 @@
 // The settings reader over any file: every section and key it lists reads the
-// same through the file and through a snapshot, and a batch that adds one key
-// changes nothing else that the file reads.
+// same through the file and through a snapshot, a batch that adds one key
+// changes nothing else that the file reads, and a run of edits leaves the same
+// file whether each goes to disk at once or all in one batch.
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -71,5 +74,57 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (std::strcmp(where.second.c_str(), "FuzzAdded") == 0) continue;
         Check(file.ReadString(where.first, where.second, "\x01") == value, "an added key leaves the others");
     }
+
+    // Edits picked by the input's bytes, one per listed key, on two copies of
+    // the original file: one written edit by edit, one in a single batch.
+    static const fuzz::ScratchFile direct("direct.dll");
+    static const fuzz::ScratchFile batched("batched.dll");
+    direct.Write(data, size);
+    batched.Write(data, size);
+    IniFile one(direct.Path());
+    IniFile all = IniFile(batched.Path()).Batch();
+    std::size_t i = 0;
+    for (const auto& entry : seen) {
+        const std::string& section = entry.first.first;
+        const std::string& key = entry.first.second;
+        const std::string& value = entry.second;
+        const std::string n = std::to_string(i);
+        auto edit = [&](IniFile& f) {
+            switch (data[(i * 7) % size] % 8) {
+                case 0:
+                case 1:
+                    f.WriteString(section, key, "新值" + n);
+                    break;
+                case 2:
+                    f.DeleteKey(section, key);
+                    break;
+                case 3:
+                    f.WriteString(section, "Added" + n, n);
+                    break;
+                case 4:
+                    f.WriteString("New" + std::to_string(i % 3), key, n);
+                    break;
+                case 5:
+                    f.DeleteKey("New" + std::to_string(i % 3), key);
+                    break;
+                case 6:
+                    f.WriteString(section, key, value);
+                    break;
+                case 7:
+                    f.EraseSection(section);
+                    break;
+            }
+        };
+        edit(one);
+        edit(all);
+        Check(all.ReadString(section, key, "\x01") == one.ReadString(section, key, "\x01"),
+              "a batch reads what the file reads after the same edits");
+        ++i;
+    }
+    all.Commit();
+    std::ifstream a(direct.Path(), std::ios::binary), b(batched.Path(), std::ios::binary);
+    const std::string aBytes((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+    const std::string bBytes((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+    Check(aBytes == bBytes, "a batch's edits leave the file that the same edits one by one leave");
     return 0;
 }
