@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const std::string content = ReadTaskContent(file, section);
         Check(UnescapeLines(EscapeLines(content)) == content, "a reminder's lines survive their one-line form");
+        // The heading of the task's window, built for disabled tasks too, under the sanitizers.
         const SchedulerTask task = ReadSchedulerTask(file, section, kStart);
         TRemindClass record;
         record.Kind = static_cast<std::uint8_t>(task.mode);
