@@ -20,9 +20,14 @@ esac
 BUILD_DIR=build-fuzz BUILD_TARGETS=volten_fuzzers scripts/setup.sh -DVOLTEN_BUILD_FUZZ=ON -DVOLTEN_BUILD_TESTS=OFF \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
-# The settings targets write their scratch files on every run and each write
-# is flushed to disk: in memory they run many times faster.
-if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+# The targets' scratch files go in a folder of this run's own, removed at the
+# end however a target ended; in memory (/dev/shm) where there is one, as the
+# settings targets flush a file to disk on every write.
+base=${TMPDIR:-/tmp}
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then base=/dev/shm; fi
+scratch=$(mktemp -d "$base/volten-fuzz.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR=$scratch
 
 failed=0
 for target in ini settings tasks notices update gbk; do
@@ -41,7 +46,7 @@ for target in ini settings tasks notices update gbk; do
     cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 || true)
     if [ "$rc" -eq 0 ]; then
         printf '%-9s ok      %s runs in %s s (%s/s), %s, corpus %s\n' "$target" "${runs:-?}" "$seconds" "${rate:-?}" \
-            "${cov:-cov: ?}" "$(ls "$corpus" | wc -l)"
+            "${cov:-cov: ?}" "$(find "$corpus" -type f | wc -l)"
     else
         failed=1
         what=$(grep -m1 -E 'broken promise|ERROR: |runtime error|SUMMARY' "$log" || echo "exit code $rc")
