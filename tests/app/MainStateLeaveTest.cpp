@@ -16,70 +16,71 @@
 namespace volten {
 namespace {
 
-TEST(MainStateLeave, TickFollowsTheSettingsFileAndBooksTheSleep) {
+// The main state on a virtual loop over a settings file with LeaveTime=1 and
+// CloseWindowsTime=2 (standby), the locks it asks for recorded with their
+// moments. A combination of no preset: the user-defined plan applies at start,
+// so its values are the ones that count. Ports set before Start() are the
+// state's.
+struct LeaveRig {
+    explicit LeaveRig(DateTime start) : loop(start), idle(loop), countdown(loop, idle) {
+        test::WriteFile(dir.File("config.dll"),
+                        "[Leave]\r\nLeaveTime=1\r\nCloseWindowsTime=2\r\nColseSystemMode=0\r\n"
+                        "UD_LeaveTime=1\r\nUD_CloseWindowsTime=2\r\nUD_ColseSystemMode=0\r\n");
+        power.onLock = [this] { lockedAt.push_back(loop.ElapsedMs()); };
+        platform.power = &power;
+        platform.idle = &idle;
+    }
+    MainState& Start() {
+        state = std::make_unique<MainState>(MainPorts{loop, loop, ui, ui, countdown, platform}, dir.Path());
+        state->FormCreate();
+        return *state;
+    }
+
     test::TempDir dir;
-    // A combination of no preset: the user-defined plan applies at start, so its
-    // values are the ones that count.
-    test::WriteFile(dir.File("config.dll"),
-                    "[Leave]\r\nLeaveTime=1\r\nCloseWindowsTime=2\r\nColseSystemMode=0\r\n"
-                    "UD_LeaveTime=1\r\nUD_CloseWindowsTime=2\r\nUD_ColseSystemMode=0\r\n");
-    VirtualTime loop(45000.0);
+    VirtualTime loop;
     test::RecordingPower power;
     std::vector<std::int64_t> lockedAt;
-    power.onLock = [&] { lockedAt.push_back(loop.ElapsedMs()); };
-    test::ScriptedIdle idle(loop);
+    test::ScriptedIdle idle;
     test::RecordingUi ui;
-    VirtualCountdownPrompt countdown(loop, idle);
+    VirtualCountdownPrompt countdown;
     Platform platform;
-    platform.power = &power;
-    platform.idle = &idle;
-    MainState state(MainPorts{loop, loop, ui, ui, countdown, platform}, dir.Path());
-    state.FormCreate();
+    std::unique_ptr<MainState> state;
+};
 
-    // The tick comes as the idle time passes each threshold (the once-a-second
+TEST(MainStateLeave, TickFollowsTheSettingsFileAndBooksTheSleep) {
+    LeaveRig rig(45000.0);
+    MainState& state = rig.Start();
+
+    // The tick comes as the rig.idle time passes each threshold (the once-a-second
     // tick came at the next whole second: 61000 and 106000).
-    loop.Advance(61000);
-    EXPECT_EQ(lockedAt, std::vector<std::int64_t>{60001});
+    rig.loop.Advance(61000);
+    EXPECT_EQ(rig.lockedAt, std::vector<std::int64_t>{60001});
     EXPECT_TRUE(state.LeaveState().InLeave);
-    loop.Advance(60000);  // countdown at 105001, standby 15 s later
-    ASSERT_EQ(countdown.History().size(), 1u);
-    EXPECT_EQ(countdown.History()[0].shownAtMs, 105001);
-    EXPECT_EQ(power.codes, std::vector<int>{paStandby});
+    rig.loop.Advance(60000);  // rig.countdown at 105001, standby 15 s later
+    ASSERT_EQ(rig.countdown.History().size(), 1u);
+    EXPECT_EQ(rig.countdown.History()[0].shownAtMs, 105001);
+    EXPECT_EQ(rig.power.codes, std::vector<int>{paStandby});
     EXPECT_TRUE(state.Settings().ValueExists("Calculate", "StandbyWindowTime"));
 
-    loop.Jump(600000);
-    idle.lastInputMs = loop.ElapsedMs();
-    loop.Advance(6000);
+    rig.loop.Jump(600000);
+    rig.idle.lastInputMs = rig.loop.ElapsedMs();
+    rig.loop.Advance(6000);
     EXPECT_FALSE(state.LeaveState().InLeave);
     EXPECT_FALSE(state.Settings().SectionExists("Calculate"));
-    ASSERT_EQ(ui.balloons.size(), 1u);
-    EXPECT_NE(ui.balloons[0].second.find("待机(或休眠)"), std::string::npos);
-    EXPECT_TRUE(ui.errors.empty());
+    ASSERT_EQ(rig.ui.balloons.size(), 1u);
+    EXPECT_NE(rig.ui.balloons[0].second.find("待机(或休眠)"), std::string::npos);
+    EXPECT_TRUE(rig.ui.errors.empty());
 }
 
 TEST(MainStateLeave, AClockChangeComputesTheNextTickAfresh) {
-    test::TempDir dir;
-    test::WriteFile(dir.File("config.dll"),
-                    "[Leave]\r\nLeaveTime=1\r\nCloseWindowsTime=2\r\nColseSystemMode=0\r\n"
-                    "UD_LeaveTime=1\r\nUD_CloseWindowsTime=2\r\nUD_ColseSystemMode=0\r\n");
-    VirtualTime loop(45000.0);
-    test::RecordingPower power;
-    std::vector<std::int64_t> lockedAt;
-    power.onLock = [&] { lockedAt.push_back(loop.ElapsedMs()); };
-    test::ScriptedIdle idle(loop);
-    test::RecordingUi ui;
-    VirtualCountdownPrompt countdown(loop, idle);
-    Platform platform;
-    platform.power = &power;
-    platform.idle = &idle;
-    MainState state(MainPorts{loop, loop, ui, ui, countdown, platform}, dir.Path());
-    state.FormCreate();
-    loop.Advance(10000);  // the tick waits for the idle time to pass a minute, at 60001
-    // The idle time moved on by 40 s that the timers did not count.
-    idle.lastInputMs = -40000;
+    LeaveRig rig(45000.0);
+    MainState& state = rig.Start();
+    rig.loop.Advance(10000);  // the tick waits for the rig.idle time to pass a minute, at 60001
+    // The rig.idle time moved on by 40 s that the timers did not count.
+    rig.idle.lastInputMs = -40000;
     state.ClockChanged();
-    loop.Advance(20000);
-    EXPECT_EQ(lockedAt, std::vector<std::int64_t>{20001});
+    rig.loop.Advance(20000);
+    EXPECT_EQ(rig.lockedAt, std::vector<std::int64_t>{20001});
 }
 
 // A pause holds the leave state and the final action; the leave rules count
@@ -87,65 +88,50 @@ TEST(MainStateLeave, AClockChangeComputesTheNextTickAfresh) {
 TEST(MainStateLeave, APauseHoldsTheLeaveStateAndIdleCountsFromItsEnd) {
     for (const bool canWatch : {false, true}) {
         SCOPED_TRACE(canWatch ? "the idle source watches returns" : "the idle source is asked");
-        test::TempDir dir;
-        const std::string settings =
-            "[Leave]\r\nLeaveTime=1\r\nCloseWindowsTime=2\r\nColseSystemMode=0\r\n"
-            "UD_LeaveTime=1\r\nUD_CloseWindowsTime=2\r\nUD_ColseSystemMode=0\r\n";
-        test::WriteFile(dir.File("config.dll"), settings);
-        VirtualTime loop(45000.75);  // 18:00
-        test::RecordingPower power;
-        std::vector<std::int64_t> lockedAt;
-        power.onLock = [&] { lockedAt.push_back(loop.ElapsedMs()); };
-        test::ScriptedIdle idle(loop);
-        idle.canWatch = canWatch;
-        test::RecordingUi ui;
-        VirtualCountdownPrompt countdown(loop, idle);
-        Platform platform;
-        platform.power = &power;
-        platform.idle = &idle;
-        auto state = std::make_unique<MainState>(MainPorts{loop, loop, ui, ui, countdown, platform}, dir.Path());
-        state->FormCreate();
+        LeaveRig rig(45000.75);  // 18:00
+        rig.idle.canWatch = canWatch;
+        rig.Start();
+        auto& state = rig.state;
 
         // An hour's pause from the start: nothing happens in it; the leave
         // state comes a minute after it, not at once.
         state->Pause(MainState::PauseLength::kOneHour);
         EXPECT_TRUE(state->View().paused);
         EXPECT_EQ(state->View().awakeReasons, "沃腾星：已暂停节能，至 19:00");
-        loop.Advance(3600000);
-        EXPECT_TRUE(lockedAt.empty());
-        EXPECT_TRUE(countdown.History().empty());
+        rig.loop.Advance(3600000);
+        EXPECT_TRUE(rig.lockedAt.empty());
+        EXPECT_TRUE(rig.countdown.History().empty());
         EXPECT_FALSE(state->View().paused);
         EXPECT_EQ(state->View().awakeReasons, "");
-        loop.Advance(61000);
-        EXPECT_EQ(lockedAt, std::vector<std::int64_t>{3660001});
+        rig.loop.Advance(61000);
+        EXPECT_EQ(rig.lockedAt, std::vector<std::int64_t>{3660001});
 
         // A pause in the leave state ends it as the user's return does.
         state->Pause(MainState::PauseLength::kUntilResumed);
-        loop.Advance(1000);
+        rig.loop.Advance(1000);
         EXPECT_FALSE(state->LeaveState().InLeave);
         EXPECT_EQ(state->View().awakeReasons, "沃腾星：已暂停节能，直到恢复");
-        loop.Advance(24 * 3600000);
-        EXPECT_EQ(lockedAt.size(), 1u) << "until resumed: the whole day";
-        EXPECT_TRUE(countdown.History().empty());
-        const std::int64_t resumedAt = loop.ElapsedMs();
+        rig.loop.Advance(24 * 3600000);
+        EXPECT_EQ(rig.lockedAt.size(), 1u) << "until resumed: the whole day";
+        EXPECT_TRUE(rig.countdown.History().empty());
+        const std::int64_t resumedAt = rig.loop.ElapsedMs();
         state->Resume();
-        loop.Advance(61000);
-        EXPECT_EQ(lockedAt, (std::vector<std::int64_t>{3660001, resumedAt + 60001}));
+        rig.loop.Advance(61000);
+        EXPECT_EQ(rig.lockedAt, (std::vector<std::int64_t>{3660001, resumedAt + 60001}));
 
-        // A pause chosen while the countdown shows ends it: no standby.
-        countdown.onShown = [&](Countdown&) { state->Pause(MainState::PauseLength::kUntilTomorrow); };
-        loop.Advance(60000);
-        ASSERT_EQ(countdown.History().size(), 1u);
-        EXPECT_TRUE(power.codes.empty());
+        // A pause chosen while the rig.countdown shows ends it: no standby.
+        rig.countdown.onShown = [&](Countdown&) { state->Pause(MainState::PauseLength::kUntilTomorrow); };
+        rig.loop.Advance(60000);
+        ASSERT_EQ(rig.countdown.History().size(), 1u);
+        EXPECT_TRUE(rig.power.codes.empty());
         EXPECT_TRUE(state->View().paused);
         EXPECT_EQ(state->View().awakeReasons, "沃腾星：已暂停节能，至 3月17日 0:00");
-        EXPECT_TRUE(ui.errors.empty());
+        EXPECT_TRUE(rig.ui.errors.empty());
 
         // Nothing of the pause is stored: the next start is not paused.
-        EXPECT_EQ(test::ReadFile(dir.File("config.dll")).find("ause"), std::string::npos);
+        EXPECT_EQ(test::ReadFile(rig.dir.File("config.dll")).find("ause"), std::string::npos);
         state.reset();
-        MainState next(MainPorts{loop, loop, ui, ui, countdown, platform}, dir.Path());
-        next.FormCreate();
+        MainState& next = rig.Start();
         EXPECT_FALSE(next.View().paused);
         EXPECT_TRUE(next.AwakeReasons().empty());
     }
@@ -160,36 +146,22 @@ TEST(MainStateLeave, AnotherProgramsIdleBlockHoldsTheLeaveStateUntilItEnds) {
         std::vector<Inhibitor> list;
         std::function<void()> changed;
     };
-    test::TempDir dir;
-    test::WriteFile(dir.File("config.dll"),
-                    "[Leave]\r\nLeaveTime=1\r\nCloseWindowsTime=2\r\nColseSystemMode=0\r\n"
-                    "UD_LeaveTime=1\r\nUD_CloseWindowsTime=2\r\nUD_ColseSystemMode=0\r\n");
-    VirtualTime loop(45000.75);
-    test::RecordingPower power;
-    std::vector<std::int64_t> lockedAt;
-    power.onLock = [&] { lockedAt.push_back(loop.ElapsedMs()); };
-    test::ScriptedIdle idle(loop);
-    test::RecordingUi ui;
-    VirtualCountdownPrompt countdown(loop, idle);
+    LeaveRig rig(45000.75);
     ScriptedInhibitors inhibitors;
     inhibitors.list = {{"mpv", "Playing video", true, false, false}, {"系统更新", "", false, true, true}};
-    Platform platform;
-    platform.power = &power;
-    platform.idle = &idle;
-    platform.inhibitors = &inhibitors;
-    MainState state(MainPorts{loop, loop, ui, ui, countdown, platform}, dir.Path());
-    state.FormCreate();
+    rig.platform.inhibitors = &inhibitors;
+    MainState& state = rig.Start();
     ASSERT_TRUE(inhibitors.changed) << "the state watches the list";
     EXPECT_EQ(state.View().awakeReasons, "mpv：阻止进入离开状态（Playing video）\n系统更新：阻止待机、休眠和关机");
 
-    loop.Advance(600000);
-    EXPECT_TRUE(lockedAt.empty());
-    EXPECT_TRUE(countdown.History().empty());
+    rig.loop.Advance(600000);
+    EXPECT_TRUE(rig.lockedAt.empty());
+    EXPECT_TRUE(rig.countdown.History().empty());
     inhibitors.list = {};
     inhibitors.changed();
     EXPECT_EQ(state.View().awakeReasons, "");
-    loop.Advance(61000);
-    EXPECT_EQ(lockedAt, std::vector<std::int64_t>{660001}) << "a minute after the block ended";
+    rig.loop.Advance(61000);
+    EXPECT_EQ(rig.lockedAt, std::vector<std::int64_t>{660001}) << "a minute after the block ended";
 }
 
 // A full-screen window holds the leave state from when it is seen at the
@@ -199,35 +171,21 @@ TEST(MainStateLeave, AFullScreenWindowHoldsTheLeaveStateUntilItIsLeft) {
         std::optional<std::string> FullScreenWindow() override { return title; }
         std::optional<std::string> title;
     };
-    test::TempDir dir;
-    test::WriteFile(dir.File("config.dll"),
-                    "[Leave]\r\nLeaveTime=1\r\nCloseWindowsTime=2\r\nColseSystemMode=0\r\n"
-                    "UD_LeaveTime=1\r\nUD_CloseWindowsTime=2\r\nUD_ColseSystemMode=0\r\n");
-    VirtualTime loop(45000.75);
-    test::RecordingPower power;
-    std::vector<std::int64_t> lockedAt;
-    power.onLock = [&] { lockedAt.push_back(loop.ElapsedMs()); };
-    test::ScriptedIdle idle(loop);
-    test::RecordingUi ui;
-    VirtualCountdownPrompt countdown(loop, idle);
+    LeaveRig rig(45000.75);
     ScriptedFullScreen screen;
     screen.title = "Presentation1.odp - LibreOffice Impress";
-    Platform platform;
-    platform.power = &power;
-    platform.idle = &idle;
-    platform.fullScreen = &screen;
-    MainState state(MainPorts{loop, loop, ui, ui, countdown, platform}, dir.Path());
-    state.FormCreate();
+    rig.platform.fullScreen = &screen;
+    MainState& state = rig.Start();
 
-    loop.Advance(600000);
-    EXPECT_TRUE(lockedAt.empty());
-    EXPECT_TRUE(countdown.History().empty());
+    rig.loop.Advance(600000);
+    EXPECT_TRUE(rig.lockedAt.empty());
+    EXPECT_TRUE(rig.countdown.History().empty());
     EXPECT_EQ(state.View().awakeReasons, "“Presentation1.odp - LibreOffice Impress”：全屏显示");
     screen.title.reset();
-    loop.Advance(70000);
-    ASSERT_EQ(lockedAt.size(), 1u);
-    EXPECT_GT(lockedAt[0], 600000 + 60000) << "a minute after the window was left, not at once";
-    EXPECT_LE(lockedAt[0], 600000 + 5000 + 60001) << "its end is seen within five seconds";
+    rig.loop.Advance(70000);
+    ASSERT_EQ(rig.lockedAt.size(), 1u);
+    EXPECT_GT(rig.lockedAt[0], 600000 + 60000) << "a minute after the window was left, not at once";
+    EXPECT_LE(rig.lockedAt[0], 600000 + 5000 + 60001) << "its end is seen within five seconds";
     EXPECT_EQ(state.View().awakeReasons, "");
     EXPECT_FALSE(state.TimerOf("TimerAwakePoll").Enabled()) << "nothing left to look at";
 }

@@ -27,24 +27,21 @@ bool StatusNotifierHostPresent() {
 TrayIcon::TrayIcon() : TntPopupMenu1(std::make_unique<QMenu>()), icon_(std::make_unique<QSystemTrayIcon>()) {
     QMenu& m = *TntPopupMenu1;
     m.setFont(art::UiFont(12));
-    const auto item = [&](const char* caption, std::function<void()> Handlers::*h) {
-        QAction* a = m.addAction(QString::fromUtf8(caption));
+    const auto itemOf = [this](QMenu& menu, const char* caption, std::function<void()> Handlers::*h) {
+        QAction* a = menu.addAction(QString::fromUtf8(caption));
         QObject::connect(a, &QAction::triggered, a, [this, h] {
             if (handlers_.*h) (handlers_.*h)();
         });
         return a;
     };
+    const auto item = [&](const char* caption, std::function<void()> Handlers::*h) { return itemOf(m, caption, h); };
     menuAbout = item("关于(&A)...", &Handlers::menuAboutClick);
     N6 = item("在线帮助(&H)", &Handlers::N6Click);
     menuUpdate = item("软件升级(&U)", &Handlers::menuUpdateClick);
     N8 = m.addSeparator();
     pauseMenu = m.addMenu(QString::fromUtf8("暂停节能(&P)"));
     const auto pauseItem = [&](const char* caption, std::function<void()> Handlers::*h) {
-        QAction* a = pauseMenu->addAction(QString::fromUtf8(caption));
-        QObject::connect(a, &QAction::triggered, a, [this, h] {
-            if (handlers_.*h) (handlers_.*h)();
-        });
-        return a;
+        return itemOf(*pauseMenu, caption, h);
     };
     pauseHour = pauseItem("暂停 1 小时", &Handlers::pauseHour);
     pauseTomorrow = pauseItem("暂停到明天", &Handlers::pauseTomorrow);
