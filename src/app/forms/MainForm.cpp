@@ -555,7 +555,7 @@ void TForm1::Refresh() {
     back->hide();
 
     // The tray's tip says what holds the PC awake; its menu offers to end a pause.
-    tray_.ShowState(TrayTip(v), v.paused);
+    tray_.ShowState(TrayTip(v), v.paused, v.awakeReasons);
 }
 
 void TForm1::Guard(const std::function<void()>& handler) {

@@ -97,10 +97,28 @@ void TrayIcon::Add() {
     added_ = true;
 }
 
-void TrayIcon::ShowState(const std::string& tip, bool paused) {
+void TrayIcon::ShowState(const std::string& tip, bool paused, const std::string& reasons) {
     tip_ = QString::fromStdString(tip);
     if (icon_->toolTip() != tip_) icon_->setToolTip(tip_);
     resume->setVisible(paused);
+    if (reasons == reasons_) return;
+    reasons_ = reasons;
+    for (QAction* a : reasonItems_) {
+        TntPopupMenu1->removeAction(a);
+        delete a;
+    }
+    reasonItems_.clear();
+    if (reasons.empty()) return;
+    // Only read: what holds the PC awake, and who asked.
+    for (const QString& line : QString::fromStdString(reasons).split(QLatin1Char('\n'))) {
+        auto* a = new QAction(line, TntPopupMenu1.get());
+        a->setEnabled(false);
+        reasonItems_.push_back(a);
+    }
+    auto* separator = new QAction(TntPopupMenu1.get());
+    separator->setSeparator(true);
+    reasonItems_.push_back(separator);
+    TntPopupMenu1->insertActions(menuAbout, {reasonItems_.begin(), reasonItems_.end()});
 }
 
 void TrayIcon::Remove() {

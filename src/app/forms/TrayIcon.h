@@ -6,6 +6,8 @@
 #include <QSystemTrayIcon>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/Prompts.h"
 #include "hardware/TrayArea.h"
@@ -34,8 +36,9 @@ public:
 
     // The energy report balloon: title and text cut to what the shell's record
     // holds (63 and 255 bytes of GBK), shown for 3000 ms. Nothing without an icon.
-    // The tip (TrayTip) and whether a pause is on (the resume item shows then).
-    void ShowState(const std::string& tip, bool paused);
+    // The tip (TrayTip), whether a pause is on (the resume item shows then),
+    // and what holds the PC awake, a line each: listed at the menu's top.
+    void ShowState(const std::string& tip, bool paused, const std::string& reasons);
 
     void ShowBalloon(const std::string& title, const std::string& text) override;
     // Pops the menu up at the cursor's x and the top of the taskbar (an XEmbed
@@ -73,6 +76,8 @@ private:
     Handlers handlers_;
     bool added_ = false;
     QString tip_;
+    std::string reasons_;
+    std::vector<QAction*> reasonItems_;  // the reasons and their separator, at the menu's top
     // A StatusNotifierItem host sends one "activate" for the primary click and
     // has no double click; XEmbed delivers real double clicks.
     bool notifierHost_ = false;

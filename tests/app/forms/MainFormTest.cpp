@@ -195,11 +195,23 @@ TEST(TrayMenu, APauseShowsInTheTipAndOffersToResume) {
     for (QAction* a : f.tray.pauseMenu->actions()) pauses.push_back(a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(pauses, (std::vector<QString>{"暂停 1 小时", "暂停到明天", "暂停直到恢复", "-",
                                             "暂停期间不关屏、不待机，会多耗电"}));
+    const auto top = [&] {
+        std::vector<QString> items;
+        for (QAction* a : f.tray.Menu().actions()) {
+            items.push_back(a->isSeparator() ? "-" : (a->isEnabled() ? "" : "(read) ") + a->text());
+            if (a == f.tray.menuAbout) break;
+        }
+        return items;
+    };
     f.tray.pauseHour->trigger();  // at 12:00
     EXPECT_EQ(f.tray.Icon().toolTip(), QString::fromUtf8("沃腾星(Volten)V1.0\n沃腾星：已暂停节能，至 13:00"));
+    EXPECT_EQ(top(), (std::vector<QString>{"(read) 沃腾星：已暂停节能，至 13:00", "-", "关于(&A)..."}));
     EXPECT_TRUE(f.tray.resume->isVisible());
+    f.tray.pauseUntilResumed->trigger();
+    EXPECT_EQ(top(), (std::vector<QString>{"(read) 沃腾星：已暂停节能，直到恢复", "-", "关于(&A)..."}));
     f.tray.resume->trigger();
     EXPECT_EQ(f.tray.Icon().toolTip(), QString::fromUtf8(kTrayTip));
+    EXPECT_EQ(top(), std::vector<QString>{"关于(&A)..."});
     EXPECT_FALSE(f.tray.resume->isVisible());
     EXPECT_FALSE(f.state->View().paused);
 }
