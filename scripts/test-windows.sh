@@ -36,7 +36,7 @@ setsid wineserver -p >"$BUILD_DIR/wineserver.log" 2>&1 </dev/null &
 setsid wine wineboot --init >"$BUILD_DIR/wineboot.log" 2>&1 </dev/null
 
 # A test program under Wine was once seen ending at its start, in 0.02 s and
-# without a line of output (1 run of 4, a different program each time it is
-# run alone: 0 of 25); a second run is allowed for that, and a test that
-# fails twice fails the lane.
+# without a line of output (in one lane run of four; the same test run alone
+# 25 times never did). A second run is allowed for that; a test that fails
+# twice fails the lane.
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j2 --timeout 300 --repeat until-pass:2
