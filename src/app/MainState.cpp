@@ -399,7 +399,8 @@ void MainState::FullScreenChanged() {
 
 bool MainState::HeldAwakeNow() {
     MainView::Batch batch(view_);
-    InhibitorsChanged();
+    // The inhibitors are watched, and the leave machine reads them afresh
+    // itself; the full-screen window is only seen by looking.
     FullScreenChanged();
     return awake_.Held();
 }

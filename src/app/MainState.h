@@ -191,7 +191,7 @@ private:
     // The full-screen window looked at again: a reason to stay awake while it
     // lasts (looked at every few seconds then).
     void FullScreenChanged();
-    // Every source read afresh: whether a reason to stay awake holds.
+    // The sources that are not watched read afresh: whether a reason to stay awake holds.
     bool HeldAwakeNow();
     static constexpr size_t kTitleBytes = 60;
 

@@ -7,12 +7,10 @@
 namespace volten::art {
 namespace {
 
-const QColor kDeepGreen(0x1e, 0x7a, 0x3c);
 const QColor kGreen(0x3f, 0xa3, 0x4d);
 const QColor kLightGreen(0xa8, 0xdc, 0x8a);
 const QColor kPaleGreen(0xf3, 0xfa, 0xee);
 const QColor kBorder(0x8c, 0xc0, 0x7a);
-const QColor kText(0x33, 0x3d, 0x36);
 const QColor kMuted(0x6b, 0x77, 0x6e);
 
 void Text(QPainter& p, qreal x, qreal y, const QString& s, int px = 12, const QColor& c = kText, bool bold = false) {

@@ -10,6 +10,10 @@
 
 namespace volten::art {
 
+// The artwork's greens and its text colour, which the main window's labels share.
+inline const QColor kDeepGreen(0x1e, 0x7a, 0x3c);
+inline const QColor kText(0x33, 0x3d, 0x36);
+
 // The windows' fonts: the one rule of ui/Font.h.
 using ui::ChineseFamilies;
 using ui::UiFont;

@@ -31,8 +31,8 @@ using ui::Q;
 const QColor kFigure(0xc2, 0x3b, 0x16);
 const QColor kTimeFigure(0x1f, 0x5f, 0xbf);
 const QColor kModeFigure(0x00, 0x80, 0x00);
-const QColor kCaption(0x33, 0x3d, 0x36);
-const QColor kEntryGreen(0x1e, 0x7a, 0x3c);
+const QColor& kCaption = art::kText;
+const QColor& kEntryGreen = art::kDeepGreen;
 const QColor kFocusFrame(0x1f, 0x5f, 0xbf);
 
 // Figures: bold underlined 14-pixel text.

@@ -1,5 +1,6 @@
 #include "hardware/linux/LogindBus.h"
 
+#include <QAtomicInt>
 #include <QDBusArgument>
 
 namespace volten::logind {
@@ -10,6 +11,8 @@ const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
 
 namespace {
 
+QAtomicInt g_connectionCount;
+
 // The system bus's address: DBUS_SYSTEM_BUS_ADDRESS, else the standard socket.
 // Read at each connect (libdbus reads it only once per process).
 QString SystemBusAddress() {
@@ -18,6 +21,10 @@ QString SystemBusAddress() {
 }
 
 }  // namespace
+
+QString NewConnectionName(const char* prefix) {
+    return QStringLiteral("%1-%2").arg(QLatin1String(prefix)).arg(g_connectionCount.fetchAndAddRelaxed(1));
+}
 
 QDBusConnection Bus(const QString& name) {
     QDBusConnection bus(name);

@@ -15,6 +15,8 @@ extern const QString kService;
 extern const QString kPath;
 extern const QString kManager;
 
+// A name for a backend's own private connection, unique in the process.
+QString NewConnectionName(const char* prefix);
 // The named private connection, connected again when the bus went away.
 QDBusConnection Bus(const QString& name);
 // A blocking call of a manager method; an error message when logind is not there.

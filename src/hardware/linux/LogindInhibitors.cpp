@@ -1,18 +1,12 @@
 #include "hardware/linux/LogindInhibitors.h"
 
-#include <QAtomicInt>
 #include <QStringList>
 
 #include "hardware/linux/LogindBus.h"
 
 namespace volten {
 
-namespace {
-QAtomicInt g_connectionCount;
-}  // namespace
-
-LogindInhibitors::LogindInhibitors()
-    : connectionName_(QStringLiteral("volten-inhibitors-%1").arg(g_connectionCount.fetchAndAddRelaxed(1))) {}
+LogindInhibitors::LogindInhibitors() : connectionName_(logind::NewConnectionName("volten-inhibitors")) {}
 
 LogindInhibitors::~LogindInhibitors() {
     QDBusConnection::disconnectFromBus(connectionName_);

@@ -1,6 +1,5 @@
 #include "hardware/linux/LogindPower.h"
 
-#include <QAtomicInt>
 #include <QStringList>
 
 #include "hardware/linux/LogindBus.h"
@@ -15,12 +14,9 @@ using logind::Succeeded;
 // logind's name for the caller's own session, or else the user's graphical one.
 const QString kOwnSession = QStringLiteral("auto");
 
-QAtomicInt g_connectionCount;
-
 }  // namespace
 
-LogindPower::LogindPower()
-    : connectionName_(QStringLiteral("volten-logind-%1").arg(g_connectionCount.fetchAndAddRelaxed(1))) {}
+LogindPower::LogindPower() : connectionName_(logind::NewConnectionName("volten-logind")) {}
 
 LogindPower::~LogindPower() {
     QDBusConnection::disconnectFromBus(connectionName_);
