@@ -18,8 +18,9 @@ install_packages() {
     if [ ${#missing[@]} -gt 0 ]; then
         echo "Installing: ${missing[*]}"
         export DEBIAN_FRONTEND=noninteractive
-        $SUDO apt-get update -qq
-        $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+        # Another install on the machine holds dpkg's lock for a while: wait for it.
+        $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
+        $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
     fi
 }
 
