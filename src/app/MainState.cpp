@@ -1,5 +1,6 @@
 #include "app/MainState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -56,7 +57,11 @@ MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
       savings(settings, p.clock, p.balloons, view_),
       plans(leave, view_, settings, [this] { UpdateOptimizedPower(); }),
       devices(p.timers, *p.platform.devices, savings),
-      tasks(TaskPorts{p.clock, p.timers, p.countdown, ReminderOrNone(p.reminder), *p.platform.shell, *p.platform.power},
+      tasks(TaskPorts{p.clock, p.timers, p.countdown, ReminderOrNone(p.reminder), *p.platform.shell, *p.platform.power, *p.platform.inhibitors, p.balloons,
+                      // A task's sleep locks first, as the leave state's does.
+                      [this] {
+                          if (leaveMachine_) leaveMachine_->LockForSleep();
+                      }},
             dataDir + "/" + kTaskFileName, settings.Locale()) {
     ports_.timers.SetErrorHandler([this](const std::exception& e) { ports_.prompts.ErrorBox(e.what()); });
     CreateTimers();
@@ -85,6 +90,8 @@ MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
     awake_.onReleased = [this] { leaveWakeups_->SettingsChanged(); };
     ports_.platform.inhibitors->Watch([this] { InhibitorsChanged(); });
     InhibitorsChanged();
+    ports_.platform.sessionLock->WatchResume([this] { Resumed(); });
+    ports_.platform.sound->Watch([this] { SoundChanged(); });
 }
 
 MainState::~MainState() {
@@ -218,6 +225,10 @@ void MainState::StoreSavings() {
 }
 
 void MainState::LeaveSettingsChanged() {
+    // With the lock rule on, sleeps others start wait for the lock too.
+    ports_.platform.sessionLock->GuardSleeps(leave.LockSystem);
+    // The programs whose sound does not count may have changed.
+    SoundChanged();
     if (leaveWakeups_) leaveWakeups_->SettingsChanged();
 }
 
@@ -368,13 +379,23 @@ void MainState::InhibitorsChanged() {
     blockers_.clear();
     for (const Inhibitor& i : ports_.platform.inhibitors->Blocking()) {
         if (i.idle) idle.push_back({i.who, Blocks("阻止进入离开状态", i.why)});
-        if (i.sleep || i.shutdown)
-            blockers_.push_back({i.who, Blocks(i.sleep && i.shutdown ? "阻止待机、休眠和关机"
-                                               : i.sleep             ? "阻止待机和休眠"
-                                                                     : "阻止关机",
-                                               i.why)});
+        if (i.sleep || i.shutdown) blockers_.push_back({i.who, BlocksText(i)});
     }
     awake_.Set("inhibitors", std::move(idle));
+    ShowAwake();
+}
+
+void MainState::SoundChanged() {
+    MainView::Batch batch(view_);
+    std::vector<AwakeReason> reasons;
+    for (const SoundStream& s : ports_.platform.sound->Playing()) {
+        // The programs the user listed never count.
+        if (ListMatches(leave.IgnoreSound, {s.application, s.binary})) continue;
+        const std::string who = !s.application.empty() ? s.application : !s.binary.empty() ? s.binary : "一个程序";
+        if (std::none_of(reasons.begin(), reasons.end(), [&](const AwakeReason& r) { return r.who == who; }))
+            reasons.push_back({who, "正在播放声音"});
+    }
+    awake_.Set("sound", std::move(reasons));
     ShowAwake();
 }
 
@@ -416,6 +437,15 @@ void MainState::ShowAwake() {
     view_.awakeReasons = lines;
     view_.paused = paused_;
     view_.Changed();
+}
+
+void MainState::Resumed() {
+    // Waking up is the user's return to the leave rules: a leave state ends
+    // and idle counts from now, so nothing sleeps again at once and the
+    // monitor goes off a whole leave time later. The clock jumped as well.
+    awake_.Set("resume", {{kPauseWho, "刚从睡眠中恢复"}});
+    awake_.Set("resume", {});
+    ClockChanged();
 }
 
 void MainState::ClockChanged() {

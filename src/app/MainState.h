@@ -188,6 +188,10 @@ private:
     // leave rules; sleep and shutdown blocks are shown (the final action
     // checks them itself when it is due).
     void InhibitorsChanged();
+    // The PC woke up from a sleep.
+    void Resumed();
+    // The programs playing sound changed.
+    void SoundChanged();
     // The full-screen window looked at again: a reason to stay awake while it
     // lasts (looked at every few seconds then).
     void FullScreenChanged();

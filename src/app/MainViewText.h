@@ -1,6 +1,7 @@
 #pragma once
 // The main window's label texts, made from the view's figures with the
 // program's number conventions: the one place where those figures become text.
+#include <algorithm>
 #include <string>
 
 #include "config/Locale.h"
@@ -13,6 +14,9 @@ struct MainViewText {
     std::string lblCloseMonitor, lblCloseWindows, lblColseSystemMode;
     std::string lblWatt, lblMoney, lblPower, lblOptimizePower, lblProlongLifePercent, lblOil, lblCO2;
     std::string lblAD;
+    // What holds the PC awake, in the notice line's place while anything does:
+    // the first reason, and how many there are when more than one.
+    std::string lblAwake;
 
     static MainViewText Of(const MainView& v, const LocaleConventions& loc) {
         const auto figure = [&loc](double value) { return FormatFloat("#,##0.0000", value, loc); };
@@ -30,6 +34,11 @@ struct MainViewText {
         t.lblOil = figure(v.savedOil);
         t.lblCO2 = figure(v.savedCO2);
         t.lblAD = v.notice;
+        if (!v.awakeReasons.empty()) {
+            const size_t lines = 1 + std::count(v.awakeReasons.begin(), v.awakeReasons.end(), '\n');
+            const std::string first = v.awakeReasons.substr(0, v.awakeReasons.find('\n'));
+            t.lblAwake = lines > 1 ? "暂不节能（" + std::to_string(lines) + "项）：" + first : "暂不节能：" + first;
+        }
         return t;
     }
 };

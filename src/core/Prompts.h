@@ -37,6 +37,14 @@ public:
     virtual void ShowBalloon(const std::string& title, const std::string& text) = 0;
 };
 
+// Balloons nobody sees, for parts built without a tray.
+inline Balloons& NoBalloons() {
+    static struct : Balloons {
+        void ShowBalloon(const std::string&, const std::string&) override {}
+    } none;
+    return none;
+}
+
 // The countdown window's protocol: fill, show modally, read the action code.
 struct CountdownRequest {
     std::string caption;          // window caption

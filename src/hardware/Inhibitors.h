@@ -3,8 +3,11 @@
 // the login manager (a film player blocks idle, an update blocks sleep and
 // shutdown). Delay inhibitors, which only postpone, are not listed.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "hardware/PowerActions.h"
 
 namespace volten {
 
@@ -26,5 +29,23 @@ public:
     // source that cannot tell never calls it.
     virtual void Watch(std::function<void()> changed) { (void)changed; }
 };
+
+// The first block inhibitor that forbids a power action: a sleep block for
+// standby and hibernation, a shutdown block for a safe shutdown; none for a
+// forced shutdown, which goes ahead whatever other programs asked.
+inline std::optional<Inhibitor> BlockerOf(Inhibitors& inhibitors, int powerAction) {
+    const bool sleeps = powerAction == paStandby || powerAction == paHibernate;
+    if (!sleeps && powerAction != paShutdown) return std::nullopt;
+    for (Inhibitor& i : inhibitors.Blocking())
+        if (sleeps ? i.sleep : i.shutdown) return std::move(i);
+    return std::nullopt;
+}
+
+// What an inhibitor blocks, in the window's words, with its reason when it
+// gave one: "阻止待机和休眠（Playing video）".
+inline std::string BlocksText(const Inhibitor& i) {
+    const char* what = i.sleep && i.shutdown ? "阻止待机、休眠和关机" : i.sleep ? "阻止待机和休眠" : "阻止关机";
+    return i.why.empty() ? std::string(what) : std::string(what) + "（" + i.why + "）";
+}
 
 }  // namespace volten

@@ -109,6 +109,18 @@ public:
     std::optional<std::string> FullScreenWindow() override { return std::nullopt; }
 };
 
+class NoSessionLock final : public SessionLock {
+public:
+    bool WaitLocked(int) override { return false; }
+    void GuardSleeps(bool) override {}
+    void WatchResume(std::function<void()>) override {}
+};
+
+class NoSoundPlaying final : public SoundPlaying {
+public:
+    std::vector<SoundStream> Playing() override { return {}; }
+};
+
 }  // namespace
 
 PowerActions& NullPowerActions() {
@@ -174,6 +186,15 @@ Inhibitors& NullInhibitors() {
 }
 FullScreen& NullFullScreen() {
     static NoFullScreen backend;
+    return backend;
+}
+
+SoundPlaying& NullSoundPlaying() {
+    static NoSoundPlaying backend;
+    return backend;
+}
+SessionLock& NullSessionLock() {
+    static NoSessionLock backend;
     return backend;
 }
 

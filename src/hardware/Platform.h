@@ -18,6 +18,8 @@
 #include "hardware/PowerActions.h"
 #include "hardware/PowerStatus.h"
 #include "hardware/Processes.h"
+#include "hardware/SessionLock.h"
+#include "hardware/SoundPlaying.h"
 #include "hardware/ShellOpen.h"
 #include "hardware/TrayArea.h"
 
@@ -27,7 +29,7 @@ namespace volten {
 // states for failure (no action accepted, not on battery, idle 0, no process,
 // no device, nothing opened, nothing fetched, no component name, no autorun,
 // no clock change, no notification area, no inhibitor, no full-screen
-// window), and changes nothing.
+// window, no lock seen, no resume, no sound), and changes nothing.
 PowerActions& NullPowerActions();
 PowerStatus& NullPowerStatus();
 Display& NullDisplay();
@@ -44,6 +46,8 @@ ClockWatch& NullClockWatch();
 TrayArea& NullTrayArea();
 Inhibitors& NullInhibitors();
 FullScreen& NullFullScreen();
+SessionLock& NullSessionLock();
+SoundPlaying& NullSoundPlaying();
 
 struct Platform {
     PowerActions* power = &NullPowerActions();
@@ -62,6 +66,8 @@ struct Platform {
     TrayArea* trayArea = &NullTrayArea();
     Inhibitors* inhibitors = &NullInhibitors();
     FullScreen* fullScreen = &NullFullScreen();
+    SessionLock* sessionLock = &NullSessionLock();
+    SoundPlaying* sound = &NullSoundPlaying();
 };
 
 }  // namespace volten

@@ -168,6 +168,11 @@ void LeaveMachine::FinalAction(std::uint8_t mode) {
     if (!flags_.FinalStarted) return;
 
     const bool sleep = shutdown->sleeps;
+    if (sleep) {
+        LockForSleep();
+        // The wait ran the event loop: the user may be back.
+        if (!flags_.FinalStarted) return;
+    }
     BookMonitorQuietly();
     if (sleep) {
         savings_.MarkStandbyTime(true);
@@ -201,6 +206,12 @@ void LeaveMachine::FinalAction(std::uint8_t mode) {
         takeMarkBack();
         ports.prompts.MessageBox(shutdown->failureText, kErrorCaption, kStyle);
     }
+}
+
+void LeaveMachine::LockForSleep() {
+    if (!settings_.LockSystem) return;
+    ports.platform.power->LockComputer();
+    ports.platform.sessionLock->WaitLocked(kLockWaitMs);
 }
 
 void LeaveMachine::ForEachKind(const std::function<void(DeviceKind, bool)>& fn) const {
@@ -249,15 +260,19 @@ void LeaveMachine::RestoreLeaveState() {
 bool LeaveMachine::IsUnLeaveSoftRunning(const std::string& list) {
     // Only empty items: nothing can match, so there is no list to take.
     if (list.find_first_not_of(';') == std::string::npos) return false;
-    std::string running;
-    for (const std::string& name : ports.platform.processes->RunningExecutableNames()) running += ";" + name;
-    running = LowerAscii(std::move(running));
+    return ListMatches(list, ports.platform.processes->RunningExecutableNames());
+}
+
+bool ListMatches(const std::string& list, const std::vector<std::string>& names) {
+    std::string joined;
+    for (const std::string& name : names) joined += ";" + name;
+    joined = LowerAscii(std::move(joined));
     const std::string items = LowerAscii(list);
     std::size_t start = 0;
     for (;;) {
         const std::size_t sep = items.find(';', start);
         const std::string item = items.substr(start, sep == std::string::npos ? std::string::npos : sep - start);
-        if (!item.empty() && running.find(item) != std::string::npos) return true;
+        if (!item.empty() && joined.find(item) != std::string::npos) return true;
         if (sep == std::string::npos) return false;
         start = sep + 1;
     }

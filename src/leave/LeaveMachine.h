@@ -67,6 +67,8 @@ public:
     static constexpr const char* kCountdownHeading = "离开执行(移动鼠标或按动键盘即可取消)：";
     static constexpr int kCountdownOuterHeight = 170;
     static constexpr const char* kErrorCaption = "错误";
+    // The longest a sleep waits for the session to report itself locked.
+    static constexpr int kLockWaitMs = 5000;
 
     // settings are the main window's copies, read afresh at every tick;
     // standbyCalculate is TimerStandByWindowCalculate, which books the standby.
@@ -84,6 +86,10 @@ public:
     // Whether a program of the ";"-separated list runs: case-insensitive substring
     // of the names, on a fresh process list; empty items never match.
     bool IsUnLeaveSoftRunning(const std::string& list);
+    // Before a sleep, while the lock rule is on: locks the session and waits,
+    // running the event loop, until it reports itself locked (at most
+    // kLockWaitMs), so the desktop is never seen after the resume.
+    void LockForSleep();
 
     LeavePorts ports;
 
@@ -120,5 +126,9 @@ private:
 // The lower-casing the exclusion check applies (ASCII letters only, so
 // multi-byte names stay intact).
 std::string LowerAscii(std::string s);
+
+// Whether an item of the ";"-separated list is part of one of the names, as
+// the exclusion list matches (ASCII case ignored; empty items never match).
+bool ListMatches(const std::string& list, const std::vector<std::string>& names);
 
 }  // namespace volten

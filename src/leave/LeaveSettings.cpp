@@ -21,6 +21,7 @@ LeaveSettings LoadLeaveSettings(const IniFile& settings) {
     s.NoSound = boolean("NoSound", d.NoSound);
     s.RestoreLeave = boolean("RestoreLeave", d.RestoreLeave);
     s.UnLeaveSoft = settings.ReadString(kLeaveSection, "UnLeaveSoft", d.UnLeaveSoft);
+    s.IgnoreSound = settings.ReadString(kLeaveSection, "IgnoreSound", d.IgnoreSound);
     s.UD_LeaveTime = integer("UD_LeaveTime", d.UD_LeaveTime);
     s.UD_CloseWindowsTime = integer("UD_CloseWindowsTime", d.UD_CloseWindowsTime);
     s.UD_CloseMonitor = boolean("UD_CloseMonitor", d.UD_CloseMonitor);

@@ -25,6 +25,9 @@ struct LeaveSettings {
     bool NoSound = true;
     bool RestoreLeave = true;
     std::string UnLeaveSoft;
+    // Programs whose sound never holds the PC awake, ";"-separated as
+    // UnLeaveSoft; set by hand in the file, never written by the program.
+    std::string IgnoreSound;
     int UD_LeaveTime = 10;
     int UD_CloseWindowsTime = 15;
     bool UD_CloseMonitor = true;

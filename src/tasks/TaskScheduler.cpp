@@ -254,12 +254,25 @@ void TaskScheduler::Fire(TRemindClass task) {
     request.panelText = CountdownPanelText(task);
     request.watchInput = false;
     request.actionCode = CountdownActionCode(task.Kind);
+    if (Blocked(task, request.actionCode)) return;
     if (ports_.countdown.RunCountdown(request) != request.actionCode) return;
+    // A block may have come while the countdown ran.
+    if (Blocked(task, request.actionCode)) return;
     if (task.Kind == tkOpenFile) {
         ports_.shell.OpenWithDefaultProgram(task.Content);
     } else {
+        if ((task.Kind == tkStandby || task.Kind == tkHibernate) && ports_.beforeSleep) ports_.beforeSleep();
         ports_.power.ExecutePowerAction(request.actionCode);
     }
+}
+
+bool TaskScheduler::Blocked(const TRemindClass& task, int actionCode) {
+    if (task.Kind == tkOpenFile) return false;
+    const std::optional<Inhibitor> blocker = BlockerOf(ports_.inhibitors, actionCode);
+    if (!blocker) return false;
+    const char* what = task.Kind == tkStandby ? "定时待机" : task.Kind == tkHibernate ? "定时休眠" : "定时关机";
+    ports_.balloons.ShowBalloon(kBlockedCaption, std::string(what) + "未执行：" + blocker->who + " " + BlocksText(*blocker));
+    return true;
 }
 
 }  // namespace volten

@@ -7,6 +7,7 @@
 // task), so a check comes at most a second before the once-a-second check
 // would have come, and no check it skips could have fired.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "core/Prompts.h"
 #include "core/TimerQueue.h"
 #include "core/Timers.h"
+#include "hardware/Inhibitors.h"
+#include "hardware/Platform.h"
 #include "hardware/PowerActions.h"
 #include "hardware/ShellOpen.h"
 #include "tasks/ReminderPrompt.h"
@@ -30,6 +33,12 @@ struct TaskPorts {
     ReminderPrompt& reminder;
     ShellOpen& shell;
     PowerActions& power;
+    // Other programs' blocks: a power action they forbid is not announced, and
+    // not carried out when a block came during its countdown; a balloon says why.
+    Inhibitors& inhibitors = NullInhibitors();
+    Balloons& balloons = NoBalloons();
+    // Called right before a standby or hibernation (the lock before a sleep).
+    std::function<void()> beforeSleep = {};
 };
 
 class TaskScheduler {
@@ -37,6 +46,7 @@ public:
     // The longest a check timer sleeps before it looks again.
     static constexpr int kLongestCheckMs = 20 * 86400000;
     static constexpr const char* kCountdownCaption = "沃腾星 - 定时任务倒计时";
+    static constexpr const char* kBlockedCaption = "沃腾星 - 定时任务";
 
     TaskScheduler(TaskPorts ports, std::string taskFilePath, LocaleConventions locale = LocaleConventions::ZhCn());
     ~TaskScheduler();
@@ -75,6 +85,8 @@ private:
     void CheckSlot(int i, Timer& sender);
     // Takes a copy: a reload may empty the slot while the task's window is open.
     void Fire(TRemindClass task);
+    // True, after a balloon that says who forbids it, when another program blocks the task's power action.
+    bool Blocked(const TRemindClass& task, int actionCode);
     // Restarts slot i's timer, if enabled and waiting, for its next check.
     void ArmNext(int i);
     // Milliseconds from now to slot i's next check (at least 1).

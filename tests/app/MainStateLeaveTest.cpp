@@ -10,6 +10,8 @@
 #include "support/RecordingPower.h"
 #include "support/RecordingUi.h"
 #include "support/ScriptedIdle.h"
+#include "support/ScriptedInhibitors.h"
+#include "support/ScriptedSessionLock.h"
 #include "support/TempDir.h"
 #include "tasks/VirtualCountdown.h"
 
@@ -83,6 +85,52 @@ TEST(MainStateLeave, AClockChangeComputesTheNextTickAfresh) {
     EXPECT_EQ(rig.lockedAt, std::vector<std::int64_t>{20001});
 }
 
+// The final action's standby waits for the lock; sleeps others start are
+// guarded while the lock rule is on; after the resume the leave rules count
+// idle from the resume: the standby is booked, the leave state comes a whole
+// leave time later, and the PC does not go back to sleep at once.
+TEST(MainStateLeave, AfterAResumeTheLeaveRulesStartAfreshAndASleepWaitsForTheLock) {
+    LeaveRig rig(45000.0);
+    test::ScriptedSessionLock lock;
+    rig.platform.sessionLock = &lock;
+    std::vector<std::string> events;
+    rig.power.onLock = [&] { events.push_back("lock " + std::to_string(rig.loop.ElapsedMs())); };
+    lock.onWait = [&] { events.push_back("wait " + std::to_string(rig.loop.ElapsedMs())); };
+    MainState& state = rig.Start();
+    EXPECT_TRUE(lock.guarding) << "the lock rule is on by default";
+    ASSERT_TRUE(lock.resumed);
+
+    rig.loop.Advance(121000);
+    EXPECT_EQ(events, (std::vector<std::string>{"lock 60001", "lock 120001", "wait 120001"}));
+    EXPECT_EQ(lock.waits, std::vector<int>{LeaveMachine::kLockWaitMs});
+    EXPECT_EQ(rig.power.codes, std::vector<int>{paStandby});
+
+    // Asleep for ten minutes; no input since.
+    rig.loop.Jump(600000);
+    lock.resumed();
+    rig.loop.Advance(6000);
+    EXPECT_FALSE(state.LeaveState().InLeave);
+    EXPECT_FALSE(state.Settings().SectionExists("Calculate")) << "the standby is booked at the resume";
+    events.clear();
+    rig.loop.Advance(115000);
+    EXPECT_EQ(events, (std::vector<std::string>{"lock 781001", "lock 841001", "wait 841001"}))
+        << "a leave time and a final time after the resume";
+    EXPECT_EQ(rig.power.codes, (std::vector<int>{paStandby, paStandby}));
+
+    // Without the lock rule nothing waits and others' sleeps are not held.
+    LeaveRig plain(45000.0);
+    test::WriteFile(plain.dir.File("config.dll"),
+                    "[Leave]\r\nLockSystem=0\r\nLeaveTime=1\r\nCloseWindowsTime=2\r\n"
+                    "ColseSystemMode=0\r\nUD_LeaveTime=1\r\nUD_CloseWindowsTime=2\r\nUD_ColseSystemMode=0\r\n");
+    test::ScriptedSessionLock plainLock;
+    plain.platform.sessionLock = &plainLock;
+    plain.Start();
+    EXPECT_FALSE(plainLock.guarding);
+    plain.loop.Advance(121000);
+    EXPECT_EQ(plain.power.codes, std::vector<int>{paStandby});
+    EXPECT_TRUE(plainLock.waits.empty());
+}
+
 // A pause holds the leave state and the final action; the leave rules count
 // idle from its end, its countdown ends as input ends it, and it is shown.
 TEST(MainStateLeave, APauseHoldsTheLeaveStateAndIdleCountsFromItsEnd) {
@@ -140,14 +188,8 @@ TEST(MainStateLeave, APauseHoldsTheLeaveStateAndIdleCountsFromItsEnd) {
 // Another program's idle block holds the leave state from when it is seen, and
 // idle counts from its end; sleep and shutdown blocks are only shown.
 TEST(MainStateLeave, AnotherProgramsIdleBlockHoldsTheLeaveStateUntilItEnds) {
-    struct ScriptedInhibitors : Inhibitors {
-        std::vector<Inhibitor> Blocking() override { return list; }
-        void Watch(std::function<void()> changed) override { this->changed = std::move(changed); }
-        std::vector<Inhibitor> list;
-        std::function<void()> changed;
-    };
     LeaveRig rig(45000.75);
-    ScriptedInhibitors inhibitors;
+    test::ScriptedInhibitors inhibitors;
     inhibitors.list = {{"mpv", "Playing video", true, false, false}, {"系统更新", "", false, true, true}};
     rig.platform.inhibitors = &inhibitors;
     MainState& state = rig.Start();
@@ -162,6 +204,36 @@ TEST(MainStateLeave, AnotherProgramsIdleBlockHoldsTheLeaveStateUntilItEnds) {
     EXPECT_EQ(state.View().awakeReasons, "");
     rig.loop.Advance(61000);
     EXPECT_EQ(rig.lockedAt, std::vector<std::int64_t>{660001}) << "a minute after the block ended";
+}
+
+// Sound playing holds the leave state, named by program, and idle counts from
+// its end; the programs listed in IgnoreSound never count.
+TEST(MainStateLeave, SoundPlayingHoldsTheLeaveStateExceptFromListedPrograms) {
+    struct ScriptedSound : SoundPlaying {
+        std::vector<SoundStream> Playing() override { return list; }
+        void Watch(std::function<void()> changed) override { this->changed = std::move(changed); }
+        std::vector<SoundStream> list;
+        std::function<void()> changed;
+    };
+    LeaveRig rig(45000.75);
+    test::WriteFile(rig.dir.File("config.dll"),
+                    "[Leave]\r\nIgnoreSound=;MPV\r\nLeaveTime=1\r\nCloseWindowsTime=2\r\nColseSystemMode=0\r\n"
+                    "UD_LeaveTime=1\r\nUD_CloseWindowsTime=2\r\nUD_ColseSystemMode=0\r\n");
+    ScriptedSound sound;
+    rig.platform.sound = &sound;
+    MainState& state = rig.Start();
+    ASSERT_TRUE(sound.changed) << "the state watches the sound";
+    sound.list = {{"Firefox", "firefox"}, {"mpv Media Player", "mpv"}, {"", "aplay"}};
+    sound.changed();
+    EXPECT_EQ(state.View().awakeReasons, "Firefox：正在播放声音\naplay：正在播放声音");
+
+    rig.loop.Advance(600000);
+    EXPECT_TRUE(rig.lockedAt.empty());
+    sound.list = {{"mpv Media Player", "mpv"}};
+    sound.changed();
+    EXPECT_EQ(state.View().awakeReasons, "");
+    rig.loop.Advance(61000);
+    EXPECT_EQ(rig.lockedAt, std::vector<std::int64_t>{660001}) << "a minute after the sound ended";
 }
 
 // A full-screen window holds the leave state from when it is seen at the

@@ -24,6 +24,8 @@ TEST(NullPlatform, EveryPortIsPresentAndRefusesOrAnswersUnknown) {
     ASSERT_NE(p.trayArea, nullptr);
     ASSERT_NE(p.inhibitors, nullptr);
     ASSERT_NE(p.fullScreen, nullptr);
+    ASSERT_NE(p.sessionLock, nullptr);
+    ASSERT_NE(p.sound, nullptr);
 
     for (int code : {paLogOff, paReboot, paShutdown, paForceShutdown, paStandby, paHibernate})
         EXPECT_EQ(p.power->ExecutePowerAction(code), 0) << code;
@@ -37,6 +39,8 @@ TEST(NullPlatform, EveryPortIsPresentAndRefusesOrAnswersUnknown) {
     EXPECT_EQ(p.idle->IdleMilliseconds(), 0u);
     EXPECT_TRUE(p.inhibitors->Blocking().empty());
     EXPECT_FALSE(p.fullScreen->FullScreenWindow());
+    EXPECT_TRUE(p.sound->Playing().empty());
+    EXPECT_FALSE(p.sessionLock->WaitLocked(60000));  // at once: this is no virtual loop
     EXPECT_TRUE(p.processes->RunningExecutableNames().empty());
     EXPECT_FALSE(p.shell->OpenWithDefaultProgram("/tmp"));
     for (int k = 0; k < kDeviceKindCount; ++k) {

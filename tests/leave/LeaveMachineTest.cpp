@@ -38,7 +38,8 @@ class Rig : public PowerActions,
             public DeviceKindControl,
             public Prompts,
             public Balloons,
-            public Inhibitors {
+            public Inhibitors,
+            public SessionLock {
 public:
     // byDeadline: the tick is driven as the program drives it (LeaveWakeups, with
     // an idle source that reports returns); otherwise once a second.
@@ -69,6 +70,7 @@ public:
         platform.idle = &idle;
         platform.processes = this;
         platform.inhibitors = this;
+        platform.sessionLock = this;
         machine = std::make_unique<LeaveMachine>(LeavePorts{loop, *this, countdown, platform, this, {}}, leave, flags,
                                                  savings, *TimerStandByWindowCalculate);
         if (!byDeadline) {
@@ -135,6 +137,16 @@ public:
     // Inhibitors
     std::vector<Inhibitor> Blocking() override { return inhibitors; }
     std::vector<Inhibitor> inhibitors;
+
+    // SessionLock: the event loop runs for lockWaitMs while it waits.
+    bool WaitLocked(int timeoutMs) override {
+        Log("wait locked " + std::to_string(timeoutMs));
+        if (lockWaitMs) loop.Advance(lockWaitMs);
+        return true;
+    }
+    void GuardSleeps(bool) override {}
+    void WatchResume(std::function<void()>) override {}
+    std::int64_t lockWaitMs = 0;
 
     // Processes
     std::vector<std::string> RunningExecutableNames() override {
@@ -262,6 +274,8 @@ TEST(LeaveMachine, TheRoadToStandby) {
     // quietly (no balloon at all): 300 s at 40 W.
     std::vector<std::string> expected = kEnterEvents;
     expected.push_back("countdown 计算机进入待机状态...");
+    expected.push_back("lock");
+    expected.push_back("wait locked 5000");
     expected.push_back("power 5");
     EXPECT_EQ(rig.Whats(), expected);
     const auto power = rig.First("power");
@@ -638,6 +652,8 @@ TEST(LeaveMachine, FinalActionPerMode) {
         // Restored with no marker yet, then the request with the marker written.
         std::vector<std::string> expected;
         if (c.restoresFirst) expected = kRestoreEvents;
+        // A sleep waits for the lock first.
+        if (c.code == paHibernate) expected = {"lock", "wait locked 5000"};
         expected.push_back("power " + std::to_string(c.code));
         EXPECT_EQ(rig.Whats(901000, 901000), expected);
         for (const Event& e : rig.events)
@@ -651,6 +667,39 @@ TEST(LeaveMachine, FinalActionPerMode) {
         EXPECT_EQ(rig.Count("balloon"), 0);
         // The flags of the leave state are left as they were.
         EXPECT_TRUE(rig.flags.InLeave && rig.flags.MonitorOff);
+    }
+}
+
+// With the lock rule on, a sleep locks the session and goes ahead once the
+// session reports itself locked; input while it waits ends the idle period and
+// the sleep with it. Without the rule nothing locks or waits.
+TEST(LeaveMachine, WithTheLockRuleOnASleepWaitsUntilTheSessionIsLocked) {
+    {
+        Rig rig;
+        rig.lockWaitMs = 2000;
+        rig.RunTo(1000000);
+        EXPECT_EQ(rig.Whats(901000, 901000), (std::vector<std::string>{"lock", "wait locked 5000"}));
+        ASSERT_TRUE(rig.First("power"));
+        EXPECT_EQ(rig.First("power")->ms, 903000) << "after the wait";
+        EXPECT_EQ(rig.Count("power"), 1);
+    }
+    {
+        Rig rig;
+        rig.lockWaitMs = 3000;
+        rig.UserInputAt(902000);
+        rig.RunTo(1000000);
+        EXPECT_EQ(rig.Count("power"), 0) << "the user came back while the lock was awaited";
+        EXPECT_FALSE(rig.flags.InLeave || rig.flags.FinalStarted || rig.flags.StandbyPending);
+        EXPECT_FALSE(rig.settings.SectionExists("Calculate"));
+    }
+    {
+        Rig rig;
+        rig.leave.LockSystem = false;
+        rig.lockWaitMs = 2000;
+        rig.RunTo(1000000);
+        EXPECT_EQ(rig.Count("lock"), 0);
+        EXPECT_EQ(rig.Count("wait locked"), 0);
+        EXPECT_EQ(rig.First("power")->ms, 901000);
     }
 }
 

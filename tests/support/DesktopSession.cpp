@@ -252,9 +252,11 @@ std::vector<std::string> DesktopSession::HostReply(const std::string& command,
     return reply;
 }
 
-std::string DesktopSession::ReadAccessibleTree(int pid) const {
+std::string DesktopSession::ReadAccessibleTree(int pid, bool descriptions) const {
     std::string out;
-    if (RunProgram({"/usr/bin/python3", VOLTEN_ATSPI_TREE, "--pid", std::to_string(pid)}, &out, env_) != 0) return {};
+    std::vector<std::string> argv{"/usr/bin/python3", VOLTEN_ATSPI_TREE, "--pid", std::to_string(pid)};
+    if (descriptions) argv.insert(argv.begin() + 2, "--descriptions");
+    if (RunProgram(argv, &out, env_) != 0) return {};
     return out;
 }
 

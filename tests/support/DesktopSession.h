@@ -70,7 +70,8 @@ public:
     // The accessibility tree of the program with that process id, as a screen
     // reader reads it: one line per object, "<indent><role>\t<name>"; "" while
     // the program is not on the accessibility bus.
-    std::string ReadAccessibleTree(int pid) const;
+    // With descriptions, each line ends with "\t<description>".
+    std::string ReadAccessibleTree(int pid, bool descriptions = false) const;
 
 private:
     std::string runtimeDir_;

@@ -4,6 +4,8 @@ AT-SPI on the session's accessibility bus, and prints one line per object:
   <depth spaces><role>\t<name>
   atspi_tree.py --pid <pid>     the application of that process
   atspi_tree.py --name <name>   the application of that accessible name
+With --descriptions first, an object's description follows its name:
+  <depth spaces><role>\t<name>\t<description>
 Exits 0 when the application was found and read, 1 when it is not (yet) on the
 bus. Run it with /usr/bin/python3 (gir1.2-atspi-2.0, python3-gi).
 """
@@ -17,13 +19,16 @@ from gi.repository import Atspi  # noqa: E402
 MAX_DEPTH = 40
 
 
-def walk(node, depth, out):
+def walk(node, depth, out, descriptions=False):
     try:
         role = node.get_role_name()
         name = node.get_name() or ""
+        line = "%s%s\t%s" % (" " * depth, role, name.replace("\n", "\\n"))
+        if descriptions:
+            line += "\t" + (node.get_description() or "").replace("\n", "\\n")
     except Exception:  # the object went away while being read
         return
-    out.append("%s%s\t%s" % (" " * depth, role, name.replace("\n", "\\n")))
+    out.append(line)
     if depth >= MAX_DEPTH:
         return
     try:
@@ -36,10 +41,13 @@ def walk(node, depth, out):
         except Exception:
             continue
         if child is not None:
-            walk(child, depth + 1, out)
+            walk(child, depth + 1, out, descriptions)
 
 
 def main(argv):
+    descriptions = len(argv) > 1 and argv[1] == "--descriptions"
+    if descriptions:
+        argv = argv[:1] + argv[2:]
     if len(argv) != 3 or argv[1] not in ("--pid", "--name"):
         sys.stderr.write(__doc__)
         return 2
@@ -54,7 +62,7 @@ def main(argv):
             continue
         if match:
             out = []
-            walk(app, 0, out)
+            walk(app, 0, out, descriptions)
             sys.stdout.write("\n".join(out) + "\n")
             return 0
     return 1

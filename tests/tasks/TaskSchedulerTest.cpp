@@ -10,9 +10,11 @@
 #include "config/DataDir.h"
 #include "core/VirtualTime.h"
 #include "support/Dates.h"
+#include "support/RecordingBalloons.h"
 #include "support/RecordingPower.h"
 #include "support/RecordingShell.h"
 #include "support/RecordingUi.h"
+#include "support/ScriptedInhibitors.h"
 #include "support/TempDir.h"
 #include "tasks/TaskScheduler.h"
 
@@ -58,11 +60,13 @@ public:
     explicit FakeCountdown(VirtualTime& vt) : vt_(vt) {}
     int RunCountdown(const CountdownRequest& r) override {
         requests.push_back(r);
+        if (onShown) onShown(r);
         vt_.Advance(15000);  // the countdown runs out, other timers fire meanwhile
         return cancel ? kCancelled : r.actionCode;
     }
     std::vector<CountdownRequest> requests;
     bool cancel = false;
+    std::function<void(const CountdownRequest&)> onShown;
 
 private:
     VirtualTime& vt_;
@@ -74,8 +78,13 @@ protected:
         vt = std::make_unique<VirtualTime>(start);
         reminder = std::make_unique<FakeReminder>(*vt);
         countdown = std::make_unique<FakeCountdown>(*vt);
-        scheduler = std::make_unique<TaskScheduler>(TaskPorts{*vt, *vt, *countdown, *reminder, shell, power},
-                                                    dir.File("Task.dat"));
+        scheduler.reset();
+        scheduler = std::make_unique<TaskScheduler>(
+            TaskPorts{*vt, *vt, *countdown, *reminder, shell, power, inhibitors, balloons,
+                      [this] {
+                          if (beforeSleep) beforeSleep();
+                      }},
+            dir.File("Task.dat"));
         scheduler->LoadTaskTimers();
     }
     void AddTask(const std::string& section, int kind, int type, DateTime time, const std::string& content,
@@ -91,6 +100,9 @@ protected:
     IniFile file{dir.File("Task.dat")};
     test::RecordingShell shell;
     test::RecordingPower power;
+    test::ScriptedInhibitors inhibitors;
+    test::RecordingBalloons balloons;
+    std::function<void()> beforeSleep;
     std::unique_ptr<VirtualTime> vt;
     std::unique_ptr<FakeReminder> reminder;
     std::unique_ptr<FakeCountdown> countdown;
@@ -167,6 +179,7 @@ TEST_F(SchedulerTest, CountdownTasksAnnounceThenActEachAfterItsOwnWindow) {
     AddTask("hibernate", tkHibernate, rmOnce, t, "计算机进入休眠状态");
     AddTask("safe", tkSafeShutdown, rmOnce, t, "安全关闭计算机");
     AddTask("forced", tkForcedShutdown, rmDaily, t, "强制关闭计算机");
+    beforeSleep = [this] { power.codes.push_back(0); };
     Start(At(2026, 12, 12, 9, 4, 58));
     vt->Advance(120000);
     ASSERT_EQ(countdown->requests.size(), 5u);
@@ -188,8 +201,9 @@ TEST_F(SchedulerTest, CountdownTasksAnnounceThenActEachAfterItsOwnWindow) {
         EXPECT_FALSE(r.watchInput);
     }
     EXPECT_EQ(shell.targets, std::vector<std::string>{"/home/u/文档/报告 1.txt"});
-    // The innermost window closes first, so its action comes first.
-    EXPECT_EQ(power.codes, (std::vector<int>{4, 3, 6, 5}));
+    // The innermost window closes first, so its action comes first; only the
+    // sleeps are preceded by the lock (recorded as a 0).
+    EXPECT_EQ(power.codes, (std::vector<int>{4, 3, 0, 6, 0, 5}));
     // Windows and Windows-style paths show their file-name part too.
     TRemindClass win;
     win.Kind = tkOpenFile;
@@ -197,6 +211,36 @@ TEST_F(SchedulerTest, CountdownTasksAnnounceThenActEachAfterItsOwnWindow) {
     EXPECT_EQ(TaskScheduler::CountdownPanelText(win), "打开文件：  app.exe");
     win.Content = "D:readme.txt";
     EXPECT_EQ(TaskScheduler::CountdownPanelText(win), "打开文件：  readme.txt");
+}
+
+// A power action another program blocks is neither announced nor carried out,
+// and a balloon says who blocks it; a block that comes during the countdown
+// stops the action too. Forced shutdowns and opening a file ignore blocks.
+TEST_F(SchedulerTest, OtherProgramsBlocksHoldThePowerActionsTheyBlock) {
+    const DateTime t = At(2026, 12, 12, 9, 5);
+    AddTask("open", tkOpenFile, rmOnce, t, "/home/u/a.txt");
+    AddTask("standby", tkStandby, rmOnce, t, "计算机进入待机状态");
+    AddTask("hibernate", tkHibernate, rmOnce, t, "计算机进入休眠状态");
+    AddTask("safe", tkSafeShutdown, rmOnce, t, "安全关闭计算机");
+    AddTask("forced", tkForcedShutdown, rmOnce, t, "强制关闭计算机");
+    inhibitors.list = {{"mpv", "Playing video", true, true, false}};
+    Start(At(2026, 12, 12, 9, 4, 58));
+    // The update starts while the safe shutdown's countdown runs.
+    countdown->onShown = [this](const CountdownRequest& r) {
+        if (r.actionCode == paShutdown) inhibitors.list.push_back({"系统更新", "", false, false, true});
+    };
+    vt->Advance(120000);
+
+    std::vector<int> announced;
+    for (const CountdownRequest& r : countdown->requests) announced.push_back(r.actionCode);
+    EXPECT_EQ(announced, (std::vector<int>{7, 3, 4}));
+    EXPECT_EQ(power.codes, std::vector<int>{paForceShutdown});
+    EXPECT_EQ(shell.targets, std::vector<std::string>{"/home/u/a.txt"});
+    using Balloon = std::pair<std::string, std::string>;
+    EXPECT_EQ(balloons.shown,
+              (std::vector<Balloon>{{"沃腾星 - 定时任务", "定时待机未执行：mpv 阻止待机和休眠（Playing video）"},
+                                    {"沃腾星 - 定时任务", "定时休眠未执行：mpv 阻止待机和休眠（Playing video）"},
+                                    {"沃腾星 - 定时任务", "定时关机未执行：系统更新 阻止关机"}}));
 }
 
 TEST_F(SchedulerTest, CancelledOnceTaskDoesNotComeBackAndPastOnceTaskNeverFires) {

@@ -118,7 +118,8 @@ public:
     }
     QStringList actionNames() const override {
         QStringList names = QAccessibleWidget::actionNames();
-        if (widget()->isEnabled()) names.prepend(pressAction());
+        // A label that only tells something has nothing to press.
+        if (widget()->isEnabled() && Label()->onClick) names.prepend(pressAction());
         return names;
     }
     void doAction(const QString& action) override {
@@ -298,7 +299,7 @@ TForm1::TForm1(MainState& state, TrayIcon& tray, Dialogs dialogs)
     // entries (icon, then caption) and the notice line; a hidden panel's
     // controls are left out.
     QWidget* chain[] = {rbBest,     rbMiddle,  rbLess,     rbUseDefined, TntLabel5,  TntLabel6,  TntLabel16, TntLabel7,
-                        TntLabel17, TntLabel8, TntLabel18, TntLabel9,    TntLabel19, TntLabel10, lblAD};
+                        TntLabel17, TntLabel8, TntLabel18, TntLabel9,    TntLabel19, TntLabel10, lblAD, lblAwake};
     for (size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
 
     if (QScreen* s = QGuiApplication::primaryScreen()) {
@@ -483,6 +484,14 @@ void TForm1::BuildNoticeBar() {
             if (dialogs_.lblADClick) dialogs_.lblADClick();
         });
     };
+    lblAwake = MakeHotspot(PanelAD, 21, 3, 201, 14, Q("暂不节能的原因"), QAccessible::StaticText);
+    lblAwake->setTextFormat(Qt::PlainText);
+    lblAwake->setCursor(Qt::ArrowCursor);
+    lblAwake->setFont(art::UiFont(12));
+    QPalette awakePal = lblAwake->palette();
+    awakePal.setColor(QPalette::WindowText, QColor(0xc0, 0x50, 0x00));
+    lblAwake->setPalette(awakePal);
+    lblAwake->hide();
 }
 
 void TForm1::FormCreate() {
@@ -529,6 +538,23 @@ void TForm1::Refresh() {
             : QStringLiteral("<p style='white-space:pre'>%1</p>").arg(Q(v.noticeAddress).toHtmlEscaped()));
     // Assistive tools read the whole notice and its address.
     lblAD->setAccessibleDescription(v.noticeAddress.empty() ? Q(t.lblAD) : Q(t.lblAD) + ' ' + Q(v.noticeAddress));
+
+    // While something holds the PC awake, the line says so instead of the
+    // notice; a keyboard focus on the one goes to the other.
+    const bool awake = !t.lblAwake.empty();
+    lblAwake->setText(lblAwake->fontMetrics().elidedText(Q(t.lblAwake), Qt::ElideRight, lblAwake->width()));
+    lblAwake->setToolTip(awake ? QStringLiteral("<p style='white-space:pre'>%1</p>")
+                                     .arg(Q(v.awakeReasons).toHtmlEscaped())
+                               : QString());
+    lblAwake->setAccessibleDescription(Q(v.awakeReasons).replace('\n', QString::fromUtf8("；")));
+    ClickLabel* shownLine = awake ? lblAwake : lblAD;
+    ClickLabel* hiddenLine = awake ? lblAD : lblAwake;
+    if (!hiddenLine->isHidden() || shownLine->isHidden()) {
+        const bool hadFocus = hiddenLine->hasFocus();
+        shownLine->show();
+        hiddenLine->hide();
+        if (hadFocus) shownLine->setFocus(Qt::OtherFocusReason);
+    }
 
     QRadioButton* buttons[] = {rbBest, rbMiddle, rbLess, rbUseDefined};
     for (int i = 0; i < 4; ++i) {

@@ -104,6 +104,9 @@ public:
     QLabel* TntLabel13;      // 设置节能方案。
     QLabel* TntLabel14;      // 设置软件定时执行任务，如定时关机等。
     ClickLabel* lblAD;
+    // In the notice line's place while something holds the PC awake; read
+    // whole by its tip and by assistive tools.
+    ClickLabel* lblAwake;
 
 protected:
     // The close box, Alt+F4 and the window menu hide the window (WMClose); once

@@ -2,12 +2,17 @@
 
 #include <cstdlib>
 
+#include "hardware/InhibitorsUnion.h"
 #include "hardware/linux/AlsaMixer.h"
+#include "hardware/linux/DesktopInhibitors.h"
 #include "hardware/linux/CurlHttp.h"
 #include "hardware/linux/LogindInhibitors.h"
 #include "hardware/linux/LogindPower.h"
+#include "hardware/linux/LogindSessionLock.h"
 #include "hardware/linux/ProcProcesses.h"
+#include "hardware/linux/PulseSound.h"
 #include "hardware/linux/RandrGamma.h"
+#include "hardware/linux/SessionBus.h"
 #include "hardware/linux/SysfsComponentNames.h"
 #include "hardware/linux/SysfsPowerStatus.h"
 #include "hardware/linux/TimerfdClockWatch.h"
@@ -72,10 +77,24 @@ LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption) : ses
     clockWatch_ = Only<ClockWatch, TimerfdClockWatch>(NullClockWatch());
     trayArea_ =
         Backends<TrayArea>(NullTrayArea()).Add(xServer, [] { return std::make_unique<X11TrayArea>(); }).Choose();
-    inhibitors_ = Only<Inhibitors, LogindInhibitors>(NullInhibitors());
+    logindInhibitors_ = Only<Inhibitors, LogindInhibitors>(NullInhibitors());
+    const bool sessionBus = SessionBusKnown();
+    desktopInhibitors_ =
+        Backends<Inhibitors>(NullInhibitors())
+            .Add([sessionBus] { return sessionBus && GnomeSessionInhibitors::Available(); },
+                 [] { return std::make_unique<GnomeSessionInhibitors>(); })
+            .Add([sessionBus] { return sessionBus && KdePowerInhibitors::Available(); },
+                 [] { return std::make_unique<KdePowerInhibitors>(); })
+            .Add([sessionBus] { return sessionBus && ScreenSaverInhibitService::Unclaimed(); },
+                 [] { return std::make_unique<ScreenSaverInhibitService>(); })
+            .Choose();
+    inhibitors_ = std::make_unique<InhibitorsUnion>(
+        std::vector<Inhibitors*>{logindInhibitors_.port, desktopInhibitors_.port});
     fullScreen_ = Backends<FullScreen>(NullFullScreen())
                       .Add(x11Session, [] { return std::make_unique<X11FullScreen>(); })
                       .Choose();
+    sessionLock_ = Only<SessionLock, LogindSessionLock>(NullSessionLock());
+    sound_ = Only<SoundPlaying, PulseSound>(NullSoundPlaying());
 }
 
 LinuxPlatform::~LinuxPlatform() = default;
@@ -96,8 +115,10 @@ Platform LinuxPlatform::Get() const {
     p.autorun = autorun_.port;
     p.clockWatch = clockWatch_.port;
     p.trayArea = trayArea_.port;
-    p.inhibitors = inhibitors_.port;
+    p.inhibitors = inhibitors_.get();
     p.fullScreen = fullScreen_.port;
+    p.sessionLock = sessionLock_.port;
+    p.sound = sound_.port;
     return p;
 }
 

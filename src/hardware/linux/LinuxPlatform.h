@@ -56,8 +56,13 @@ private:
     Chosen<Autorun> autorun_;
     Chosen<ClockWatch> clockWatch_;
     Chosen<TrayArea> trayArea_;
-    Chosen<Inhibitors> inhibitors_;
+    // The login manager's inhibitors and the desktop's, read as one.
+    Chosen<Inhibitors> logindInhibitors_;
+    Chosen<Inhibitors> desktopInhibitors_;
+    std::unique_ptr<Inhibitors> inhibitors_;
     Chosen<FullScreen> fullScreen_;
+    Chosen<SessionLock> sessionLock_;
+    Chosen<SoundPlaying> sound_;
 };
 
 }  // namespace volten

@@ -21,6 +21,7 @@
 #include "support/RecordingShell.h"
 #include "support/RecordingUi.h"
 #include "support/ScriptedDevices.h"
+#include "support/ScriptedInhibitors.h"
 #include "support/TempDir.h"
 
 namespace volten {
@@ -691,6 +692,51 @@ TEST(MainForm, AccessibleNamesOfTheFiguresCarryTheirPaintedCaptionsAndUnits) {
     EXPECT_EQ(Read(w.lblCloseMonitor).name, QString::fromUtf8("空闲 5 分钟后关闭显示器进行节能"));
     Click(w.rbMiddle);
     EXPECT_EQ(Read(w.lblColseSystemMode).name, QString::fromUtf8("空闲 30 分钟后进入计算机待机节能"));
+}
+
+// While something holds the PC awake the notice line says what, read whole by
+// its tip and by a screen reader, and a keyboard focus on the line stays on it.
+TEST(MainForm, TheNoticeLineSaysWhatHoldsThePcAwakeWhileSomethingDoes) {
+    test::ScriptedInhibitors inhibitors;
+    Platform platform;
+    platform.inhibitors = &inhibitors;
+    Fixture f("", platform);
+    f.Create();
+    TForm1& w = *f.form;
+    w.show();
+    w.lblAD->setFocus(Qt::TabFocusReason);
+
+    inhibitors.list = {{"mpv", "Playing video", true, false, false}};
+    inhibitors.changed();
+    EXPECT_TRUE(w.lblAD->isHidden());
+    EXPECT_FALSE(w.lblAwake->isHidden());
+    EXPECT_TRUE(w.lblAwake->hasFocus());
+    EXPECT_EQ(w.lblAwake->text(), QString::fromUtf8("暂不节能：mpv：阻止进入离开状态（Playing video）"));
+    const Accessible a = Read(w.lblAwake);
+    EXPECT_EQ(a.name, QString::fromUtf8("暂不节能的原因"));
+    EXPECT_EQ(a.role, QAccessible::StaticText);
+    EXPECT_TRUE(a.actions.isEmpty()) << a.actions.join(",").toStdString();
+
+    // A second reason: counted on the line, which is cut to its width; every
+    // reason in the description and the tip.
+    f.state->Pause(MainState::PauseLength::kOneHour);
+    const QString reasons = QString::fromStdString(f.state->View().awakeReasons);
+    ASSERT_EQ(reasons.count('\n'), 1) << reasons.toStdString();
+    const QString shown = w.lblAwake->text();
+    EXPECT_TRUE(QString::fromUtf8("暂不节能（2项）：mpv：阻止进入离开状态（Playing video）").startsWith(shown.chopped(1)))
+        << shown.toStdString();
+    EXPECT_LE(w.lblAwake->fontMetrics().horizontalAdvance(shown), w.lblAwake->width());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(w.lblAwake)->text(QAccessible::Description),
+              QString(reasons).replace('\n', QString::fromUtf8("；")));
+    EXPECT_TRUE(w.lblAwake->toolTip().contains(reasons.section('\n', 1).toHtmlEscaped())) << w.lblAwake->toolTip().toStdString();
+
+    // When the last one ends the notice is back, with the focus.
+    f.state->Resume();
+    inhibitors.list = {};
+    inhibitors.changed();
+    EXPECT_FALSE(w.lblAD->isHidden());
+    EXPECT_TRUE(w.lblAwake->isHidden());
+    EXPECT_TRUE(w.lblAD->hasFocus());
 }
 
 TEST(MainForm, FontFollowsTheUsersLocale) {

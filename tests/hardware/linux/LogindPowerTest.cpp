@@ -8,11 +8,14 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
+#include <QDBusVariant>
+#include <QTimer>
 #include <cstdlib>
 #include <memory>
 
 #include "hardware/linux/LogindInhibitors.h"
 #include "hardware/linux/LogindPower.h"
+#include "hardware/linux/LogindSessionLock.h"
 #include "support/Child.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
@@ -276,6 +279,91 @@ TEST_F(LogindPowerTest, LockLocksTheCallersOwnSession) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].method, "LockSession");
     EXPECT_EQ(calls[0].args, QVariantList{QString("auto")});
+}
+
+// The program's own sleeps wait for LockedHint; sleeps others start wait
+// behind a delay inhibitor, released once the session is locked or before
+// logind's own limit, and taken again after the resume, which is reported.
+TEST_F(LogindPowerTest, SleepsWaitForTheLockAndTheWaitEndsWithLockedHintOrItsLimit) {
+    StartLogind();
+    const QString session = "/org/freedesktop/login1/session/auto";
+    ASSERT_EQ(MockCall("AddSession", {"auto", "seat0", 1000u, "user", true}).type(), QDBusMessage::ReplyMessage);
+    // logind sleeps anyway after a second: the inhibitor goes half a second before.
+    ASSERT_EQ(MockCall("AddProperty", {"org.freedesktop.login1.Manager", "InhibitDelayMaxUSec",
+                                       QVariant::fromValue(QDBusVariant(qulonglong(1000000)))})
+                  .type(),
+              QDBusMessage::ReplyMessage);
+    const auto sessionCall = [&](const QString& interface, const QString& method, const QVariantList& args = {}) {
+        auto msg = QDBusMessage::createMethodCall("org.freedesktop.login1", session, interface, method);
+        msg.setArguments(args);
+        return Test().call(msg);
+    };
+    const auto setHint = [&](bool on) {
+        sessionCall("org.freedesktop.login1.Session", "SetLockedHint", {on});
+    };
+    const auto locks = [&] {
+        const auto reply = sessionCall("org.freedesktop.DBus.Mock", "GetCalls");
+        int n = 0;
+        const auto arg = reply.arguments().value(0).value<QDBusArgument>();
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            quint64 stamp = 0;
+            QString method;
+            QVariantList args;
+            arg.beginStructure();
+            arg >> stamp >> method >> args;
+            arg.endStructure();
+            n += method == "Lock";
+        }
+        arg.endArray();
+        return n;
+    };
+    const auto prepareForSleep = [&](bool start) {
+        MockCall("EmitSignal", {"org.freedesktop.login1.Manager", "PrepareForSleep", "b", QVariantList{start}});
+    };
+    const auto pump = [](const std::function<bool()>& fact) {
+        return test::WaitFor([&] {
+            QCoreApplication::processEvents();
+            return fact();
+        });
+    };
+
+    LogindSessionLock lock;
+    int resumes = 0;
+    lock.WatchResume([&] { ++resumes; });
+    // Not locked: the wait ends at its limit. Locked meanwhile: the change ends
+    // it (a wait that missed it would last ten minutes, past the test's timeout).
+    EXPECT_FALSE(lock.WaitLocked(200));
+    QTimer::singleShot(100, [&] { setHint(true); });
+    EXPECT_TRUE(lock.WaitLocked(600000));
+
+    // Guarded while locked already: the sleep's lock, then the release at once.
+    EXPECT_EQ(HeldInhibitors(), 0);
+    lock.GuardSleeps(true);
+    EXPECT_TRUE(lock.Guarding());
+    EXPECT_EQ(HeldInhibitors(), 1);
+    prepareForSleep(true);
+    ASSERT_TRUE(pump([&] { return locks() == 1; }));
+    EXPECT_FALSE(lock.Guarding());
+    EXPECT_TRUE(pump([&] { return HeldInhibitors() == 0; }));
+    // The resume: reported, and the inhibitor taken again.
+    prepareForSleep(false);
+    ASSERT_TRUE(pump([&] { return resumes == 1; }));
+    EXPECT_TRUE(lock.Guarding());
+
+    // Not locked: held after the lock request, released by logind's limit.
+    setHint(false);
+    prepareForSleep(true);
+    ASSERT_TRUE(pump([&] { return locks() == 2; }));
+    EXPECT_TRUE(lock.Guarding()) << "held while the lock is awaited";
+    EXPECT_TRUE(pump([&] { return !lock.Guarding(); }));
+    EXPECT_TRUE(pump([&] { return HeldInhibitors() == 0; }));
+    prepareForSleep(false);
+    ASSERT_TRUE(pump([&] { return resumes == 2; }));
+
+    lock.GuardSleeps(false);
+    EXPECT_FALSE(lock.Guarding());
+    EXPECT_TRUE(pump([&] { return HeldInhibitors() == 0; }));
 }
 
 TEST_F(LogindPowerTest, WithoutLogindEverythingFailsQuietly) {

@@ -1,0 +1,277 @@
+#include "hardware/linux/PulseSound.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <QMetaObject>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace volten {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// A peak above this (about -80 dB) is a sound; digital silence is 0.
+constexpr float kAudiblePeak = 1e-4f;
+// Peak readings a second on each running stream.
+constexpr std::uint32_t kPeakRate = 10;
+// How long a lost server is left before the next try.
+constexpr pa_usec_t kRetryUsec = 60 * PA_USEC_PER_SEC;
+
+// Lets go of an operation; a request that could not be sent has none.
+void Unref(pa_operation* op) {
+    if (op) pa_operation_unref(op);
+}
+
+std::string Prop(pa_proplist* props, const char* key) {
+    const char* value = props ? pa_proplist_gets(props, key) : nullptr;
+    return value ? value : "";
+}
+
+}  // namespace
+
+struct PulseSound::Server {
+    struct Meter {
+        pa_stream* stream = nullptr;
+        SoundStream who;
+        SteadyClock::time_point soundingSince{};  // epoch: not sounding
+        SteadyClock::time_point lastAudible{};
+        bool playing = false;
+    };
+
+    PulseSound* owner = nullptr;
+    pa_threaded_mainloop* loop = nullptr;
+    pa_context* context = nullptr;
+    pa_time_event* retry = nullptr;
+    // By sink input index; touched only in the server's thread.
+    std::map<std::uint32_t, Meter> meters;
+
+    std::mutex mutex;
+    std::vector<SoundStream> playing;  // what Playing() answers, under mutex
+
+    void Connect() {
+        context = pa_context_new(pa_threaded_mainloop_get_api(loop), "沃腾星");
+        if (!context) {
+            Lost();
+            return;
+        }
+        pa_context_set_state_callback(context, &Server::ContextState, this);
+        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) Lost();
+    }
+
+    // The server went away or never came: forget its streams, try again
+    // later (the context is let go then, outside its own callback).
+    void Lost() {
+        for (auto& [index, meter] : meters) Unmeter(meter);
+        meters.clear();
+        Publish();
+        if (retry) return;
+        const pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+        timeval tv{};
+        pa_timeval_add(pa_gettimeofday(&tv), kRetryUsec);
+        retry = api->time_new(api, &tv, &Server::Retry, this);
+    }
+
+    static void Retry(pa_mainloop_api* api, pa_time_event* e, const timeval*, void* self) {
+        auto* s = static_cast<Server*>(self);
+        api->time_free(e);
+        s->retry = nullptr;
+        s->Release();
+        s->Connect();
+    }
+
+    void Release() {
+        if (!context) return;
+        pa_context_set_state_callback(context, nullptr, nullptr);
+        pa_context_set_subscribe_callback(context, nullptr, nullptr);
+        pa_context_disconnect(context);
+        pa_context_unref(context);
+        context = nullptr;
+    }
+
+    static void ContextState(pa_context* c, void* self) {
+        auto* s = static_cast<Server*>(self);
+        switch (pa_context_get_state(c)) {
+            case PA_CONTEXT_READY:
+                pa_context_set_subscribe_callback(c, &Server::Event, s);
+                Unref(pa_context_subscribe(c, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr));
+                Unref(pa_context_get_sink_input_info_list(c, &Server::SinkInput, s));
+                break;
+            case PA_CONTEXT_FAILED:
+            case PA_CONTEXT_TERMINATED:
+                s->Lost();
+                break;
+            default:
+                break;
+        }
+    }
+
+    static void Event(pa_context* c, pa_subscription_event_type_t type, std::uint32_t index, void* self) {
+        auto* s = static_cast<Server*>(self);
+        if ((type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) != PA_SUBSCRIPTION_EVENT_SINK_INPUT) return;
+        if ((type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_REMOVE) {
+            s->Drop(index);
+            return;
+        }
+        Unref(pa_context_get_sink_input_info(c, index, &Server::SinkInput, s));
+    }
+
+    // A stream counts while it runs, is not muted and is not an event sound
+    // (notifications, the desktop's clicks).
+    static void SinkInput(pa_context* c, const pa_sink_input_info* info, int eol, void* self) {
+        auto* s = static_cast<Server*>(self);
+        if (eol || !info) return;
+        const std::string role = Prop(info->proplist, PA_PROP_MEDIA_ROLE);
+        const bool counts = !info->corked && !info->mute && pa_cvolume_max(&info->volume) > PA_VOLUME_MUTED &&
+                            role != "event" && role != "notification";
+        if (!counts) {
+            s->Drop(info->index);
+            return;
+        }
+        Meter& meter = s->meters[info->index];
+        meter.who = {Prop(info->proplist, PA_PROP_APPLICATION_NAME),
+                     Prop(info->proplist, PA_PROP_APPLICATION_PROCESS_BINARY)};
+        if (meter.who.application.empty()) meter.who.application = meter.who.binary;
+        if (meter.stream) return;
+        // The meter reads the output of this stream alone, at its sink's monitor.
+        pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kPeakRate, 1};
+        meter.stream = pa_stream_new(c, "沃腾星 peak", &spec, nullptr);
+        if (!meter.stream) return;
+        pa_stream_set_monitor_stream(meter.stream, info->index);
+        pa_stream_set_read_callback(meter.stream, &Server::Peaks, s);
+        // Connected at its sink's monitor source, asked for by the sink's index.
+        auto* pending = new Pending{s, info->index, meter.stream};
+        pa_operation* op = pa_context_get_sink_info_by_index(c, info->sink, &Server::MonitorSource, pending);
+        if (op)
+            pa_operation_unref(op);
+        else
+            delete pending;
+    }
+
+    struct Pending {
+        Server* server;
+        std::uint32_t index;
+        pa_stream* stream;
+    };
+
+    static void MonitorSource(pa_context*, const pa_sink_info* sink, int eol, void* data) {
+        auto* pending = static_cast<Pending*>(data);
+        if (eol) {
+            delete pending;
+            return;
+        }
+        // The stream may have ended, and its meter with it, meanwhile.
+        const auto it = pending->server->meters.find(pending->index);
+        if (!sink || it == pending->server->meters.end() || it->second.stream != pending->stream) return;
+        pa_stream* stream = pending->stream;
+        if (pa_stream_get_state(stream) != PA_STREAM_UNCONNECTED) return;
+        pa_buffer_attr attr{};
+        attr.maxlength = static_cast<std::uint32_t>(-1);
+        attr.fragsize = sizeof(float);
+        pa_stream_connect_record(stream, std::to_string(sink->monitor_source).c_str(), &attr,
+                                 static_cast<pa_stream_flags_t>(PA_STREAM_DONT_MOVE | PA_STREAM_PEAK_DETECT |
+                                                                PA_STREAM_ADJUST_LATENCY |
+                                                                PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND));
+    }
+
+    static void Peaks(pa_stream* stream, size_t, void* self) {
+        auto* s = static_cast<Server*>(self);
+        float peak = 0;
+        while (pa_stream_readable_size(stream) > 0) {
+            const void* data = nullptr;
+            size_t bytes = 0;
+            if (pa_stream_peek(stream, &data, &bytes) < 0) return;
+            if (bytes == 0) break;  // nothing buffered
+            if (data)
+                for (size_t i = 0; i + sizeof(float) <= bytes; i += sizeof(float))
+                    peak = std::max(peak, std::fabs(static_cast<const float*>(data)[i / sizeof(float)]));
+            pa_stream_drop(stream);
+        }
+        const std::uint32_t index = pa_stream_get_monitor_stream(stream);
+        const auto it = s->meters.find(index);
+        if (it == s->meters.end()) return;
+        Meter& m = it->second;
+        const auto now = SteadyClock::now();
+        if (peak > kAudiblePeak) {
+            if (m.soundingSince == SteadyClock::time_point{}) m.soundingSince = now;
+            m.lastAudible = now;
+        } else if (m.soundingSince != SteadyClock::time_point{} &&
+                   now - m.lastAudible >= std::chrono::milliseconds(kQuietAfterMs)) {
+            m.soundingSince = {};
+        }
+        const bool playing = m.soundingSince != SteadyClock::time_point{} &&
+                             now - m.soundingSince >= std::chrono::milliseconds(kAudibleForMs);
+        if (playing != m.playing) {
+            m.playing = playing;
+            s->Publish();
+        }
+    }
+
+    void Drop(std::uint32_t index) {
+        const auto it = meters.find(index);
+        if (it == meters.end()) return;
+        const bool was = it->second.playing;
+        Unmeter(it->second);
+        meters.erase(it);
+        if (was) Publish();
+    }
+
+    static void Unmeter(Meter& meter) {
+        if (!meter.stream) return;
+        pa_stream_set_read_callback(meter.stream, nullptr, nullptr);
+        pa_stream_disconnect(meter.stream);
+        pa_stream_unref(meter.stream);
+        meter.stream = nullptr;
+    }
+
+    void Publish() {
+        std::vector<SoundStream> now;
+        for (const auto& [index, meter] : meters)
+            if (meter.playing) now.push_back(meter.who);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (now == playing) return;
+            playing = std::move(now);
+        }
+        QMetaObject::invokeMethod(owner, "Report", Qt::QueuedConnection);
+    }
+};
+
+PulseSound::PulseSound() : server_(std::make_unique<Server>()) {
+    server_->owner = this;
+    server_->loop = pa_threaded_mainloop_new();
+    if (!server_->loop) return;
+    pa_threaded_mainloop_lock(server_->loop);
+    server_->Connect();
+    pa_threaded_mainloop_unlock(server_->loop);
+    pa_threaded_mainloop_start(server_->loop);
+}
+
+PulseSound::~PulseSound() {
+    Server& s = *server_;
+    if (!s.loop) return;
+    pa_threaded_mainloop_stop(s.loop);
+    for (auto& [index, meter] : s.meters) Server::Unmeter(meter);
+    if (s.retry) pa_threaded_mainloop_get_api(s.loop)->time_free(s.retry);
+    s.Release();
+    pa_threaded_mainloop_free(s.loop);
+}
+
+std::vector<SoundStream> PulseSound::Playing() {
+    std::lock_guard<std::mutex> lock(server_->mutex);
+    return server_->playing;
+}
+
+void PulseSound::Watch(std::function<void()> changed) {
+    changed_ = std::move(changed);
+}
+
+void PulseSound::Report() {
+    if (changed_) changed_();
+}
+
+}  // namespace volten

@@ -1,0 +1,102 @@
+// PulseSound against a PulseAudio server with a null sink, started by the
+// test, and real programs playing to it (pulse_player).
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <cstdlib>
+#include <memory>
+
+#include "hardware/linux/PulseSound.h"
+#include "support/Child.h"
+#include "support/TempDir.h"
+#include "support/Wait.h"
+
+namespace volten {
+namespace {
+
+using test::Child;
+
+class PulseSoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int argc = 1;
+        static char arg0[] = "sound_tests";
+        static char* argv[] = {arg0, nullptr};
+        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+        const std::string socket = dir_.File("native");
+        env_ = {{"HOME", dir_.Path()}, {"XDG_RUNTIME_DIR", dir_.Path()}, {"PULSE_SERVER", "unix:" + socket}};
+        server_ = std::make_unique<Child>(
+            std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
+                                     "--use-pid-file=no", "-L", "module-null-sink sink_name=speakers", "-L",
+                                     "module-native-protocol-unix auth-anonymous=1 socket=" + socket},
+            env_, dir_.File("pulse.log"));
+        ::setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
+        ASSERT_TRUE(test::WaitFor([] { return test::RunProgram({"pactl", "info"}) == 0; }))
+            << test::ReadFile(dir_.File("pulse.log"));
+    }
+    void TearDown() override {
+        server_.reset();
+        ::unsetenv("PULSE_SERVER");
+    }
+
+    std::unique_ptr<Child> Play(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {PULSE_PLAYER};
+        argv.insert(argv.end(), args.begin(), args.end());
+        auto player = std::make_unique<Child>(argv, env_, Child::Pipes{});
+        EXPECT_TRUE(test::WaitFor([&] { return player->Output().find("playing") != std::string::npos; }))
+            << args[0] << " never played";
+        return player;
+    }
+
+    static bool Pump(const std::function<bool()>& fact) {
+        return test::WaitFor(
+            [&] {
+                QCoreApplication::processEvents();
+                return fact();
+            },
+            std::chrono::seconds(30));
+    }
+
+    test::TempDir dir_;
+    std::map<std::string, std::string> env_;
+    std::unique_ptr<Child> server_;
+};
+
+// A tone counts once it has sounded a few seconds; a stream kept open in
+// silence and an event sound never do; a corked stream stops counting, and
+// one that ends too.
+TEST_F(PulseSoundTest, OnlyAudibleRunningStreamsCountAndTheirChangesAreReported) {
+    PulseSound sound;
+    int changes = 0;
+    sound.Watch([&] { ++changes; });
+    EXPECT_TRUE(sound.Playing().empty());
+
+    auto silent = Play({"Idle Player", "silence"});
+    auto bell = Play({"Bell", "tone", "event"});
+    auto film = Play({"Film", "tone"});
+    const std::vector<SoundStream> film_only = {{"Film", "pulse_player"}};
+    ASSERT_TRUE(Pump([&] { return !sound.Playing().empty(); }));
+    EXPECT_EQ(sound.Playing(), film_only);
+    EXPECT_GE(changes, 1);
+
+    film->Write("cork\n");
+    EXPECT_TRUE(Pump([&] { return sound.Playing().empty(); })) << "a corked stream plays nothing";
+    const int before = changes;
+    film->Write("uncork\n");
+    EXPECT_TRUE(Pump([&] { return sound.Playing() == film_only; }));
+    EXPECT_GT(changes, before);
+    film.reset();
+    EXPECT_TRUE(Pump([&] { return sound.Playing().empty(); })) << "an ended stream plays nothing";
+}
+
+// Without a sound server nothing plays, and a server that comes later is not
+// waited for at start.
+TEST_F(PulseSoundTest, WithoutAServerNothingPlays) {
+    server_.reset();
+    PulseSound sound;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sound.Playing().empty());
+}
+
+}  // namespace
+}  // namespace volten
