@@ -169,7 +169,8 @@ void LeaveMachine::FinalAction(std::uint8_t mode) {
 
     const bool sleep = shutdown->sleeps;
     if (sleep) {
-        LockForSleep();
+        // The leave state locked the session when it began.
+        LockForSleep(!flags_.InLeave);
         // The wait ran the event loop: the user may be back.
         if (!flags_.FinalStarted) return;
     }
@@ -208,9 +209,9 @@ void LeaveMachine::FinalAction(std::uint8_t mode) {
     }
 }
 
-void LeaveMachine::LockForSleep() {
+void LeaveMachine::LockForSleep(bool requestLock) {
     if (!settings_.LockSystem) return;
-    ports.platform.power->LockComputer();
+    if (requestLock) ports.platform.power->LockComputer();
     ports.platform.sessionLock->WaitLocked(kLockWaitMs);
 }
 

@@ -86,10 +86,11 @@ public:
     // Whether a program of the ";"-separated list runs: case-insensitive substring
     // of the names, on a fresh process list; empty items never match.
     bool IsUnLeaveSoftRunning(const std::string& list);
-    // Before a sleep, while the lock rule is on: locks the session and waits,
-    // running the event loop, until it reports itself locked (at most
-    // kLockWaitMs), so the desktop is never seen after the resume.
-    void LockForSleep();
+    // Before a sleep, while the lock rule is on: locks the session (unless
+    // requestLock is false: the lock was asked for already) and waits, running
+    // the event loop, until it reports itself locked (at most kLockWaitMs), so
+    // the desktop is never seen after the resume.
+    void LockForSleep(bool requestLock = true);
 
     LeavePorts ports;
 

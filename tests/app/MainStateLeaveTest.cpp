@@ -101,7 +101,7 @@ TEST(MainStateLeave, AfterAResumeTheLeaveRulesStartAfreshAndASleepWaitsForTheLoc
     ASSERT_TRUE(lock.resumed);
 
     rig.loop.Advance(121000);
-    EXPECT_EQ(events, (std::vector<std::string>{"lock 60001", "lock 120001", "wait 120001"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"lock 60001", "wait 120001"}));
     EXPECT_EQ(lock.waits, std::vector<int>{LeaveMachine::kLockWaitMs});
     EXPECT_EQ(rig.power.codes, std::vector<int>{paStandby});
 
@@ -113,7 +113,7 @@ TEST(MainStateLeave, AfterAResumeTheLeaveRulesStartAfreshAndASleepWaitsForTheLoc
     EXPECT_FALSE(state.Settings().SectionExists("Calculate")) << "the standby is booked at the resume";
     events.clear();
     rig.loop.Advance(115000);
-    EXPECT_EQ(events, (std::vector<std::string>{"lock 781001", "lock 841001", "wait 841001"}))
+    EXPECT_EQ(events, (std::vector<std::string>{"lock 781001", "wait 841001"}))
         << "a leave time and a final time after the resume";
     EXPECT_EQ(rig.power.codes, (std::vector<int>{paStandby, paStandby}));
 

@@ -274,7 +274,6 @@ TEST(LeaveMachine, TheRoadToStandby) {
     // quietly (no balloon at all): 300 s at 40 W.
     std::vector<std::string> expected = kEnterEvents;
     expected.push_back("countdown 计算机进入待机状态...");
-    expected.push_back("lock");
     expected.push_back("wait locked 5000");
     expected.push_back("power 5");
     EXPECT_EQ(rig.Whats(), expected);
@@ -588,10 +587,11 @@ TEST(LeaveMachine, ThresholdsSwitchedOff) {
         std::size_t countdowns;
     };
     const Case cases[] = {
-        {"LeaveTime 0: no leave state, the countdown still comes", 0, 15, 0, 0, 1},
+        // A standby without a leave state locks first.
+        {"LeaveTime 0: no leave state, the countdown still comes", 0, 15, 0, 1, 1},
         {"CloseWindowsTime 0: no countdown ever", 10, 0, 0, 1, 0},
         {"mode outside 0..3: no countdown, no action", 10, 15, 7, 1, 0},
-        {"equal times: the countdown comes first and the leave state never", 15, 15, 0, 0, 1},
+        {"equal times: the countdown comes first and the leave state never", 15, 15, 0, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -652,8 +652,8 @@ TEST(LeaveMachine, FinalActionPerMode) {
         // Restored with no marker yet, then the request with the marker written.
         std::vector<std::string> expected;
         if (c.restoresFirst) expected = kRestoreEvents;
-        // A sleep waits for the lock first.
-        if (c.code == paHibernate) expected = {"lock", "wait locked 5000"};
+        // A sleep waits for the lock the leave state asked for.
+        if (c.code == paHibernate) expected = {"wait locked 5000"};
         expected.push_back("power " + std::to_string(c.code));
         EXPECT_EQ(rig.Whats(901000, 901000), expected);
         for (const Event& e : rig.events)
@@ -670,18 +670,25 @@ TEST(LeaveMachine, FinalActionPerMode) {
     }
 }
 
-// With the lock rule on, a sleep locks the session and goes ahead once the
-// session reports itself locked; input while it waits ends the idle period and
-// the sleep with it. Without the rule nothing locks or waits.
+// With the lock rule on, a sleep goes ahead once the session reports itself
+// locked (the leave state asked for the lock; without a leave state the sleep
+// asks itself); input while it waits ends the idle period and the sleep with
+// it. Without the rule nothing locks or waits.
 TEST(LeaveMachine, WithTheLockRuleOnASleepWaitsUntilTheSessionIsLocked) {
     {
         Rig rig;
         rig.lockWaitMs = 2000;
         rig.RunTo(1000000);
-        EXPECT_EQ(rig.Whats(901000, 901000), (std::vector<std::string>{"lock", "wait locked 5000"}));
+        EXPECT_EQ(rig.Whats(901000, 901000), std::vector<std::string>{"wait locked 5000"});
         ASSERT_TRUE(rig.First("power"));
         EXPECT_EQ(rig.First("power")->ms, 903000) << "after the wait";
         EXPECT_EQ(rig.Count("power"), 1);
+    }
+    {
+        Rig rig;
+        rig.leave.LeaveTime = 0;
+        rig.RunTo(1000000);
+        EXPECT_EQ(rig.Whats(901000, 901000), (std::vector<std::string>{"lock", "wait locked 5000", "power 5"}));
     }
     {
         Rig rig;

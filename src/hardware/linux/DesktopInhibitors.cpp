@@ -5,7 +5,9 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusMetaType>
 #include <QDBusReply>
+#include <QStringList>
 
 namespace volten {
 namespace {
@@ -54,8 +56,7 @@ std::vector<Inhibitor> GnomeSessionInhibitors::Blocking() {
     std::vector<Inhibitor> blocking;
     const QDBusMessage reply = Call(kGnomeService, kGnomePath, kGnomeService, QStringLiteral("GetInhibitors"));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return blocking;
-    QList<QDBusObjectPath> paths;
-    reply.arguments().at(0).value<QDBusArgument>() >> paths;
+    const auto paths = qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(0));
     for (const QDBusObjectPath& p : paths) {
         const auto ask = [&](const char* method) {
             return Call(kGnomeService, p.path(), kGnomeInhibitor, QString::fromLatin1(method));

@@ -3,6 +3,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <QMetaObject>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -70,7 +71,7 @@ struct PulseSound::Server {
         meters.clear();
         Publish();
         if (retry) return;
-        const pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
         timeval tv{};
         pa_timeval_add(pa_gettimeofday(&tv), kRetryUsec);
         retry = api->time_new(api, &tv, &Server::Retry, this);

@@ -514,10 +514,11 @@ TEST(MainForm, TabReachesEveryClickableControlOfThePanelInFrontWhichShowsTheFocu
     chain = TabChain(w);
     EXPECT_EQ(chain, settings) << Names(chain);
 
-    // Every clickable control of the window is in the chain of its panel.
+    // Every clickable control of the window is in the chain of its panel (the
+    // line of what holds the PC awake is hidden while nothing does).
     for (QLabel* label : w.findChildren<QLabel*>()) {
         auto* l = dynamic_cast<ClickLabel*>(label);
-        if (!l) continue;
+        if (!l || l->isHidden()) continue;
         const bool reached = std::find(dashboard.begin(), dashboard.end(), l) != dashboard.end() ||
                              std::find(settings.begin(), settings.end(), l) != settings.end();
         EXPECT_TRUE(reached) << l->accessibleName().toStdString();
@@ -703,19 +704,22 @@ TEST(MainForm, TheNoticeLineSaysWhatHoldsThePcAwakeWhileSomethingDoes) {
     Fixture f("", platform);
     f.Create();
     TForm1& w = *f.form;
-    w.show();
-    w.lblAD->setFocus(Qt::TabFocusReason);
+    ASSERT_NO_FATAL_FAILURE(ShowActive(w));
+    ASSERT_TRUE(TabTo(w.lblAD));
 
     inhibitors.list = {{"mpv", "Playing video", true, false, false}};
     inhibitors.changed();
     EXPECT_TRUE(w.lblAD->isHidden());
     EXPECT_FALSE(w.lblAwake->isHidden());
     EXPECT_TRUE(w.lblAwake->hasFocus());
-    EXPECT_EQ(w.lblAwake->text(), QString::fromUtf8("暂不节能：mpv：阻止进入离开状态（Playing video）"));
+    EXPECT_TRUE(QString::fromUtf8("暂不节能：mpv：阻止进入离开状态（Playing video）").startsWith(w.lblAwake->text().chopped(1)))
+        << w.lblAwake->text().toStdString();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(w.lblAwake)->text(QAccessible::Description),
+              QString::fromUtf8("mpv：阻止进入离开状态（Playing video）"));
     const Accessible a = Read(w.lblAwake);
     EXPECT_EQ(a.name, QString::fromUtf8("暂不节能的原因"));
     EXPECT_EQ(a.role, QAccessible::StaticText);
-    EXPECT_TRUE(a.actions.isEmpty()) << a.actions.join(",").toStdString();
+    EXPECT_FALSE(a.actions.contains(QAccessibleActionInterface::pressAction())) << "nothing to press";
 
     // A second reason: counted on the line, which is cut to its width; every
     // reason in the description and the tip.

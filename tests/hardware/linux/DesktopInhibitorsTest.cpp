@@ -12,7 +12,9 @@
 #include <memory>
 
 #include "hardware/linux/DesktopInhibitors.h"
+#include "hardware/linux/LinuxPlatform.h"
 #include "support/Child.h"
+#include "support/RecordingUi.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 
@@ -71,7 +73,8 @@ protected:
         argv.insert(argv.end(), args.begin(), args.end());
         auto child = std::make_unique<Child>(argv, std::map<std::string, std::string>{}, Child::Pipes{});
         if (cookie) {
-            EXPECT_TRUE(test::WaitFor([&] { return child->Output().find('\n') != std::string::npos; }))
+            // The service answers from this test's event loop.
+            EXPECT_TRUE(Pump([&] { return child->Output().find('\n') != std::string::npos; }))
                 << "the client got no cookie";
             *cookie = static_cast<std::uint32_t>(std::strtoul(child->Output().c_str(), nullptr, 10));
         }
@@ -213,6 +216,23 @@ TEST_F(DesktopInhibitorsTest, KdeInhibitionsHoldIdleAndSleepAndAreWatched) {
     MockCall(name, path, "EmitSignal",
              {name, "InhibitionsChanged", "a(ss)as", QVariantList{QVariant::fromValue(QVariantList{}), QStringList{}}});
     EXPECT_TRUE(Pump([&] { return changes == 1; }));
+}
+
+// The program serves the screen saver's inhibitions only where no desktop
+// takes them: on a bare session bus it owns the name, beside GNOME it does not.
+TEST_F(DesktopInhibitorsTest, ThePlatformServesTheScreenSaverOnlyWhereNoDesktopDoes) {
+    const auto owner = [] {
+        return QDBusConnection::sessionBus().interface()->serviceOwner("org.freedesktop.ScreenSaver").value();
+    };
+    test::RecordingUi ui;
+    {
+        LinuxPlatform platform(ui, "caption");
+        EXPECT_EQ(owner(), QDBusConnection::sessionBus().baseService());
+    }
+    EXPECT_TRUE(test::WaitFor([] { return ScreenSaverInhibitService::Unclaimed(); })) << "given back at the end";
+    auto gnome = Mock("org.gnome.SessionManager", "/org/gnome/SessionManager", "org.gnome.SessionManager");
+    LinuxPlatform platform(ui, "caption");
+    EXPECT_TRUE(ScreenSaverInhibitService::Unclaimed());
 }
 
 }  // namespace
