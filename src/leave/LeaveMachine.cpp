@@ -166,6 +166,12 @@ void LeaveMachine::FinalAction(std::uint8_t mode) {
     // A tick in that loop may have seen the user back, restored the devices and
     // ended this idle period: the answer then belongs to a period that is over.
     if (!flags_.FinalStarted) return;
+    // Another program may have blocked the action while the countdown ran: it
+    // is announced again once nothing blocks it.
+    if (FinalActionInhibited(mode)) {
+        flags_.FinalStarted = false;
+        return;
+    }
 
     const bool sleep = shutdown->sleeps;
     if (sleep) {

@@ -43,7 +43,9 @@ import sys, dbus
 bus = dbus.bus.BusConnection(sys.argv[1])
 mock = dbus.Interface(bus.get_object("org.freedesktop.login1", "/org/freedesktop/login1"), "org.freedesktop.DBus.Mock")
 mock.EmitSignal("org.freedesktop.DBus.Properties", "PropertiesChanged", "sa{sv}as",
-                ["org.freedesktop.login1.Manager", {"BlockInhibited": dbus.String("", variant_level=1)}, []])
+                ["org.freedesktop.login1.Manager",
+                 dbus.Dictionary({"BlockInhibited": dbus.String("", variant_level=1)}, signature="sv"),
+                 dbus.Array([], signature="s")])
 )";
 
 class ProgramAwake : public ::testing::Test {

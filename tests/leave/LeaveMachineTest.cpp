@@ -522,6 +522,24 @@ TEST(LeaveMachine, OtherProgramsBlockInhibitorsHoldWhatTheyBlock) {
     }
 }
 
+// A block that comes while the countdown runs stops the action; once it ends
+// the action is announced again and goes ahead.
+TEST(LeaveMachine, ABlockDuringTheCountdownHoldsTheActionUntilItEnds) {
+    Rig rig;
+    rig.onCountdown = [&](Countdown&) {
+        if (rig.countdown.History().size() == 1) rig.inhibitors = {{"系统更新", "", false, true, false}};
+    };
+    rig.RunTo(1000000);
+    EXPECT_EQ(rig.Count("power"), 0);
+    EXPECT_FALSE(rig.settings.SectionExists("Calculate"));
+    EXPECT_EQ(rig.countdown.History().size(), 1u);
+    rig.inhibitors.clear();
+    rig.RunTo(1030000);
+    ASSERT_EQ(rig.countdown.History().size(), 2u);
+    EXPECT_EQ(rig.countdown.History()[1].shownAtMs, 1001000);
+    EXPECT_EQ(rig.Count("power 5"), 1);
+}
+
 TEST(LeaveMachine, ExclusionAsksForAFreshProcessListEveryTime) {
     // The player ends at 700500: the next tick enters the leave state. Until then
     // each tick beyond a threshold listed the processes anew.
