@@ -4,6 +4,7 @@
 
 #include "hardware/linux/AlsaMixer.h"
 #include "hardware/linux/CurlHttp.h"
+#include "hardware/linux/LogindBacklight.h"
 #include "hardware/linux/LogindInhibitors.h"
 #include "hardware/linux/LogindPower.h"
 #include "hardware/linux/ProcProcesses.h"
@@ -61,6 +62,9 @@ LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption) : ses
     powerStatus_ = Only<PowerStatus, SysfsPowerStatus>(NullPowerStatus());
     display_ = Backends<Display>(NullDisplay()).Add(xServer, [] { return std::make_unique<X11Display>(); }).Choose();
     gamma_ = Backends<Gamma>(NullGamma()).Add(xServer, [] { return std::make_unique<RandrGamma>(); }).Choose();
+    backlight_ = Backends<Backlight>(NullBacklight())
+                     .Add(LogindBacklight::Available, [] { return std::make_unique<LogindBacklight>(); })
+                     .Choose();
     mixer_ = Only<Mixer, AlsaMixer>(NullMixer(), prompts, caption);
     idle_ = Backends<IdleTime>(NullIdleTime()).Add(x11Session, [] { return std::make_unique<X11Idle>(); }).Choose();
     processes_ = Only<Processes, ProcProcesses>(NullProcesses());
@@ -86,6 +90,7 @@ Platform LinuxPlatform::Get() const {
     p.powerStatus = powerStatus_.port;
     p.display = display_.port;
     p.gamma = gamma_.port;
+    p.backlight = backlight_.port;
     p.mixer = mixer_.port;
     p.idle = idle_.port;
     p.processes = processes_.port;
