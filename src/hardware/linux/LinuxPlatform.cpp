@@ -7,12 +7,14 @@
 #include "hardware/linux/LogindBacklight.h"
 #include "hardware/linux/LogindInhibitors.h"
 #include "hardware/linux/LogindPower.h"
+#include "hardware/linux/MutterIdle.h"
 #include "hardware/linux/ProcProcesses.h"
 #include "hardware/linux/RandrGamma.h"
 #include "hardware/linux/SysfsComponentNames.h"
 #include "hardware/linux/SysfsPowerStatus.h"
 #include "hardware/linux/TimerfdClockWatch.h"
 #include "hardware/linux/UdevDevices.h"
+#include "hardware/linux/WaylandIdle.h"
 #include "hardware/linux/X11Display.h"
 #include "hardware/linux/X11FullScreen.h"
 #include "hardware/linux/X11Idle.h"
@@ -66,7 +68,14 @@ LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption) : ses
                      .Add(LogindBacklight::Available, [] { return std::make_unique<LogindBacklight>(); })
                      .Choose();
     mixer_ = Only<Mixer, AlsaMixer>(NullMixer(), prompts, caption);
-    idle_ = Backends<IdleTime>(NullIdleTime()).Add(x11Session, [] { return std::make_unique<X11Idle>(); }).Choose();
+    const auto waylandSession = [s] { return s.kind == Session::Kind::kWayland; };
+    idle_ = Backends<IdleTime>(NullIdleTime())
+                .Add(x11Session, [] { return std::make_unique<X11Idle>(); })
+                .Add([=] { return waylandSession() && WaylandIdle::Available(); },
+                     [] { return std::make_unique<WaylandIdle>(); })
+                .Add([=] { return waylandSession() && MutterIdle::Available(); },
+                     [] { return std::make_unique<MutterIdle>(); })
+                .Choose();
     processes_ = Only<Processes, ProcProcesses>(NullProcesses());
     shell_ = Only<ShellOpen, XdgShellOpen>(NullShellOpen());
     devices_ = Only<DeviceBackend, UdevDevices>(NullDeviceBackend());

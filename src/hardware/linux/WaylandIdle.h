@@ -1,0 +1,67 @@
+#pragma once
+// The user's idle time in a Wayland session from the compositor's idle
+// notifications: ext-idle-notify-v1 (KWin, wlroots 0.17 and later), else KDE's
+// older org_kde_kwin_idle (KWin 5, sway 1.7). One notification, armed on the
+// first seat a few seconds after the last input, says when the user went idle;
+// the idle time is that delay plus the time since it came, and its "resumed"
+// is the user's return.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "hardware/IdleTime.h"
+#include "hardware/linux/WaylandClient.h"
+
+class QObject;
+struct wl_seat;
+
+namespace volten {
+
+class WaylandIdle : public IdleTime {
+public:
+    // The notification's delay: below it the idle time reads 0; every
+    // threshold above it is seen exactly. Short enough for any leave rule,
+    // long enough that typing and reading do not wake the program.
+    static constexpr std::uint32_t kNotifyAfterMs = 5000;
+
+    // Binds the preferred protocol the compositor offers and arms the
+    // notification; events come through the Qt event loop.
+    explicit WaylandIdle(std::uint32_t notifyAfterMs = kNotifyAfterMs);
+    ~WaylandIdle() override;
+    WaylandIdle(const WaylandIdle&) = delete;
+    WaylandIdle& operator=(const WaylandIdle&) = delete;
+
+    // Whether the session's compositor offers either protocol and a seat.
+    static bool Available();
+    // Which protocol serves: "ext_idle_notifier_v1", "org_kde_kwin_idle" or
+    // "" when none (then the idle time stays 0).
+    const char* Protocol() const { return protocol_; }
+
+    // 0 until the compositor reports idle, then the delay plus the time since;
+    // 0 again from the user's return, and for good once the compositor is gone.
+    std::uint32_t IdleMilliseconds() override;
+    bool CanWatchReturn() override { return protocol_[0] != 0; }
+    void WatchReturn(std::uint32_t belowMs, std::function<void()> onReturn) override;
+
+    // The compositor's reports, called by the protocol listeners.
+    void Idled();
+    void Resumed();
+
+private:
+    void Report();
+
+    WaylandClient client_;
+    const std::uint32_t notifyAfterMs_;
+    const char* protocol_ = "";
+    void* manager_ = nullptr;       // ext_idle_notifier_v1 or org_kde_kwin_idle
+    void* notification_ = nullptr;  // ext_idle_notification_v1 or org_kde_kwin_idle_timeout
+    bool ext_ = false;              // which of the two protocols they belong to
+    wl_seat* seat_ = nullptr;
+    bool idle_ = false;
+    std::chrono::steady_clock::time_point idledAt_;
+    std::function<void()> onReturn_;    // empty: not watching
+    std::unique_ptr<QObject> context_;  // the owner of queued reports
+};
+
+}  // namespace volten
