@@ -16,11 +16,19 @@ const QString kInterface = QStringLiteral("org.gnome.Mutter.IdleMonitor");
 
 QAtomicInt g_connections;
 
+// The session bus by DBUS_SESSION_BUS_ADDRESS as it is at each connect
+// (libdbus reads it only once per process).
+QDBusConnection Connect(const QString& name) {
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address.isEmpty()) return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+    return QDBusConnection::connectToBus(QString::fromUtf8(address), name);
+}
+
 QDBusConnection Bus(const QString& name) {
     QDBusConnection bus(name);
     if (bus.isConnected()) return bus;
     QDBusConnection::disconnectFromBus(name);
-    return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+    return Connect(name);
 }
 
 QDBusMessage Call(const QString& connection, const QString& method, const QVariantList& args = {}) {
@@ -37,7 +45,7 @@ bool MutterIdle::Available() {
     const QString name = QStringLiteral("volten-mutter-probe-%1").arg(g_connections.fetchAndAddRelaxed(1));
     bool there = false;
     {
-        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+        QDBusConnection bus = Connect(name);
         there = bus.isConnected() && bus.interface()->isServiceRegistered(kService).value();
     }
     QDBusConnection::disconnectFromBus(name);
