@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace volten {
@@ -17,11 +18,17 @@ const QString kInterface = QStringLiteral("org.gnome.Mutter.IdleMonitor");
 QAtomicInt g_connections;
 
 // The session bus by DBUS_SESSION_BUS_ADDRESS as it is at each connect
-// (libdbus reads it only once per process).
+// (libdbus reads it only once per process), else the user's bus in
+// XDG_RUNTIME_DIR; never one started for the question (libdbus's autolaunch).
 QDBusConnection Connect(const QString& name) {
-    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address.isEmpty()) return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
-    return QDBusConnection::connectToBus(QString::fromUtf8(address), name);
+    QString address = QString::fromUtf8(qgetenv("DBUS_SESSION_BUS_ADDRESS"));
+    if (address.isEmpty()) {
+        const QString runtime = QString::fromUtf8(qgetenv("XDG_RUNTIME_DIR"));
+        if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")))
+            address = QStringLiteral("unix:path=") + runtime + QStringLiteral("/bus");
+    }
+    if (address.isEmpty()) address = QStringLiteral("unix:path=/nonexistent");  // fails: no bus
+    return QDBusConnection::connectToBus(address, name);
 }
 
 QDBusConnection Bus(const QString& name) {

@@ -20,12 +20,14 @@
 #include "hardware/linux/SysfsPowerStatus.h"
 #include "hardware/linux/TimerfdClockWatch.h"
 #include "hardware/linux/UdevDevices.h"
+#include "hardware/linux/WaylandIdle.h"
 #include "hardware/linux/X11Display.h"
 #include "hardware/linux/X11Idle.h"
 #include "hardware/linux/X11TrayArea.h"
 #include "hardware/linux/XdgAutorun.h"
 #include "hardware/linux/XdgShellOpen.h"
 #include "support/DesktopSession.h"
+#include "support/HeadlessSway.h"
 #include "support/RecordingUi.h"
 #include "support/Wait.h"
 
@@ -127,6 +129,30 @@ TEST_F(LinuxPlatformTest, EachSessionGetsTheBackendsThatServeThereTheDoNothingOn
         EXPECT_TRUE(Is<XdgAutorun>(p.autorun));
         EXPECT_TRUE(Is<TimerfdClockWatch>(p.clockWatch));
     }
+}
+
+// A Wayland session whose compositor offers idle notifications takes its idle
+// time from them.
+TEST_F(LinuxPlatformTest, AWaylandCompositorsIdleNotificationsServeItsSession) {
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    test::HeadlessSway sway;
+    ASSERT_TRUE(sway.Ready()) << sway.Log();
+    sway.UseInThisProcess();
+    Set("DISPLAY", nullptr);
+    test::RecordingUi ui;
+    LinuxPlatform linuxPlatform(ui, "caption");
+    const Platform p = linuxPlatform.Get();
+    EXPECT_EQ(linuxPlatform.CurrentSession().kind, Session::Kind::kWayland);
+    ASSERT_TRUE(Is<WaylandIdle>(p.idle));
+    EXPECT_TRUE(p.idle->CanWatchReturn());
+    // Nobody types: the user counts as away from the notification's delay on.
+    ASSERT_TRUE(test::WaitFor(
+        [&] {
+            QCoreApplication::processEvents();
+            return p.idle->IdleMilliseconds() >= WaylandIdle::kNotifyAfterMs;
+        },
+        std::chrono::seconds(30)));
 }
 
 }  // namespace
