@@ -42,7 +42,9 @@ HeadlessSway::HeadlessSway(const std::string& extraConfig) : runtime_(dir_.File(
             ::chown(config.c_str(), 65534, 65534) != 0)
             return;
     }
-    std::vector<std::string> argv{"sway", "-c", config};
+    // -d: the log tells what sway did with each output (the headless
+    // backend of wlroots 0.15 cannot really switch one off).
+    std::vector<std::string> argv{"sway", "-d", "-c", config};
     if (root) argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
     sway_ = std::make_unique<Child>(argv,
                                     std::map<std::string, std::string>{{"XDG_RUNTIME_DIR", runtime_},

@@ -29,7 +29,7 @@ public:
     bool Type(const std::string& text) const;
     // Runs a sway command over its IPC socket; true when swaymsg succeeded.
     bool Command(const std::string& command, std::string* out = nullptr) const;
-    // What sway wrote.
+    // What sway wrote (its debug log).
     std::string Log() const;
 
 private:

@@ -15,6 +15,7 @@
 #include "hardware/linux/TimerfdClockWatch.h"
 #include "hardware/linux/UdevDevices.h"
 #include "hardware/linux/WaylandIdle.h"
+#include "hardware/linux/WlrOutputPower.h"
 #include "hardware/linux/X11Display.h"
 #include "hardware/linux/X11FullScreen.h"
 #include "hardware/linux/X11Idle.h"
@@ -62,20 +63,24 @@ LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption) : ses
 
     power_ = Only<PowerActions, LogindPower>(NullPowerActions());
     powerStatus_ = Only<PowerStatus, SysfsPowerStatus>(NullPowerStatus());
-    display_ = Backends<Display>(NullDisplay()).Add(xServer, [] { return std::make_unique<X11Display>(); }).Choose();
+    const auto wayland = [s] { return s.kind == Session::Kind::kWayland; };
+    // Xwayland's DPMS does not reach a Wayland compositor's outputs.
+    display_ = Backends<Display>(NullDisplay())
+                   .Add([=] { return wayland() && WlrOutputPower::Available(); },
+                        [] { return std::make_unique<WlrOutputPower>(); })
+                   .Add(xServer, [] { return std::make_unique<X11Display>(); })
+                   .Choose();
     gamma_ = Backends<Gamma>(NullGamma()).Add(xServer, [] { return std::make_unique<RandrGamma>(); }).Choose();
     backlight_ = Backends<Backlight>(NullBacklight())
                      .Add(LogindBacklight::Available, [] { return std::make_unique<LogindBacklight>(); })
                      .Choose();
     mixer_ = Only<Mixer, AlsaMixer>(NullMixer(), prompts, caption);
-    const auto waylandSession = [s] { return s.kind == Session::Kind::kWayland; };
-    idle_ = Backends<IdleTime>(NullIdleTime())
-                .Add(x11Session, [] { return std::make_unique<X11Idle>(); })
-                .Add([=] { return waylandSession() && WaylandIdle::Available(); },
-                     [] { return std::make_unique<WaylandIdle>(); })
-                .Add([=] { return waylandSession() && MutterIdle::Available(); },
-                     [] { return std::make_unique<MutterIdle>(); })
-                .Choose();
+    idle_ =
+        Backends<IdleTime>(NullIdleTime())
+            .Add(x11Session, [] { return std::make_unique<X11Idle>(); })
+            .Add([=] { return wayland() && WaylandIdle::Available(); }, [] { return std::make_unique<WaylandIdle>(); })
+            .Add([=] { return wayland() && MutterIdle::Available(); }, [] { return std::make_unique<MutterIdle>(); })
+            .Choose();
     processes_ = Only<Processes, ProcProcesses>(NullProcesses());
     shell_ = Only<ShellOpen, XdgShellOpen>(NullShellOpen());
     devices_ = Only<DeviceBackend, UdevDevices>(NullDeviceBackend());

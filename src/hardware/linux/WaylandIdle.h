@@ -12,9 +12,9 @@
 
 #include "hardware/IdleTime.h"
 #include "hardware/linux/WaylandClient.h"
+#include "hardware/linux/WaylandIdleNotification.h"
 
 class QObject;
-struct wl_seat;
 
 namespace volten {
 
@@ -44,20 +44,15 @@ public:
     bool CanWatchReturn() override { return protocol_[0] != 0; }
     void WatchReturn(std::uint32_t belowMs, std::function<void()> onReturn) override;
 
-    // The compositor's reports, called by the protocol listeners.
+private:
     void Idled();
     void Resumed();
-
-private:
     void Report();
 
     WaylandClient client_;
     const std::uint32_t notifyAfterMs_;
     const char* protocol_ = "";
-    void* manager_ = nullptr;       // ext_idle_notifier_v1 or org_kde_kwin_idle
-    void* notification_ = nullptr;  // ext_idle_notification_v1 or org_kde_kwin_idle_timeout
-    bool ext_ = false;              // which of the two protocols they belong to
-    wl_seat* seat_ = nullptr;
+    std::unique_ptr<WaylandIdleNotification> notification_;
     bool idle_ = false;
     std::chrono::steady_clock::time_point idledAt_;
     std::function<void()> onReturn_;    // empty: not watching
