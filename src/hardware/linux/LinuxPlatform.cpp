@@ -7,6 +7,7 @@
 #include "hardware/linux/LogindBacklight.h"
 #include "hardware/linux/LogindInhibitors.h"
 #include "hardware/linux/LogindPower.h"
+#include "hardware/linux/MutterDisplay.h"
 #include "hardware/linux/MutterIdle.h"
 #include "hardware/linux/ProcProcesses.h"
 #include "hardware/linux/RandrGamma.h"
@@ -68,6 +69,8 @@ LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption) : ses
     display_ = Backends<Display>(NullDisplay())
                    .Add([=] { return wayland() && WlrOutputPower::Available(); },
                         [] { return std::make_unique<WlrOutputPower>(); })
+                   .Add([=] { return wayland() && MutterDisplay::Available(); },
+                        [] { return std::make_unique<MutterDisplay>(); })
                    .Add(xServer, [] { return std::make_unique<X11Display>(); })
                    .Choose();
     gamma_ = Backends<Gamma>(NullGamma()).Add(xServer, [] { return std::make_unique<RandrGamma>(); }).Choose();

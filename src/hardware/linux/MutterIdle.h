@@ -24,6 +24,10 @@ public:
     std::uint32_t IdleMilliseconds() override;
     bool CanWatchReturn() override { return true; }
     void WatchReturn(std::uint32_t belowMs, std::function<void()> onReturn) override;
+    // Calls onActivity once, from the event loop, at the user's next input,
+    // replacing the watch before (nullptr ends it); false when the monitor
+    // would not take the watch.
+    bool WatchActivity(std::function<void()> onActivity);
 
 private Q_SLOTS:
     void WatchFired(uint id);

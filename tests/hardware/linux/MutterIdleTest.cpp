@@ -1,7 +1,8 @@
-// MutterIdle against a python-dbusmock stand-in for GNOME Shell's
-// org.gnome.Mutter.IdleMonitor on a private session bus: its idle time is a
-// property the test sets, its user-active watch answers id 7 and the test
-// fires it as the shell does on input.
+// MutterIdle and MutterDisplay against python-dbusmock stand-ins for GNOME
+// Shell's org.gnome.Mutter.IdleMonitor and DisplayConfig on a private session
+// bus: the idle time is a property the test sets, the user-active watch
+// answers id 7 and the test fires it as the shell does on input; the display
+// configuration keeps the PowerSaveMode it is given.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QDBusVariant>
 #include <memory>
 
+#include "hardware/linux/MutterDisplay.h"
 #include "hardware/linux/MutterIdle.h"
 #include "support/Child.h"
 #include "support/TempDir.h"
@@ -48,8 +50,33 @@ protected:
 
     void TearDown() override {
         QDBusConnection::disconnectFromBus("test");
+        display_.reset();
         mock_.reset();
         bus_.reset();
+    }
+
+    void StartDisplayConfig() {
+        display_ = std::make_unique<Child>(
+            std::vector<std::string>{"/usr/bin/python3", "-m", "dbusmock", "org.gnome.Mutter.DisplayConfig",
+                                     "/org/gnome/Mutter/DisplayConfig", "org.gnome.Mutter.DisplayConfig"},
+            std::map<std::string, std::string>{{"DBUS_SESSION_BUS_ADDRESS", address_}}, dir_.File("display.log"));
+        ASSERT_TRUE(test::WaitFor(
+            [&] { return Test().interface()->isServiceRegistered("org.gnome.Mutter.DisplayConfig").value(); },
+            std::chrono::seconds(30)))
+            << test::ReadFile(dir_.File("display.log"));
+        auto msg = QDBusMessage::createMethodCall("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+                                                  "org.freedesktop.DBus.Mock", "AddProperty");
+        msg.setArguments({"org.gnome.Mutter.DisplayConfig", "PowerSaveMode", 0});
+        ASSERT_EQ(Test().call(msg).type(), QDBusMessage::ReplyMessage);
+    }
+
+    int PowerSaveMode() {
+        auto msg = QDBusMessage::createMethodCall("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+                                                  "org.freedesktop.DBus.Properties", "Get");
+        msg.setArguments({"org.gnome.Mutter.DisplayConfig", "PowerSaveMode"});
+        const auto reply = Test().call(msg);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return -100;
+        return reply.arguments().at(0).value<QDBusVariant>().variant().toInt();
     }
 
     void StartMonitor() {
@@ -126,6 +153,7 @@ protected:
     std::string address_;
     std::unique_ptr<Child> bus_;
     std::unique_ptr<Child> mock_;
+    std::unique_ptr<Child> display_;
 };
 
 TEST_F(MutterIdleTest, AvailableOnlyWhereTheShellOffersTheMonitor) {
@@ -188,6 +216,33 @@ TEST_F(MutterIdleTest, AUserBackAlreadyIsReportedFromTheLoopAndAnEndedWatchIsRem
     Fire(7);
     QCoreApplication::processEvents();
     EXPECT_EQ(returns, 1);
+}
+
+// The shell leaves the monitors off until the mode is set back: the backend
+// does so at the user's next input.
+TEST_F(MutterIdleTest, TheMonitorGoesOffAndTheNextInputTurnsItOn) {
+    EXPECT_FALSE(MutterDisplay::Available());
+    StartDisplayConfig();
+    EXPECT_FALSE(MutterDisplay::Available()) << "without the idle monitor nothing would turn it on";
+    StartMonitor();
+    ASSERT_TRUE(MutterDisplay::Available());
+    MutterDisplay display;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        display.TurnMonitorOff();
+        EXPECT_EQ(PowerSaveMode(), 3);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(PowerSaveMode(), 3) << "off until the user comes back";
+        Fire(7);
+        ASSERT_TRUE(Until([&] { return PowerSaveMode() == 0; }));
+    }
+}
+
+TEST_F(MutterIdleTest, WithoutTheIdleMonitorTheMonitorStaysOn) {
+    StartDisplayConfig();
+    MutterDisplay display;
+    display.TurnMonitorOff();
+    EXPECT_EQ(PowerSaveMode(), 0);
 }
 
 }  // namespace
