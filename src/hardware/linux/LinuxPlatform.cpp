@@ -73,7 +73,8 @@ LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption) : ses
                         [] { return std::make_unique<MutterDisplay>(); })
                    .Add(xServer, [] { return std::make_unique<X11Display>(); })
                    .Choose();
-    gamma_ = Backends<Gamma>(NullGamma()).Add(xServer, [] { return std::make_unique<RandrGamma>(); }).Choose();
+    // Xwayland's ramps do not reach a Wayland compositor's outputs.
+    gamma_ = Backends<Gamma>(NullGamma()).Add(x11Session, [] { return std::make_unique<RandrGamma>(); }).Choose();
     backlight_ = Backends<Backlight>(NullBacklight())
                      .Add(LogindBacklight::Available, [] { return std::make_unique<LogindBacklight>(); })
                      .Choose();

@@ -77,7 +77,7 @@ TEST_F(LinuxPlatformTest, EachSessionGetsTheBackendsThatServeThereTheDoNothingOn
         const char* display;  // nullptr: unset
         const char* wayland;  // nullptr: unset
         Kind kind;
-        bool onXServer;  // monitor, gamma and tray area through the X server
+        bool onXServer;  // monitor and tray area through the X server
         bool x11Idle;    // the idle time from the X server
     } cases[] = {
         {"X11", kServer, nullptr, Kind::kX11, true, true},
@@ -97,11 +97,14 @@ TEST_F(LinuxPlatformTest, EachSessionGetsTheBackendsThatServeThereTheDoNothingOn
         EXPECT_EQ(linuxPlatform.CurrentSession().kind, c.kind);
 
         EXPECT_EQ(Is<X11Display>(p.display), c.onXServer);
-        EXPECT_EQ(Is<RandrGamma>(p.gamma), c.onXServer);
+        // Xwayland's gamma ramps do not reach the compositor's outputs.
+        EXPECT_EQ(Is<RandrGamma>(p.gamma), c.kind == Kind::kX11);
+        if (c.kind != Kind::kX11) {
+            EXPECT_EQ(p.gamma, &NullGamma());
+        }
         EXPECT_EQ(Is<X11TrayArea>(p.trayArea), c.onXServer);
         if (!c.onXServer) {
             EXPECT_EQ(p.display, &NullDisplay());
-            EXPECT_EQ(p.gamma, &NullGamma());
             EXPECT_EQ(p.trayArea, &NullTrayArea());
         }
 
