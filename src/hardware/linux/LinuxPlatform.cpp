@@ -16,6 +16,7 @@
 #include "hardware/linux/TimerfdClockWatch.h"
 #include "hardware/linux/UdevDevices.h"
 #include "hardware/linux/WaylandIdle.h"
+#include "hardware/linux/WlrGamma.h"
 #include "hardware/linux/WlrOutputPower.h"
 #include "hardware/linux/X11Display.h"
 #include "hardware/linux/X11FullScreen.h"
@@ -74,7 +75,10 @@ LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption) : ses
                    .Add(xServer, [] { return std::make_unique<X11Display>(); })
                    .Choose();
     // Xwayland's ramps do not reach a Wayland compositor's outputs.
-    gamma_ = Backends<Gamma>(NullGamma()).Add(x11Session, [] { return std::make_unique<RandrGamma>(); }).Choose();
+    gamma_ = Backends<Gamma>(NullGamma())
+                 .Add([=] { return wayland() && WlrGamma::Available(); }, [] { return std::make_unique<WlrGamma>(); })
+                 .Add(x11Session, [] { return std::make_unique<RandrGamma>(); })
+                 .Choose();
     backlight_ = Backends<Backlight>(NullBacklight())
                      .Add(LogindBacklight::Available, [] { return std::make_unique<LogindBacklight>(); })
                      .Choose();
