@@ -84,7 +84,8 @@ bool LogindBacklight::Present() {
 bool LogindBacklight::SetLevel(int level) {
     if (!Present()) return false;
     const int value = BacklightValue(level, user_, maximum_);
-    if (!Write(value)) return false;
+    // Already there (the neutral level at the start): nothing to ask logind.
+    if (Number(name_, "brightness") != value && !Write(value)) return false;
     written_ = value;
     writtenLevel_ = std::clamp(level, 0, 256);
     return true;

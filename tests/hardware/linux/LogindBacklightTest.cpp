@@ -187,6 +187,8 @@ TEST_F(LogindBacklightTest, LevelsMoveTheUsersBacklightAndTheEndGivesItBack) {
         LogindBacklight b;
         ASSERT_TRUE(b.Present());
         EXPECT_EQ(b.Level(), 128) << "the user's level is the neutral one";
+        EXPECT_TRUE(b.SetLevel(128));
+        EXPECT_TRUE(Calls().empty()) << "the neutral level at the start changes nothing";
         struct Step {
             int level;
             uint value;
