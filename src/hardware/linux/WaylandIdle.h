@@ -1,8 +1,8 @@
 #pragma once
 // The user's idle time in a Wayland session from the compositor's idle
 // notifications: ext-idle-notify-v1 (KWin, wlroots 0.17 and later), else KDE's
-// older org_kde_kwin_idle (KWin 5, sway 1.7). One notification, armed on the
-// first seat a few seconds after the last input, says when the user went idle;
+// older org_kde_kwin_idle (KWin 5, sway 1.7). One notification on the first
+// seat, due a few seconds after the last input, says when the user went idle;
 // the idle time is that delay plus the time since it came, and its "resumed"
 // is the user's return.
 #include <chrono>
@@ -20,9 +20,11 @@ namespace volten {
 
 class WaylandIdle : public IdleTime {
 public:
-    // The notification's delay: below it the idle time reads 0; every
-    // threshold above it is seen exactly. Short enough for any leave rule,
-    // long enough that typing and reading do not wake the program.
+    // The notification's delay: below it the idle time reads 0, above it the
+    // idle time is exact. A deadline computed while the user had paused for
+    // less than the delay is met at most that much late, never early. Short
+    // against any leave rule, long enough that typing and reading rarely wake
+    // the program.
     static constexpr std::uint32_t kNotifyAfterMs = 5000;
 
     // Binds the preferred protocol the compositor offers and arms the
