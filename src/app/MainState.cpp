@@ -73,7 +73,8 @@ MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
     leavePorts.heldAwake = [this] { return HeldAwakeNow(); };
     leaveMachine_ =
         std::make_unique<LeaveMachine>(leavePorts, leave, leaveFlags, savings, *TimerStandByWindowCalculate);
-    screen = std::make_unique<ScreenBrightness>(*ports_.platform.gamma, savings, *TimerMonitorBrightness);
+    screen = std::make_unique<ScreenBrightness>(ScreenLight{*ports_.platform.gamma, *ports_.platform.backlight},
+                                                savings, *TimerMonitorBrightness);
     notices = std::make_unique<OnlineNotices>(*ports_.platform.http, *ports_.platform.shell, settings, view_, *TimerAD,
                                               *TimerShowAD);
     update = std::make_unique<UpdateCheck>(*ports_.platform.http, *ports_.platform.shell, ports_.prompts, settings,
@@ -284,7 +285,7 @@ const Timer& MainState::TimerOf(std::string_view name) const {
 }
 
 BrightnessDialogPorts MainState::BrightnessDialog() {
-    return {*ports_.platform.gamma, settings};
+    return {*ports_.platform.gamma, settings, *ports_.platform.backlight};
 }
 
 TaskEditorPorts MainState::TaskEditorDialog() {

@@ -115,8 +115,8 @@ public:
     // the plan it opens on.
     EnergyPlanPorts EnergyPlanDialog();
     int CurrentPlan() const;
-    // What the brightness dialog works on: the screen's gamma ramp and the
-    // settings file.
+    // What the brightness dialog works on: the screen's gamma ramp, its
+    // backlight and the settings file.
     BrightnessDialogPorts BrightnessDialog();
     // What the task list editor works on: Task.dat, the clock, the prompts and
     // the number conventions.

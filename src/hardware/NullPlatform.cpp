@@ -28,6 +28,13 @@ public:
     std::optional<GammaRamp> GetGammaRamp() override { return std::nullopt; }
 };
 
+class NoBacklight final : public Backlight {
+public:
+    bool Present() override { return false; }
+    bool SetLevel(int) override { return false; }
+    std::optional<int> Level() override { return std::nullopt; }
+};
+
 // No mixer: silent, as a missing mixer is for the real backends.
 class NoMixer final : public Mixer {
 public:
@@ -137,6 +144,10 @@ Display& NullDisplay() {
 }
 Gamma& NullGamma() {
     static NoGamma backend;
+    return backend;
+}
+Backlight& NullBacklight() {
+    static NoBacklight backend;
     return backend;
 }
 Mixer& NullMixer() {

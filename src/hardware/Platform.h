@@ -5,6 +5,7 @@
 // or the real backends. Every member starts on a do-nothing backend, so none
 // is ever null.
 #include "hardware/Autorun.h"
+#include "hardware/Backlight.h"
 #include "hardware/ClockWatch.h"
 #include "hardware/ComponentNames.h"
 #include "hardware/DeviceBackend.h"
@@ -28,12 +29,13 @@ namespace volten {
 // The do-nothing backends: each refuses or answers "unknown" as its interface
 // states for failure (no action accepted, not on battery, idle 0, no process,
 // no device, nothing opened, nothing fetched, no component name, no autorun,
-// no clock change, no notification area, no inhibitor, no full-screen
-// window, no lock seen, no resume, no sound), and changes nothing.
+// no backlight, no clock change, no notification area, no inhibitor, no
+// full-screen window, no lock seen, no resume, no sound), and changes nothing.
 PowerActions& NullPowerActions();
 PowerStatus& NullPowerStatus();
 Display& NullDisplay();
 Gamma& NullGamma();
+Backlight& NullBacklight();
 Mixer& NullMixer();
 IdleTime& NullIdleTime();
 Processes& NullProcesses();
@@ -54,6 +56,7 @@ struct Platform {
     PowerStatus* powerStatus = &NullPowerStatus();
     Display* display = &NullDisplay();
     Gamma* gamma = &NullGamma();
+    Backlight* backlight = &NullBacklight();
     Mixer* mixer = &NullMixer();
     IdleTime* idle = &NullIdleTime();
     Processes* processes = &NullProcesses();

@@ -32,6 +32,24 @@ std::optional<int> GetScreenBrightness(Gamma& gamma) {
     return BrightnessOfRamp(*ramp);
 }
 
+void SetScreenBrightness(const ScreenLight& light, int level) {
+    if (light.backlight.Present())
+        light.backlight.SetLevel(level);
+    else
+        SetScreenBrightness(light.gamma, level);
+}
+
+std::optional<int> GetScreenBrightness(const ScreenLight& light) {
+    if (light.backlight.Present()) return light.backlight.Level();
+    return GetScreenBrightness(light.gamma);
+}
+
+bool CanDimScreen(const ScreenLight& light) {
+    // A server that keeps a ramp answers one, even all zeros; only a missing
+    // ramp means no gamma control.
+    return light.backlight.Present() || light.gamma.GetGammaRamp().has_value();
+}
+
 int StartupBrightness(int stored) {
     return std::clamp(stored, kMinBrightness, kMaxBrightness);
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The screen brightness level and the gamma ramp that carries it.
+// The screen brightness level and what carries it to the screen: the
+// backlight where the screen has one, else the gamma ramp.
 #include <optional>
 #include <string>
 
+#include "hardware/Backlight.h"
 #include "hardware/Gamma.h"
 
 namespace volten {
@@ -23,6 +25,22 @@ void SetScreenBrightness(Gamma& gamma, int level);
 // GetScreenBrightness: the level of the ramp in force; nothing when the ramp
 // cannot be read or is all black (a server that keeps no real ramp).
 std::optional<int> GetScreenBrightness(Gamma& gamma);
+// The two ways a level reaches the screen. A backlight saves power and takes
+// the level alone, so the light is not dimmed twice; the gamma ramp serves a
+// screen without one.
+struct ScreenLight {
+    Gamma& gamma;
+    Backlight& backlight;
+};
+// SetScreenBrightness: the level on the backlight, or as the ramp on every output.
+void SetScreenBrightness(const ScreenLight& light, int level);
+// GetScreenBrightness: the level the backlight stands at, or the ramp's.
+std::optional<int> GetScreenBrightness(const ScreenLight& light);
+// Whether a level can dim this screen: it has a backlight or a gamma ramp.
+bool CanDimScreen(const ScreenLight& light);
+// What the brightness dialog says when it cannot.
+inline constexpr const char* kCannotDimText = "此屏幕无法调暗。";
+
 // What the start-up applies for a stored level: clamped into 0 ... 256. Below
 // 0 the formula dims past what the dialog offers, to a black screen at -128
 // and to scrambled ramps under it, which the user could not see to undo.

@@ -7,10 +7,12 @@
 
 namespace volten {
 
-BrightnessDialog::BrightnessDialog(BrightnessDialogPorts ports) : gamma_(ports.gamma), settings_(ports.settings) {}
+BrightnessDialog::BrightnessDialog(BrightnessDialogPorts ports)
+    : light_{ports.gamma, ports.backlight}, settings_(ports.settings) {}
 
 void BrightnessDialog::FormCreate() {
-    SetTntTrackBar1(GetScreenBrightness(gamma_).value_or(LoadMonitorSettings(settings_).Brightness));
+    CannotDim = CanDimScreen(light_) ? "" : kCannotDimText;
+    SetTntTrackBar1(GetScreenBrightness(light_).value_or(LoadMonitorSettings(settings_).Brightness));
 }
 
 void BrightnessDialog::SetTntTrackBar1(int position) {
@@ -21,14 +23,14 @@ void BrightnessDialog::SetTntTrackBar1(int position) {
 }
 
 void BrightnessDialog::TntTrackBar1Change() {
-    SetScreenBrightness(gamma_, TntTrackBar1);
+    SetScreenBrightness(light_, TntTrackBar1);
     TntTrackBar1Hint = BrightnessToolTip(TntTrackBar1);
     if (changed) changed();
 }
 
 void BrightnessDialog::TntBitBtn12Click() {
     SetTntTrackBar1(kNeutralBrightness);
-    SetScreenBrightness(gamma_, TntTrackBar1);
+    SetScreenBrightness(light_, TntTrackBar1);
 }
 
 int BrightnessDialog::FormClose() {

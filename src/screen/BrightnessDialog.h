@@ -7,15 +7,19 @@
 #include <string>
 
 #include "config/IniFile.h"
+#include "hardware/Backlight.h"
 #include "hardware/Gamma.h"
+#include "hardware/Platform.h"
+#include "screen/Brightness.h"
 
 namespace volten {
 
-// What the brightness dialog works on: gamma carries the level to the screen;
-// settings receives it when the dialog closes.
+// What the brightness dialog works on: the backlight, or else gamma, carries
+// the level to the screen; settings receives it when the dialog closes.
 struct BrightnessDialogPorts {
     Gamma& gamma;
     IniFile& settings;
+    Backlight& backlight = NullBacklight();
 };
 
 class BrightnessDialog {
@@ -25,12 +29,14 @@ public:
     // What the dialog shows; as designed until FormCreate fills it.
     int TntTrackBar1 = 1;          // the track bar's position, the level shown: 0 ... 256
     std::string TntTrackBar1Hint;  // its tool tip; set by the first change of the position
+    std::string CannotDim;         // kCannotDimText where nothing can dim this screen, else empty
 
     // Called after every change of the values above, so a window can show them.
     std::function<void()> changed;
 
-    // The track bar at the screen's level, or at the stored one when the ramp
-    // cannot be read (no X display, no RandR gamma).
+    // The track bar at the screen's level, or at the stored one when it
+    // cannot be read (no backlight, no X display, no RandR gamma); and the
+    // note when nothing can dim the screen.
     void FormCreate();
     // The track bar moved (by the user or by the rules): the position is held
     // within 0 ... 256; a new position is on the screen at once and in the tool
@@ -45,7 +51,7 @@ public:
 private:
     void TntTrackBar1Change();
 
-    Gamma& gamma_;
+    ScreenLight light_;
     IniFile& settings_;
 };
 

@@ -5,12 +5,13 @@
 
 namespace volten {
 
-ScreenBrightness::ScreenBrightness(Gamma& gamma, Savings& savings, const Timer& timerMonitorBrightness)
-    : gamma_(gamma), savings_(savings), timer_(timerMonitorBrightness) {}
+ScreenBrightness::ScreenBrightness(ScreenLight light, Savings& savings, const Timer& timerMonitorBrightness)
+    : light_(light), savings_(savings), timer_(timerMonitorBrightness) {}
 
 void ScreenBrightness::LoadSettings(const IniFile& settings) {
     Brightness = LoadMonitorSettings(settings).Brightness;
-    SetScreenBrightness(gamma_, StartupBrightness(Brightness));
+    SetScreenBrightness(light_, StartupBrightness(Brightness));
+    dims_ = CanDimScreen(light_);
 }
 
 void ScreenBrightness::AfterBrightnessDialog(int brightness) {
@@ -18,7 +19,7 @@ void ScreenBrightness::AfterBrightnessDialog(int brightness) {
 }
 
 void ScreenBrightness::TimerMonitorBrightnessTimer() {
-    if (Brightness >= 100) return;
+    if (Brightness >= 100 || !dims_) return;
     const int watts = savings_.batteryFlag != 0 ? 1 : 2;
     savings_.CreditSaving(Savings::TickCredit(timer_.Interval(), watts));
 }

@@ -350,6 +350,20 @@ TEST_F(MainFixture, StoredBrightnessIsAppliedClampedAtStartAndDimLevelsAreCredit
     }
 }
 
+// The credit is for a screen really dimmed: with neither a backlight nor a
+// gamma ramp the level changes nothing, and earns nothing.
+TEST_F(MainFixture, NothingIsCreditedWhereNothingCanDimTheScreen) {
+    test::WriteFile(dir.File("config.dll"), "[Monitor]\r\nBrightness=40\r\n");
+    gamma.readable = false;
+    auto s = Start();
+    EXPECT_EQ(s->Screen().Brightness, 40);
+    loop.Advance(1200000);
+    EXPECT_EQ(s->Account().totalPower, 0);
+    s->AfterBrightnessDialog(20);
+    loop.Advance(600000);
+    EXPECT_EQ(s->Account().totalPower, 0);
+}
+
 TEST_F(MainFixture, TheCreditFollowsTheLevelTheDialogStored) {
     auto s = Start();
     loop.Advance(600000);

@@ -77,7 +77,8 @@ start_desktop() {
 # start_volten LANE CONFIG_LINES...: the program beside a config.dll of these
 # lines after "[Options] NoSplash=1" and a web server on loopback that nobody
 # serves (no fetch ever leaves the machine), started after one input (the idle time
-# counts from the last input).
+# counts from the last input). LANE_ENV, when set, adds its NAME=VALUE words to the
+# program's environment.
 start_volten() {
     local lane=$1 dir=$ROOT/$1
     shift
@@ -91,7 +92,7 @@ start_volten() {
         cd "$dir/app"
         exec env DISPLAY="$display" QT_QPA_PLATFORM=xcb DBUS_SYSTEM_BUS_ADDRESS="$bus" \
             DBUS_SESSION_BUS_ADDRESS="$bus" XDG_SESSION_ID=c1 HOME="$dir/home" XDG_RUNTIME_DIR="$dir/run" \
-            TMPDIR="$dir/tmp" ./volten
+            TMPDIR="$dir/tmp" ${LANE_ENV:+$LANE_ENV} ./volten
     ) >"$dir/volten.out" 2>&1 &
     PIDS+=($!)
     echo $! >"$dir/volten.pid"

@@ -12,6 +12,7 @@ TEST(NullPlatform, EveryPortIsPresentAndRefusesOrAnswersUnknown) {
     ASSERT_NE(p.power, nullptr);
     ASSERT_NE(p.powerStatus, nullptr);
     ASSERT_NE(p.display, nullptr);
+    ASSERT_NE(p.backlight, nullptr);
     ASSERT_NE(p.mixer, nullptr);
     ASSERT_NE(p.idle, nullptr);
     ASSERT_NE(p.processes, nullptr);
@@ -34,6 +35,9 @@ TEST(NullPlatform, EveryPortIsPresentAndRefusesOrAnswersUnknown) {
     p.power->LockComputer();
     EXPECT_FALSE(p.powerStatus->IsBatteryPowered());
     p.display->TurnMonitorOff();
+    EXPECT_FALSE(p.backlight->Present());
+    EXPECT_FALSE(p.backlight->SetLevel(60));
+    EXPECT_EQ(p.backlight->Level(), std::nullopt);
     p.mixer->SetMixerMute(kSpeakers, true);
     EXPECT_FALSE(p.mixer->GetMixerMute(kSpeakers));  // the mute set above changed nothing
     EXPECT_EQ(p.idle->IdleMilliseconds(), 0u);

@@ -7,6 +7,7 @@
 
 #include "screen/Brightness.h"
 #include "screen/BrightnessDialog.h"
+#include "support/RecordingBacklight.h"
 #include "support/RecordingGamma.h"
 #include "support/TempDir.h"
 
@@ -108,6 +109,55 @@ TEST(BrightnessDialog, TheCloseStoresThePositionAndAnswersIt) {
         EXPECT_EQ(f.Stored(), c.stored);
         EXPECT_EQ(f.screen.ramp, BrightnessRamp(c.stored)) << "the screen keeps the level";
     }
+}
+
+TEST(BrightnessDialog, SaysWhenNothingCanDimTheScreen) {
+    struct Case {
+        const char* name;
+        bool gammaReadable, backlight;
+        const char* note;
+    } cases[] = {
+        {"gamma", true, false, ""},
+        {"a backlight", false, true, ""},
+        {"neither", false, false, "此屏幕无法调暗。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        IniFile settings{dir.File("config.dll")};
+        settings.WriteInteger("Monitor", "Brightness", 70);
+        test::RecordingGamma gamma;
+        gamma.readable = c.gammaReadable;
+        gamma.ramp = BrightnessRamp(128);
+        test::RecordingBacklight backlight;
+        backlight.present = c.backlight;
+        backlight.level = 128;
+        BrightnessDialog d{{gamma, settings, backlight}};
+        d.FormCreate();
+        EXPECT_EQ(d.CannotDim, c.note);
+        // Whatever can dim it, the position is kept and stored.
+        d.SetTntTrackBar1(40);
+        EXPECT_EQ(d.FormClose(), 40);
+    }
+}
+
+// With a backlight the dialog opens on the backlight's level and moves it alone.
+TEST(BrightnessDialog, MovesTheBacklightWhereThereIsOne) {
+    test::TempDir dir;
+    IniFile settings{dir.File("config.dll")};
+    settings.WriteInteger("Monitor", "Brightness", 90);
+    test::RecordingGamma gamma;
+    gamma.ramp = BrightnessRamp(128);
+    test::RecordingBacklight backlight;
+    backlight.level = 90;
+    BrightnessDialog d{{gamma, settings, backlight}};
+    d.FormCreate();
+    EXPECT_EQ(d.TntTrackBar1, 90);
+    d.SetTntTrackBar1(50);
+    d.TntBitBtn12Click();
+    EXPECT_EQ(backlight.applied, (std::vector<int>{90, 50, 128, 128}));
+    EXPECT_TRUE(gamma.applied.empty());
+    EXPECT_EQ(d.CannotDim, "");
 }
 
 }  // namespace

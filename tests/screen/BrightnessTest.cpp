@@ -7,6 +7,7 @@
 #include "hardware/Platform.h"
 #include "hardware/ResampleRamp.h"
 #include "screen/Brightness.h"
+#include "support/RecordingBacklight.h"
 #include "support/RecordingGamma.h"
 
 namespace volten {
@@ -83,6 +84,47 @@ TEST(Brightness, SetAndGetScreenBrightness) {
     Platform none;
     SetScreenBrightness(*none.gamma, 200);
     EXPECT_EQ(GetScreenBrightness(*none.gamma), std::nullopt);
+}
+
+// A backlight takes the level alone; the ramp serves only a screen without one.
+TEST(Brightness, TheBacklightTakesTheLevelWhereThereIsOne) {
+    test::RecordingGamma gamma;
+    test::RecordingBacklight backlight;
+    const ScreenLight light{gamma, backlight};
+    EXPECT_TRUE(CanDimScreen(light));
+    SetScreenBrightness(light, 60);
+    EXPECT_EQ(backlight.applied, std::vector<int>{60});
+    EXPECT_TRUE(gamma.applied.empty()) << "the light is not dimmed twice";
+    EXPECT_EQ(GetScreenBrightness(light), 60);
+
+    backlight.present = false;
+    SetScreenBrightness(light, 70);
+    EXPECT_EQ(gamma.applied, std::vector<int>{70});
+    EXPECT_EQ(GetScreenBrightness(light), 70);
+}
+
+TEST(Brightness, WhatCanDimTheScreen) {
+    struct Case {
+        const char* what;
+        bool backlight, gammaReadable;
+        std::optional<GammaRamp> ramp;
+        bool dims;
+    } cases[] = {
+        {"a backlight, no gamma", true, false, std::nullopt, true},
+        {"a gamma ramp, no backlight", false, true, BrightnessRamp(128), true},
+        {"an all-black ramp (Xvfb) is still a ramp to set", false, true, GammaRamp{}, true},
+        {"neither (Wayland without a backlight)", false, false, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        test::RecordingGamma gamma;
+        gamma.readable = c.gammaReadable;
+        gamma.ramp = c.ramp;
+        test::RecordingBacklight backlight;
+        backlight.present = c.backlight;
+        EXPECT_EQ(CanDimScreen({gamma, backlight}), c.dims) << c.what;
+    }
+    Platform none;
+    EXPECT_FALSE(CanDimScreen({*none.gamma, *none.backlight}));
 }
 
 TEST(Brightness, StartUpClampsWhatItApplies) {

@@ -6,9 +6,12 @@
 #include "hardware/linux/AlsaMixer.h"
 #include "hardware/linux/DesktopInhibitors.h"
 #include "hardware/linux/CurlHttp.h"
+#include "hardware/linux/LogindBacklight.h"
 #include "hardware/linux/LogindInhibitors.h"
 #include "hardware/linux/LogindPower.h"
 #include "hardware/linux/LogindSessionLock.h"
+#include "hardware/linux/MutterDisplay.h"
+#include "hardware/linux/MutterIdle.h"
 #include "hardware/linux/ProcProcesses.h"
 #include "hardware/linux/PulseSound.h"
 #include "hardware/linux/RandrGamma.h"
@@ -17,6 +20,9 @@
 #include "hardware/linux/SysfsPowerStatus.h"
 #include "hardware/linux/TimerfdClockWatch.h"
 #include "hardware/linux/UdevDevices.h"
+#include "hardware/linux/WaylandIdle.h"
+#include "hardware/linux/WlrGamma.h"
+#include "hardware/linux/WlrOutputPower.h"
 #include "hardware/linux/X11Display.h"
 #include "hardware/linux/X11FullScreen.h"
 #include "hardware/linux/X11Idle.h"
@@ -64,10 +70,30 @@ LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption) : ses
 
     power_ = Only<PowerActions, LogindPower>(NullPowerActions());
     powerStatus_ = Only<PowerStatus, SysfsPowerStatus>(NullPowerStatus());
-    display_ = Backends<Display>(NullDisplay()).Add(xServer, [] { return std::make_unique<X11Display>(); }).Choose();
-    gamma_ = Backends<Gamma>(NullGamma()).Add(xServer, [] { return std::make_unique<RandrGamma>(); }).Choose();
+    const auto wayland = [s] { return s.kind == Session::Kind::kWayland; };
+    // Xwayland's DPMS does not reach a Wayland compositor's outputs.
+    display_ = Backends<Display>(NullDisplay())
+                   .Add([=] { return wayland() && WlrOutputPower::Available(); },
+                        [] { return std::make_unique<WlrOutputPower>(); })
+                   .Add([=] { return wayland() && MutterDisplay::Available(); },
+                        [] { return std::make_unique<MutterDisplay>(); })
+                   .Add(xServer, [] { return std::make_unique<X11Display>(); })
+                   .Choose();
+    // Xwayland's ramps do not reach a Wayland compositor's outputs.
+    gamma_ = Backends<Gamma>(NullGamma())
+                 .Add([=] { return wayland() && WlrGamma::Available(); }, [] { return std::make_unique<WlrGamma>(); })
+                 .Add(x11Session, [] { return std::make_unique<RandrGamma>(); })
+                 .Choose();
+    backlight_ = Backends<Backlight>(NullBacklight())
+                     .Add(LogindBacklight::Available, [] { return std::make_unique<LogindBacklight>(); })
+                     .Choose();
     mixer_ = Only<Mixer, AlsaMixer>(NullMixer(), prompts, caption);
-    idle_ = Backends<IdleTime>(NullIdleTime()).Add(x11Session, [] { return std::make_unique<X11Idle>(); }).Choose();
+    idle_ =
+        Backends<IdleTime>(NullIdleTime())
+            .Add(x11Session, [] { return std::make_unique<X11Idle>(); })
+            .Add([=] { return wayland() && WaylandIdle::Available(); }, [] { return std::make_unique<WaylandIdle>(); })
+            .Add([=] { return wayland() && MutterIdle::Available(); }, [] { return std::make_unique<MutterIdle>(); })
+            .Choose();
     processes_ = Only<Processes, ProcProcesses>(NullProcesses());
     shell_ = Only<ShellOpen, XdgShellOpen>(NullShellOpen());
     devices_ = Only<DeviceBackend, UdevDevices>(NullDeviceBackend());
@@ -105,6 +131,7 @@ Platform LinuxPlatform::Get() const {
     p.powerStatus = powerStatus_.port;
     p.display = display_.port;
     p.gamma = gamma_.port;
+    p.backlight = backlight_.port;
     p.mixer = mixer_.port;
     p.idle = idle_.port;
     p.processes = processes_.port;

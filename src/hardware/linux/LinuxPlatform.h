@@ -46,6 +46,7 @@ private:
     Chosen<PowerStatus> powerStatus_;
     Chosen<Display> display_;
     Chosen<Gamma> gamma_;
+    Chosen<Backlight> backlight_;
     Chosen<Mixer> mixer_;
     Chosen<IdleTime> idle_;
     Chosen<Processes> processes_;

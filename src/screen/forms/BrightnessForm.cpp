@@ -65,6 +65,12 @@ TForm3::TForm3(BrightnessDialogPorts ports, QWidget* parent)
     TntButton1->setAccessibleName(TntButton1->text());
     connect(TntButton1, &QPushButton::clicked, this, [this] { close(); });  // the store follows in ShowModal
 
+    lblCannotDim = new QLabel(this);
+    lblCannotDim->setGeometry(14, 136, 216, 28);
+    lblCannotDim->setWordWrap(true);
+    lblCannotDim->setFocusPolicy(Qt::TabFocus);  // read by keyboard and screen reader users too
+    lblCannotDim->hide();
+
     if (parent) {
         move(parent->geometry().center() - rect().center());
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -84,6 +90,10 @@ void TForm3::Refresh() {
     TntTrackBar1->setValue(Rules().TntTrackBar1);
     const QString tip = QString::fromStdString(Rules().TntTrackBar1Hint);
     TntTrackBar1->setToolTip(tip);
+    const QString note = Q(Rules().CannotDim);
+    lblCannotDim->setText(note);
+    lblCannotDim->setAccessibleName(note);
+    lblCannotDim->setVisible(!note.isEmpty());
     if (TntTrackBar1->isSliderDown() && !tip.isEmpty()) QToolTip::showText(QCursor::pos(), tip, TntTrackBar1);
 }
 

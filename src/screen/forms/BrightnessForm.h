@@ -33,6 +33,8 @@ public:
     QSlider* TntTrackBar1;
     QPushButton* TntBitBtn12;
     QPushButton* TntButton1;
+    // The rules' note that nothing can dim this screen; hidden when it can.
+    QLabel* lblCannotDim;
 
 private:
     void Refresh();

@@ -20,12 +20,14 @@
 #include "hardware/linux/SysfsPowerStatus.h"
 #include "hardware/linux/TimerfdClockWatch.h"
 #include "hardware/linux/UdevDevices.h"
+#include "hardware/linux/WaylandIdle.h"
 #include "hardware/linux/X11Display.h"
 #include "hardware/linux/X11Idle.h"
 #include "hardware/linux/X11TrayArea.h"
 #include "hardware/linux/XdgAutorun.h"
 #include "hardware/linux/XdgShellOpen.h"
 #include "support/DesktopSession.h"
+#include "support/HeadlessSway.h"
 #include "support/RecordingUi.h"
 #include "support/Wait.h"
 
@@ -75,7 +77,7 @@ TEST_F(LinuxPlatformTest, EachSessionGetsTheBackendsThatServeThereTheDoNothingOn
         const char* display;  // nullptr: unset
         const char* wayland;  // nullptr: unset
         Kind kind;
-        bool onXServer;  // monitor, gamma and tray area through the X server
+        bool onXServer;  // monitor and tray area through the X server
         bool x11Idle;    // the idle time from the X server
     } cases[] = {
         {"X11", kServer, nullptr, Kind::kX11, true, true},
@@ -95,11 +97,14 @@ TEST_F(LinuxPlatformTest, EachSessionGetsTheBackendsThatServeThereTheDoNothingOn
         EXPECT_EQ(linuxPlatform.CurrentSession().kind, c.kind);
 
         EXPECT_EQ(Is<X11Display>(p.display), c.onXServer);
-        EXPECT_EQ(Is<RandrGamma>(p.gamma), c.onXServer);
+        // Xwayland's gamma ramps do not reach the compositor's outputs.
+        EXPECT_EQ(Is<RandrGamma>(p.gamma), c.kind == Kind::kX11);
+        if (c.kind != Kind::kX11) {
+            EXPECT_EQ(p.gamma, &NullGamma());
+        }
         EXPECT_EQ(Is<X11TrayArea>(p.trayArea), c.onXServer);
         if (!c.onXServer) {
             EXPECT_EQ(p.display, &NullDisplay());
-            EXPECT_EQ(p.gamma, &NullGamma());
             EXPECT_EQ(p.trayArea, &NullTrayArea());
         }
 
@@ -127,6 +132,30 @@ TEST_F(LinuxPlatformTest, EachSessionGetsTheBackendsThatServeThereTheDoNothingOn
         EXPECT_TRUE(Is<XdgAutorun>(p.autorun));
         EXPECT_TRUE(Is<TimerfdClockWatch>(p.clockWatch));
     }
+}
+
+// A Wayland session whose compositor offers idle notifications takes its idle
+// time from them.
+TEST_F(LinuxPlatformTest, AWaylandCompositorsIdleNotificationsServeItsSession) {
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    test::HeadlessSway sway;
+    ASSERT_TRUE(sway.Ready()) << sway.Log();
+    sway.UseInThisProcess();
+    Set("DISPLAY", nullptr);
+    test::RecordingUi ui;
+    LinuxPlatform linuxPlatform(ui, "caption");
+    const Platform p = linuxPlatform.Get();
+    EXPECT_EQ(linuxPlatform.CurrentSession().kind, Session::Kind::kWayland);
+    ASSERT_TRUE(Is<WaylandIdle>(p.idle));
+    EXPECT_TRUE(p.idle->CanWatchReturn());
+    // Nobody types: the user counts as away from the notification's delay on.
+    ASSERT_TRUE(test::WaitFor(
+        [&] {
+            QCoreApplication::processEvents();
+            return p.idle->IdleMilliseconds() >= WaylandIdle::kNotifyAfterMs;
+        },
+        std::chrono::seconds(30)));
 }
 
 }  // namespace

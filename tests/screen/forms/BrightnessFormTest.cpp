@@ -90,6 +90,25 @@ TEST(BrightnessForm, OpensShowingTheRulesLevelAndTip) {
     }
 }
 
+// Where nothing can dim the screen the window says so in a line a keyboard and
+// a screen reader reach; where something can, the line is not there.
+TEST(BrightnessForm, SaysWhenNothingCanDimTheScreen) {
+    for (bool readable : {false, true}) {
+        SCOPED_TRACE(readable ? "gamma" : "nothing can dim");
+        Fixture f;
+        f.screen.readable = readable;
+        f.screen.ramp = BrightnessRamp(128);
+        TForm3 d({f.screen, f.settings});
+        d.show();
+        EXPECT_EQ(d.lblCannotDim->isVisible(), !readable);
+        if (readable) continue;
+        EXPECT_EQ(d.lblCannotDim->text(), QString::fromUtf8("此屏幕无法调暗。"));
+        EXPECT_EQ(d.lblCannotDim->accessibleName(), d.lblCannotDim->text());
+        EXPECT_NE(d.lblCannotDim->focusPolicy() & Qt::TabFocus, 0);
+        EXPECT_TRUE(d.TntTrackBar1->isEnabled()) << "the level is still stored for another screen";
+    }
+}
+
 TEST(BrightnessForm, EveryChangeIsOnTheScreenAtOnceAndDefaultAppliesNeutral) {
     Fixture f;
     f.screen.ramp = BrightnessRamp(77);

@@ -1,0 +1,249 @@
+// MutterIdle and MutterDisplay against python-dbusmock stand-ins for GNOME
+// Shell's org.gnome.Mutter.IdleMonitor and DisplayConfig on a private session
+// bus: the idle time is a property the test sets, the user-active watch
+// answers id 7 and the test fires it as the shell does on input; the display
+// configuration keeps the PowerSaveMode it is given.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <memory>
+
+#include "hardware/linux/MutterDisplay.h"
+#include "hardware/linux/MutterIdle.h"
+#include "support/Child.h"
+#include "support/TempDir.h"
+#include "support/Wait.h"
+
+namespace volten {
+namespace {
+
+using test::Child;
+
+const QString kService = "org.gnome.Mutter.IdleMonitor";
+const QString kPath = "/org/gnome/Mutter/IdleMonitor/Core";
+const QString kInterface = "org.gnome.Mutter.IdleMonitor";
+
+class MutterIdleTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char arg0[] = "mutter_idle_tests";
+        static char* argv[] = {arg0, nullptr};
+        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    }
+
+    void SetUp() override {
+        address_ = "unix:path=" + dir_.File("session_bus_socket");
+        bus_ = std::make_unique<Child>(
+            std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--address=" + address_});
+        ASSERT_TRUE(test::WaitFor([&] {
+            QDBusConnection::disconnectFromBus("test");
+            return QDBusConnection::connectToBus(QString::fromStdString(address_), "test").isConnected();
+        }));
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+    }
+
+    void TearDown() override {
+        QDBusConnection::disconnectFromBus("test");
+        display_.reset();
+        mock_.reset();
+        bus_.reset();
+    }
+
+    void StartDisplayConfig() {
+        display_ = std::make_unique<Child>(
+            std::vector<std::string>{"/usr/bin/python3", "-m", "dbusmock", "org.gnome.Mutter.DisplayConfig",
+                                     "/org/gnome/Mutter/DisplayConfig", "org.gnome.Mutter.DisplayConfig"},
+            std::map<std::string, std::string>{{"DBUS_SESSION_BUS_ADDRESS", address_}}, dir_.File("display.log"));
+        ASSERT_TRUE(test::WaitFor(
+            [&] { return Test().interface()->isServiceRegistered("org.gnome.Mutter.DisplayConfig").value(); },
+            std::chrono::seconds(30)))
+            << test::ReadFile(dir_.File("display.log"));
+        auto msg = QDBusMessage::createMethodCall("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+                                                  "org.freedesktop.DBus.Mock", "AddProperty");
+        msg.setArguments({"org.gnome.Mutter.DisplayConfig", "PowerSaveMode", 0});
+        ASSERT_EQ(Test().call(msg).type(), QDBusMessage::ReplyMessage);
+    }
+
+    int PowerSaveMode() {
+        auto msg = QDBusMessage::createMethodCall("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+                                                  "org.freedesktop.DBus.Properties", "Get");
+        msg.setArguments({"org.gnome.Mutter.DisplayConfig", "PowerSaveMode"});
+        const auto reply = Test().call(msg);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return -100;
+        return reply.arguments().at(0).value<QDBusVariant>().variant().toInt();
+    }
+
+    void StartMonitor() {
+        mock_ = std::make_unique<Child>(
+            std::vector<std::string>{"/usr/bin/python3", "-m", "dbusmock", kService.toStdString(), kPath.toStdString(),
+                                     kInterface.toStdString()},
+            std::map<std::string, std::string>{{"DBUS_SESSION_BUS_ADDRESS", address_}}, dir_.File("mock.log"));
+        ASSERT_TRUE(test::WaitFor([&] { return Test().interface()->isServiceRegistered(kService).value(); },
+                                  std::chrono::seconds(30)))
+            << test::ReadFile(dir_.File("mock.log"));
+        ASSERT_EQ(Mock("AddProperty", {kInterface, "TestIdle", QVariant::fromValue(qulonglong(0))}).type(),
+                  QDBusMessage::ReplyMessage);
+        const QVariantList methods[] = {
+            {kInterface, "GetIdletime", "", "t", "ret = self.Get('org.gnome.Mutter.IdleMonitor', 'TestIdle')"},
+            {kInterface, "AddUserActiveWatch", "", "u", "ret = dbus.UInt32(7)"},
+            {kInterface, "RemoveWatch", "u", "", ""},
+        };
+        for (const QVariantList& m : methods) {
+            const auto reply = Mock("AddMethod", m);
+            ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        }
+    }
+
+    QDBusConnection Test() { return QDBusConnection("test"); }
+
+    QDBusMessage Mock(const QString& method, const QVariantList& args = {}) {
+        auto msg = QDBusMessage::createMethodCall(kService, kPath, "org.freedesktop.DBus.Mock", method);
+        msg.setArguments(args);
+        return Test().call(msg);
+    }
+
+    void SetIdle(qulonglong ms) {
+        auto msg = QDBusMessage::createMethodCall(kService, kPath, "org.freedesktop.DBus.Properties", "Set");
+        msg.setArguments({kInterface, "TestIdle", QVariant::fromValue(QDBusVariant(QVariant::fromValue(ms)))});
+        ASSERT_EQ(Test().call(msg).type(), QDBusMessage::ReplyMessage);
+    }
+
+    void Fire(uint id) {
+        const auto reply = Mock("EmitSignal", {kInterface, "WatchFired", "u", QVariantList{QVariant::fromValue(id)}});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    }
+
+    // The methods the monitor was asked, in order.
+    std::vector<std::string> Calls() {
+        std::vector<std::string> calls;
+        const auto reply = Mock("GetCalls");
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return calls;
+        const auto arg = reply.arguments().at(0).value<QDBusArgument>();
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            quint64 stamp = 0;
+            QString method;
+            QVariantList args;
+            arg.beginStructure();
+            arg >> stamp >> method >> args;
+            arg.endStructure();
+            for (auto& a : args)
+                if (a.canConvert<QDBusVariant>()) a = a.value<QDBusVariant>().variant();
+            if (method == "RemoveWatch" && !args.isEmpty()) method += " " + QString::number(args[0].toUInt());
+            if (method != "GetIdletime") calls.push_back(method.toStdString());
+        }
+        arg.endArray();
+        return calls;
+    }
+
+    static bool Until(const std::function<bool()>& fact) {
+        return test::WaitFor([&] {
+            QCoreApplication::processEvents();
+            return fact();
+        });
+    }
+
+    test::TempDir dir_;
+    std::string address_;
+    std::unique_ptr<Child> bus_;
+    std::unique_ptr<Child> mock_;
+    std::unique_ptr<Child> display_;
+};
+
+TEST_F(MutterIdleTest, AvailableOnlyWhereTheShellOffersTheMonitor) {
+    EXPECT_FALSE(MutterIdle::Available());
+    MutterIdle without;
+    EXPECT_EQ(without.IdleMilliseconds(), 0u) << "never idle without it";
+    StartMonitor();
+    EXPECT_TRUE(MutterIdle::Available());
+}
+
+TEST_F(MutterIdleTest, TheIdleTimeIsTheMonitors) {
+    StartMonitor();
+    MutterIdle idle;
+    for (qulonglong ms : {0ull, 1ull, 600000ull, 4294967295ull}) {
+        SetIdle(ms);
+        EXPECT_EQ(idle.IdleMilliseconds(), ms);
+    }
+    SetIdle(5000000000ull);  // beyond 32 bits: held at the top, never wrapped to a small idle time
+    EXPECT_EQ(idle.IdleMilliseconds(), 4294967295u);
+}
+
+TEST_F(MutterIdleTest, TheReturnIsTheUserActiveWatchFiring) {
+    StartMonitor();
+    SetIdle(700000);
+    MutterIdle idle;
+    int returns = 0;
+    idle.WatchReturn(600000, [&] { ++returns; });
+    ASSERT_EQ(Calls(), std::vector<std::string>{"AddUserActiveWatch"});
+    Fire(3);                  // another program's watch
+    idle.IdleMilliseconds();  // the signal came before this answer
+    QCoreApplication::processEvents();
+    EXPECT_EQ(returns, 0);
+    SetIdle(0);
+    Fire(7);
+    ASSERT_TRUE(Until([&] { return returns > 0; }));
+    EXPECT_EQ(returns, 1);
+    // A fired user-active watch is gone: nothing to remove, and a second
+    // firing reports nothing.
+    Fire(7);
+    ASSERT_TRUE(Mock("ClearCalls").type() == QDBusMessage::ReplyMessage);
+    idle.WatchReturn(0, {});
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(returns, 1);
+}
+
+TEST_F(MutterIdleTest, AUserBackAlreadyIsReportedFromTheLoopAndAnEndedWatchIsRemoved) {
+    StartMonitor();
+    SetIdle(2000);
+    MutterIdle idle;
+    int returns = 0;
+    idle.WatchReturn(600000, [&] { ++returns; });
+    EXPECT_EQ(returns, 0) << "not from within the call";
+    ASSERT_TRUE(Until([&] { return returns == 1; }));
+
+    SetIdle(900000);
+    ASSERT_TRUE(Mock("ClearCalls").type() == QDBusMessage::ReplyMessage);
+    idle.WatchReturn(600000, [&] { ++returns; });
+    idle.WatchReturn(0, {});
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"AddUserActiveWatch", "RemoveWatch 7"}));
+    Fire(7);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(returns, 1);
+}
+
+// The shell leaves the monitors off until the mode is set back: the backend
+// does so at the user's next input.
+TEST_F(MutterIdleTest, TheMonitorGoesOffAndTheNextInputTurnsItOn) {
+    EXPECT_FALSE(MutterDisplay::Available());
+    StartDisplayConfig();
+    EXPECT_FALSE(MutterDisplay::Available()) << "without the idle monitor nothing would turn it on";
+    StartMonitor();
+    ASSERT_TRUE(MutterDisplay::Available());
+    MutterDisplay display;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        display.TurnMonitorOff();
+        EXPECT_EQ(PowerSaveMode(), 3);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(PowerSaveMode(), 3) << "off until the user comes back";
+        Fire(7);
+        ASSERT_TRUE(Until([&] { return PowerSaveMode() == 0; }));
+    }
+}
+
+TEST_F(MutterIdleTest, WithoutTheIdleMonitorTheMonitorStaysOn) {
+    StartDisplayConfig();
+    MutterDisplay display;
+    display.TurnMonitorOff();
+    EXPECT_EQ(PowerSaveMode(), 0);
+}
+
+}  // namespace
+}  // namespace volten
