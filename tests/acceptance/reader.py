@@ -5,12 +5,13 @@ screen, so that real input (xdotool) can reach them.
 Import it only after the rig has put DISPLAY and the session bus into this
 process's environment: libatspi finds the accessibility bus through them.
 """
+import re
 import time
 
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 from rig import Failure, wait_for  # noqa: E402
 
@@ -155,6 +156,49 @@ class Screen:
     def __init__(self, rig):
         self.rig = rig
         self.app = application(rig.program.pid)
+        # What a screen reader announces as the focus moves. Popup menus are no
+        # application's children: the reader meets their items only this way.
+        self.focus_events = []
+        self._listener = Atspi.EventListener.new(self._on_focus)
+        self._listener.register("object:state-changed:focused")
+
+    def _on_focus(self, event):
+        try:
+            if event.detail1 == 1 and event.source.get_process_id() == self.rig.program.pid:
+                self.focus_events.append(Node(event.source))
+        except Exception:
+            pass
+
+    def announced(self, role, name, seconds=10):
+        """Waits for the focus to come to a control of that role and name,
+        however it got there, and answers that control."""
+
+        def probe():
+            while GLib.MainContext.default().iteration(False):
+                pass
+            for n in self.focus_events:
+                try:
+                    if n.role == role and n.name == name:
+                        return n
+                except Exception:
+                    continue
+            return None
+
+        try:
+            return wait_for('focus announced on %s "%s"' % (role, name), probe, seconds, 0.05)
+        except Failure:
+            seen = []
+            for n in self.focus_events:
+                try:
+                    seen.append("%s %s" % (n.role, n.name))
+                except Exception:
+                    pass
+            raise Failure('focus never announced on %s "%s"; announced: %s' % (role, name, seen))
+
+    def last_announced(self):
+        while GLib.MainContext.default().iteration(False):
+            pass
+        return self.focus_events[-1] if self.focus_events else None
 
     # --- reading ---------------------------------------------------------
     def window(self, title, seconds=20):
@@ -209,7 +253,7 @@ class Screen:
     def close_box(self, window):
         """Clicks the close button on the window manager's title bar."""
         x, y, w, h = window.extents()
-        frame = self.rig._run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % window.name]).split()
+        frame = self.rig._run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(window.name)]).split()
         if not frame:
             raise Failure('no X window titled "%s"' % window.name)
         extents = self.rig._run(["xprop", "-id", frame[0], "_NET_FRAME_EXTENTS"])
@@ -223,7 +267,7 @@ class Screen:
 
     def activate(self, window):
         """Gives the window the keyboard focus, as a person clicking its title bar."""
-        ids = self.rig._run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % window.name]).split()
+        ids = self.rig._run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(window.name)]).split()
         if ids:
             self.rig._run(["xdotool", "windowactivate", "--sync", ids[0]])
 
