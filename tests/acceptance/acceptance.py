@@ -216,9 +216,197 @@ def scenario_tray(rig):
     reach_entries_by_keyboard(w)
 
 
+# --- the dialogs ----------------------------------------------------------------
+def open_dialog(w, entry, title):
+    show_settings_panel(w)
+    screen.click(w.find(role="push button", name=entry))
+    d = screen.window(title)
+    screen.activate(d)
+    return d
+
+
+def type_into(d, role, name, text):
+    """Clicks into a field, selects what it holds and types text over it."""
+    field = screen.control(d, role, name)
+    screen.click(field)
+    screen.wait_focus(d, role, name)
+    screen.key("ctrl+a")
+    screen.type(text)
+    wait_for('%s "%s" reads %s' % (role, name, text), lambda: field.text() == text, 10)
+    return field
+
+
+def close_dialog(d, way):
+    """Closes a dialog as a person does: "button" (its own button, clicked),
+    "close box" (the title bar's), "esc"."""
+    title = d.name
+    if way == "close box":
+        screen.close_box(d)
+    elif way == "esc":
+        screen.activate(d)
+        screen.key("Escape")
+    else:
+        screen.click(screen.control(d, "push button", way))
+    screen.gone(title)
+
+
+def stored(rig, section, key, reader_=None):
+    """What the settings file holds for that key, once the program has written it."""
+    return value_of(rig.config(), section, key)
+
+
+def expect_setting(rig, section, key, expected, how):
+    wait_for("[%s] %s = %s after %s (the file has %r)" % (section, key, expected, how,
+                                                          stored(rig, section, key)),
+             lambda: stored(rig, section, key) == expected, 10)
+
+
+def expect_label(w, text, how):
+    """The dashboard, brought to the front, reads that line."""
+    tab = w.find(role="page tab", name=DASHBOARD_TAB)
+    if tab is not None:
+        screen.click(tab)
+    wait_for('the main window reads "%s" after %s' % (text, how), lambda: w.find(role="label", name=text), 10)
+
+
+def energy_plan_dialog(rig, w):
+    # Each way of closing stores what was changed.
+    d = open_dialog(w, PLAN, PLAN)
+    type_into(d, "spin button", "进入离开状态前的空闲分钟数", "7")
+    # Not one of the fixed plans' times: the list follows to the user's own plan.
+    wait_for("the plan list reads the user's plan",
+             lambda: d.find(role="combo box", name="自 -- 用户自定义方案"), 10)
+    close_dialog(d, "确定")
+    expect_setting(rig, "Leave", "LeaveTime", "7", "确定")
+    expect_setting(rig, "Leave", "UD_LeaveTime", "7", "确定")
+    expect_label(w, "空闲 7 分钟后关闭显示器进行节能", "确定")
+
+    d = open_dialog(w, PLAN, PLAN)
+    type_into(d, "spin button", "自动待机、休眠、关机前的空闲分钟数", "40")
+    close_dialog(d, "close box")
+    expect_setting(rig, "Leave", "CloseWindowsTime", "40", "the close box")
+
+    d = open_dialog(w, PLAN, PLAN)
+    sleep_mode = screen.control(d, "radio button", "计算机进入休眠状态")
+    screen.click(sleep_mode)
+    wait_for("the hibernate choice checked", lambda: sleep_mode.checked, 10)
+    close_dialog(d, "esc")
+    expect_setting(rig, "Leave", "ColseSystemMode", "1", "Esc")
+    expect_label(w, "空闲 40 分钟后进入计算机休眠节能", "Esc")
+    say("energy plan dialog: stored after 确定, the close box and Esc")
+
+
+def general_settings_dialog(rig, w):
+    d = open_dialog(w, GENERAL, GENERAL)
+    type_into(d, "spin button", "CPU：功率(瓦)", "100")
+    close_dialog(d, "确定")
+    expect_setting(rig, "Options", "wCPU", "100", "确定")
+    # The dashboard's total follows: 250 W with the CPU's 60 W, now 100 W.
+    expect_label(w, "节能前 290 W", "确定")
+
+    d = open_dialog(w, GENERAL, GENERAL)
+    type_into(d, "spin button", "电费(元/度)", "0.85")
+    close_dialog(d, "close box")
+    wait_for("[Options] rate = 0.85 after the close box",
+             lambda: (lambda v: v is not None and float(v) == 0.85)(stored(rig, "Options", "rate")), 10)
+
+    d = open_dialog(w, GENERAL, GENERAL)
+    type_into(d, "spin button", "其  它：内存、光驱、网卡、音箱等功率(瓦)", "50")
+    close_dialog(d, "esc")
+    expect_setting(rig, "Options", "wOthers", "50", "Esc")
+    expect_label(w, "节能前 260 W", "Esc")
+    say("general settings dialog: stored after 确定, the close box and Esc")
+
+
+def brightness_dialog(rig, w):
+    def slider_moved(d, keys):
+        slider = screen.control(d, "slider", "屏幕亮度")
+        screen.click(screen.control(d, "push button", "默认"))
+        # Tab on from the default button to the slider, as a keyboard user does.
+        for _ in range(6):
+            if screen.focused(d) is not None and screen.focused(d).role == "slider":
+                break
+            screen.key("shift+Tab")
+        screen.wait_focus(d, "slider", "屏幕亮度")
+        before = slider.value()
+        screen.key(*keys)
+        after = wait_for("the slider moved by %s" % (keys,),
+                         lambda: (lambda v: v if v is not None and v != before else None)(slider.value()), 10)
+        return int(after)
+
+    d = open_dialog(w, SCREEN, SCREEN)
+    level = slider_moved(d, ["Left", "Left", "Left"])
+    check(level == 125, "three steps left of 128 read %d" % level)
+    close_dialog(d, "确定")
+    expect_setting(rig, "Monitor", "Brightness", "125", "确定")
+
+    d = open_dialog(w, SCREEN, SCREEN)
+    level = slider_moved(d, ["Prior"])
+    close_dialog(d, "close box")
+    expect_setting(rig, "Monitor", "Brightness", str(level), "the close box")
+
+    d = open_dialog(w, SCREEN, SCREEN)
+    slider = screen.control(d, "slider", "屏幕亮度")
+    screen.key("End")  # wherever the focus is: the default button below puts it back
+    screen.click(screen.control(d, "push button", "默认"))
+    wait_for("the default level", lambda: slider.value() == 128, 10)
+    close_dialog(d, "esc")
+    expect_setting(rig, "Monitor", "Brightness", "128", "Esc")
+    say("brightness dialog: stored after 确定, the close box and Esc")
+
+
+TASK_SECTION = "2026-12-1 10:00:00"
+TASKS = ["[%s]" % TASK_SECTION, "Enabled=1", "mode=0", "type=2", "time=%s" % TASK_SECTION, "content=测试提醒"]
+
+
+def task_editor_dialog(rig, w):
+    list_title = "定时器 - 任务列表"
+    d = open_dialog(w, TIMER_ENTRY, list_title)
+    # The task's row reads its kind, recurrence, time and text.
+    for cell in ("显示文字", "每天一次", "每天10:00", "测试提醒"):
+        screen.control(d, "table cell", cell)
+    box = screen.control(d, "table cell", "")
+    check(box.checked, "the enabled task's box reads unticked")
+    screen.click(box)
+    wait_for("the task's box unticked", lambda: not box.checked, 10)
+    close_dialog(d, "close box")
+    wait_for("Enabled = 0 after the close box", lambda: value_of(rig.tasks(), TASK_SECTION, "Enabled") == "0", 10)
+
+    d = open_dialog(w, TIMER_ENTRY, list_title)
+    # Add mode and back without a task ("取消"), then a reminder added.
+    screen.click(screen.control(d, "push button", "添加任务"))
+    d = screen.window("定时器 - 添加任务")
+    screen.click(screen.control(d, "push button", "取消"))
+    d = screen.window(list_title)
+    screen.click(screen.control(d, "push button", "添加任务"))
+    d = screen.window("定时器 - 添加任务")
+    type_into(d, "text", "文字信息", "喝水提醒")
+    screen.click(screen.control(d, "push button", "添加任务"))
+    d = screen.window(list_title)
+    screen.control(d, "table cell", "喝水提醒")
+    close_dialog(d, "esc")
+    tasks = wait_for("two tasks in Task.dat after Esc", lambda: (lambda t: t if len(t) == 2 else None)(rig.tasks()), 10)
+    added = [s for s in tasks if s != TASK_SECTION][0]
+    check(value_of(tasks, added, "content") == "喝水提醒", "the added task's text reads %r" %
+          value_of(tasks, added, "content"))
+    check(value_of(tasks, added, "mode") == "0" and value_of(tasks, added, "Enabled") == "1",
+          "the added task is not an enabled reminder: %r" % tasks[added])
+    check(value_of(tasks, TASK_SECTION, "Enabled") == "0", "the first task's box came back")
+    say("task editor: stored after the close box and Esc; its add and cancel buttons")
+
+
+def scenario_dialogs(rig):
+    w = open_main_window(rig)
+    energy_plan_dialog(rig, w)
+    general_settings_dialog(rig, w)
+    brightness_dialog(rig, w)
+    task_editor_dialog(rig, w)
+
+
 SCENARIOS = {
     "tray-xembed": ("xembed", scenario_tray, {}),
     "tray-sni": ("sni", scenario_tray, {}),
+    "dialogs": ("xembed", scenario_dialogs, {"tasks": TASKS}),
 }
 
 
