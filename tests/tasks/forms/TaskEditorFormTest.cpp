@@ -479,8 +479,8 @@ TEST_F(TaskEditorForm, AnEditKeepsSectionCheckBoxAndAnOldTag) {
 
 TEST_F(TaskEditorForm, AssistiveToolsReadTheCaptionOfEveryMode) {
     // A screen reader names the window by what its title bar says, in each mode.
-    Section("2008-10-7 9:00:00", "Enabled=1\r\nmode=0\r\ntype=2\r\ntime=" + Dt(At(2008, 10, 7, 9, 5)) +
-                                     "\r\ncontent=喝水\r\n");
+    Section("2008-10-7 9:00:00",
+            "Enabled=1\r\nmode=0\r\ntype=2\r\ntime=" + Dt(At(2008, 10, 7, 9, 5)) + "\r\ncontent=喝水\r\n");
     auto f = Open();
     const auto name = [&f] { return QAccessible::queryAccessibleInterface(f.get())->text(QAccessible::Name); };
     const struct {
