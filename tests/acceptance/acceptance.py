@@ -403,10 +403,84 @@ def scenario_dialogs(rig):
     task_editor_dialog(rig, w)
 
 
+# --- the leave state ------------------------------------------------------------
+LEAVE_CONFIG = ["[Leave]", "LeaveTime=1", "CloseWindowsTime=2", "ColseSystemMode=0", "UD_LeaveTime=1",
+                "UD_CloseWindowsTime=2", "UD_ColseSystemMode=0", "NoSound=0"]
+
+
+def locked(rig):
+    return sum(rig.logind_calls(m) for m in ("Lock", "LockSession", "LockSessions"))
+
+
+def scenario_leave(rig):
+    # Nobody touches anything: after a minute the leave state locks the session,
+    # and 15 s before the second minute ends the countdown comes up.
+    wait_for("the session lock after a minute without input", lambda: locked(rig), 100, 0.5)
+    say("leave state: the session lock was requested")
+    check(rig.logind_calls("Suspend") == 0, "Suspend before the countdown")
+    countdown = screen.window(LEAVE_COUNTDOWN, 90)
+    # What a screen reader reads of it: the action, the time left running down.
+    screen.control(countdown, "push button", "取  消")
+    bar = screen.control(countdown, "progress bar", None)
+    first = bar.value()
+    wait_for("the countdown runs (progress %s)" % first, lambda: bar.value() != first, 10)
+    say("leave state: the countdown runs (progress %s, then %s)" % (first, bar.value()))
+    check(rig.logind_calls("Suspend") == 0, "Suspend while the countdown runs")
+    # Any input cancels it.
+    rig.xdotool("mousemove", "300", "300", "mousemove", "320", "330")
+    screen.gone(LEAVE_COUNTDOWN, 10)
+    say("leave state: the mouse cancelled the countdown")
+    # Watch past the moment the countdown would have ended (15 s): nothing
+    # is performed, and the booking marker of a standby is never written.
+    end = time.monotonic() + 20
+    while time.monotonic() < end:
+        check(rig.logind_calls("Suspend") == 0, "Suspend after the countdown was cancelled")
+        check(screen.find_window(LEAVE_COUNTDOWN) is None, "the countdown came back")
+        time.sleep(0.5)
+    check(value_of(rig.config(), "Calculate", "StandbyWindowTime") is None,
+          "a standby was booked for a cancelled countdown")
+    say("leave state: no Suspend in the 20 s after")
+
+
+# --- a reminder ------------------------------------------------------------------
+def scenario_reminder(rig):
+    w = open_main_window(rig)
+    d = open_dialog(w, TIMER_ENTRY, "定时器 - 任务列表")
+    # An add starts at the next whole minute; late in a minute the add could
+    # outlast it, so it begins early in one.
+    wait_for("an early second in the minute", lambda: time.localtime().tm_sec < 40, 30, 0.5)
+    screen.click(screen.control(d, "push button", "添加任务"))
+    d = screen.window("定时器 - 添加任务")
+    check(screen.control(d, "radio button", "显示文字提醒信息").checked, "a new task is not a reminder")
+    check(d.find(role="combo box", name="仅此一次") is not None, "a new task is not a one-off")
+    due = screen.control(d, "spin button", "任务时间").text()
+    type_into(d, "text", "文字信息", "开会了")
+    screen.click(screen.control(d, "push button", "添加任务"))
+    d = screen.window("定时器 - 任务列表")
+    screen.control(d, "table cell", "开会了")
+    close_dialog(d, "close box")
+    tasks = rig.tasks()
+    check(len(tasks) == 1, "Task.dat holds %d tasks" % len(tasks))
+    name = next(iter(tasks))
+    check(value_of(tasks, name, "content") == "开会了" and value_of(tasks, name, "type") == "0",
+          "the stored task: %r" % tasks[name])
+    say("reminder: added for %s" % due)
+    reminder = screen.window(REMINDER, 100)
+    memo = screen.control(reminder, "text", None)
+    check(memo.text() == "开会了", "the reminder reads %r" % memo.text())
+    check(reminder.find(role="label", where=lambda n: n.name.startswith("任务时间：") and n.name.endswith(" " + due)),
+          "the reminder does not read its time %s" % due)
+    screen.click(screen.control(reminder, "push button", "确定"))
+    screen.gone(REMINDER)
+    say("reminder: shown at %s and closed" % due)
+
+
 SCENARIOS = {
     "tray-xembed": ("xembed", scenario_tray, {}),
     "tray-sni": ("sni", scenario_tray, {}),
     "dialogs": ("xembed", scenario_dialogs, {"tasks": TASKS}),
+    "leave": ("sni", scenario_leave, {"config": LEAVE_CONFIG}),
+    "reminder": ("sni", scenario_reminder, {}),
 }
 
 
