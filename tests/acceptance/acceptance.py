@@ -75,7 +75,9 @@ def xembed_icon(rig):
 
 
 def main_window():
-    return screen.window(MAIN)
+    w = screen.window(MAIN)
+    check(w.role == "frame", "the main window reads as %s, not as a window" % w.role)
+    return w
 
 
 def hide_main_window(rig):
@@ -272,6 +274,9 @@ def expect_label(w, text, how):
 def energy_plan_dialog(rig, w):
     # Each way of closing stores what was changed.
     d = open_dialog(w, PLAN, PLAN)
+    # The introduction reads whole.
+    screen.control(d, "label", "设置软件的节能方案，通过设定在计算机空闲时关闭某些硬件直至关机，延长这些硬件和计算机的"
+                               "使用寿命，同时达到节省电能的目的。")
     type_into(d, "spin button", "进入离开状态前的空闲分钟数", "7")
     # Not one of the fixed plans' times: the list follows to the user's own plan.
     wait_for("the plan list reads the user's plan",
@@ -347,7 +352,6 @@ def brightness_dialog(rig, w):
 
     d = open_dialog(w, SCREEN, SCREEN)
     slider = screen.control(d, "slider", "屏幕亮度")
-    screen.key("End")  # wherever the focus is: the default button below puts it back
     screen.click(screen.control(d, "push button", "默认"))
     wait_for("the default level", lambda: slider.value() == 128, 10)
     close_dialog(d, "esc")
