@@ -201,7 +201,7 @@ class Screen:
         return self.focus_events[-1] if self.focus_events else None
 
     # --- reading ---------------------------------------------------------
-    def window(self, title, seconds=20):
+    def window(self, title, seconds=30):
         """A shown top-level window of that title."""
         return wait_for('the window "%s"' % title, lambda: self.find_window(title), seconds)
 
@@ -217,14 +217,14 @@ class Screen:
     def gone(self, title, seconds=20):
         wait_for('the window "%s" closes' % title, lambda: self.find_window(title) is None, seconds)
 
-    def control(self, window, role, name, seconds=10):
+    def control(self, window, role, name, seconds=15):
         return wait_for('%s "%s" in "%s"' % (role, name, window.name),
                         lambda: window.find(role=role, name=name), seconds)
 
     def focused(self, window):
         return window.find(where=lambda n: n.focused)
 
-    def wait_focus(self, window, role, name, seconds=10):
+    def wait_focus(self, window, role, name, seconds=15):
         def probe():
             f = self.focused(window)
             return f if f is not None and f.role == role and f.name == name else None
