@@ -31,6 +31,22 @@ class Failure(Exception):
     pass
 
 
+def _die_with_parent():
+    """Runs in each child before it starts: the child ends when this process
+    ends, however it ends (a test runner's kill included)."""
+    import ctypes
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def _terminate_as_exit(signum, frame):
+    raise SystemExit(128 + signum)
+
+
+# A runner's SIGTERM (a timeout) ends the scenario through its clean-up.
+signal.signal(signal.SIGTERM, _terminate_as_exit)
+
+
 def wait_for(what, probe, seconds=20.0, interval=0.1):
     """Polls probe until it answers something true and answers that; fails
     with what after the deadline."""
@@ -98,7 +114,7 @@ class Rig:
     def _spawn(self, argv, log, stdin=subprocess.DEVNULL, env=None, cwd=None):
         out = open(os.path.join(self.root, log), "wb")
         p = subprocess.Popen(argv, stdin=stdin, stdout=out, stderr=subprocess.STDOUT, env=env or self.env,
-                             cwd=cwd, start_new_session=True)
+                             cwd=cwd, start_new_session=True, preexec_fn=_die_with_parent)
         out.close()
         self.procs.append(p)
         return p
@@ -118,7 +134,7 @@ class Rig:
         rfd, wfd = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(wfd), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
                                 pass_fds=(wfd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                start_new_session=True)
+                                start_new_session=True, preexec_fn=_die_with_parent)
         self.procs.append(xvfb)
         os.close(wfd)
         number = b""
