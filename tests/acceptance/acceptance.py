@@ -20,6 +20,7 @@ VOLTEN_BIN set, that installed program runs instead and keeps its files in
 $XDG_CONFIG_HOME/volten. KEEP=1 keeps the scenario's folder. Prints "PASS"
 and exits 0 when every check held.
 """
+import faulthandler
 import os
 import re
 import sys
@@ -232,10 +233,21 @@ def type_into(d, role, name, text):
     field = screen.control(d, role, name)
     screen.click(field)
     screen.wait_focus(d, role, name)
-    screen.key("ctrl+a")
-    screen.type(text)
-    wait_for('%s "%s" reads %s' % (role, name, text), lambda: field.text() == text, 10)
-    return field
+    seen = []
+    # xdotool types a character missing from the keyboard map by binding it to
+    # a spare key for that key press; a program busy at that moment may read
+    # the key before the new binding. The text is typed again then, up to
+    # three times, as a person would on seeing it wrong.
+    for _ in range(3):
+        screen.key("ctrl+a")
+        screen.type(text)
+        try:
+            wait_for("the text", lambda: field.text() == text, 5)
+            return field
+        except Failure:
+            seen.append(field.text())
+            say('%s "%s" read %r: typed again' % (role, name, seen[-1]))
+    raise Failure('%s "%s" reads %r after typing %s three times' % (role, name, seen, text))
 
 
 def close_dialog(d, way):
@@ -490,6 +502,7 @@ SCENARIOS = {
 
 def main(argv):
     global screen
+    faulthandler.enable()  # a crash in a library still tells where it was
     if len(argv) != 3 or argv[1] not in SCENARIOS:
         sys.stderr.write(__doc__)
         return 2

@@ -40,6 +40,7 @@ def _die_with_parent():
 
 
 def _terminate_as_exit(signum, frame):
+    sys.stderr.write("stopped by signal %d\n" % signum)
     raise SystemExit(128 + signum)
 
 
