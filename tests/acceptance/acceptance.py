@@ -59,7 +59,7 @@ def xembed_icon(rig):
     """Where the program's icon sits in the XEmbed tray: its centre on the screen."""
 
     def probe():
-        tree = rig._run(["xwininfo", "-root", "-tree"])
+        tree = rig.run(["xwininfo", "-root", "-tree"])
         inside = False
         for line in tree.splitlines():
             if '("panel" "trayer")' in line:
@@ -264,7 +264,7 @@ def close_dialog(d, way):
     screen.gone(title)
 
 
-def stored(rig, section, key, reader_=None):
+def stored(rig, section, key):
     """What the settings file holds for that key, once the program has written it."""
     return value_of(rig.config(), section, key)
 
@@ -437,7 +437,7 @@ def scenario_leave(rig):
     countdown = screen.window(LEAVE_COUNTDOWN, 90)
     # What a screen reader reads of it: the action, the time left running down.
     screen.control(countdown, "push button", "取  消")
-    bar = screen.control(countdown, "progress bar", None)
+    bar = screen.control(countdown, "progress bar", "剩余时间")
     first = bar.value()
     wait_for("the countdown runs (progress %s)" % first, lambda: bar.value() != first, 10)
     say("leave state: the countdown runs (progress %s, then %s)" % (first, bar.value()))

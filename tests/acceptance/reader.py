@@ -115,12 +115,6 @@ class Node:
         v = self.acc.get_value_iface()
         return None if v is None else v.get_current_value()
 
-    def actions(self):
-        a = self.acc.get_action_iface()
-        if a is None:
-            return []
-        return [a.get_action_name(i) for i in range(a.get_n_actions())]
-
     def describe(self):
         lines = []
         for n in self.walk():
@@ -237,11 +231,11 @@ class Screen:
                 role, name, window.name, "nothing" if f is None else '%s "%s"' % (f.role, f.name)))
 
     # --- input -------------------------------------------------------------
-    def click(self, node, button="1", repeat=1):
+    def click(self, node, button="1"):
         x, y = node.centre()
         self.rig.xdotool("mousemove", str(x), str(y))
         # A short pause between the move and the press, as a hand makes.
-        self.rig.xdotool("sleep", "0.1", "click", "--repeat", str(repeat), "--delay", "120", button)
+        self.rig.xdotool("sleep", "0.1", "click", button)
 
     def key(self, *keys):
         for k in keys:
@@ -253,10 +247,10 @@ class Screen:
     def close_box(self, window):
         """Clicks the close button on the window manager's title bar."""
         x, y, w, h = window.extents()
-        frame = self.rig._run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(window.name)]).split()
+        frame = self.rig.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(window.name)]).split()
         if not frame:
             raise Failure('no X window titled "%s"' % window.name)
-        extents = self.rig._run(["xprop", "-id", frame[0], "_NET_FRAME_EXTENTS"])
+        extents = self.rig.run(["xprop", "-id", frame[0], "_NET_FRAME_EXTENTS"])
         try:
             left, right, top, bottom = [int(v) for v in extents.split("=")[1].split(",")]
         except (IndexError, ValueError):
@@ -267,11 +261,6 @@ class Screen:
 
     def activate(self, window):
         """Gives the window the keyboard focus, as a person clicking its title bar."""
-        ids = self.rig._run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(window.name)]).split()
+        ids = self.rig.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(window.name)]).split()
         if ids:
-            self.rig._run(["xdotool", "windowactivate", "--sync", ids[0]])
-
-
-def settle(seconds=0.3):
-    """A pause between two steps of one gesture (never a wait for a result)."""
-    time.sleep(seconds)
+            self.rig.run(["xdotool", "windowactivate", "--sync", ids[0]])

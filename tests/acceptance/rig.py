@@ -178,13 +178,13 @@ class Rig:
                     "string:org.a11y.Status", "string:ScreenReaderEnabled", "variant:boolean:true"], check=True)
 
         self._spawn(["openbox"], "openbox.out")
-        wait_for("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self._run(
+        wait_for("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]))
 
         if self.tray == "xembed":
             self._spawn(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "200",
                          "--height", "24"], "trayer.out")
-            wait_for("the XEmbed tray", lambda: '("panel" "trayer")' in self._run(["xwininfo", "-root", "-tree"]))
+            wait_for("the XEmbed tray", lambda: '("panel" "trayer")' in self.run(["xwininfo", "-root", "-tree"]))
         else:
             self.host = self._spawn([PYTHON, os.path.join(SUPPORT, "tray_host.py")], "host.out",
                                     stdin=subprocess.PIPE)
@@ -241,17 +241,17 @@ class Rig:
         import pwd
         return pwd.getpwuid(os.getuid()).pw_name
 
-    def _run(self, argv, check=False):
+    def run(self, argv, check=False):
         r = subprocess.run(argv, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=30)
         if check and r.returncode != 0:
             raise Failure("%s: %s" % (" ".join(argv), r.stdout.decode(errors="replace")))
         return r.stdout.decode(errors="replace") if r.returncode == 0 else ""
 
     def _send(self, args, check=False):
-        return self._run(["dbus-send", "--session", "--print-reply"] + args, check)
+        return self.run(["dbus-send", "--session", "--print-reply"] + args, check)
 
     def xdotool(self, *args):
-        return self._run(["xdotool"] + list(args), check=True)
+        return self.run(["xdotool"] + list(args), check=True)
 
     @property
     def config_path(self):
