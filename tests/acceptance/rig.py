@@ -125,11 +125,12 @@ class Rig:
         for d in ("home", "run", "tmp", "app"):
             os.makedirs(os.path.join(root, d))
         os.chmod(os.path.join(root, "run"), 0o700)
-        base = {k: os.environ[k] for k in ("PATH", "LANG", "LC_ALL") if k in os.environ}
-        base.update({"HOME": os.path.join(root, "home"), "XDG_RUNTIME_DIR": os.path.join(root, "run"),
+        base = {"PATH": os.environ.get("PATH", "/usr/bin:/bin")}
+        # One locale whatever the caller's, so that the typed numbers and the
+        # dates read the same everywhere (the windows' texts are Chinese in any).
+        base.update({"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
+                     "HOME": os.path.join(root, "home"), "XDG_RUNTIME_DIR": os.path.join(root, "run"),
                      "TMPDIR": os.path.join(root, "tmp"), "XDG_CONFIG_HOME": os.path.join(root, "home", ".config")})
-        # The windows' texts are Chinese; the program's own rule picks its font.
-        base.setdefault("LANG", "C.UTF-8")
 
         # X server on a display number of its own choosing.
         rfd, wfd = os.pipe()
