@@ -183,6 +183,39 @@ def tab_to(w, role, name, limit=40):
     raise Failure('Tab never reached %s "%s"' % (role, name))
 
 
+def tab_through(d):
+    """Tab goes round the dialog: every control that can take the focus gets
+    it. Answers what the focus met, in order."""
+    S = screen_states()
+
+    def focusable(n):
+        return n.has(S.FOCUSABLE) and n.has(S.ENABLED) and n.role not in ("table cell", "list item", "menu item")
+
+    def stop(n):
+        # Radio buttons of one group are one stop; the arrow keys move among them.
+        if n.role == "radio button":
+            return ("radio group", n.acc.get_parent().get_name() or "")
+        return (n.role, n.name)
+
+    wanted = {stop(n) for n in d.find_all() if focusable(n)}
+    met = []
+    for _ in range(len(wanted) * 2 + 4):
+        f = screen.focused(d)
+        if f is not None:
+            met.append(stop(f))
+        if wanted <= set(met):
+            return met
+        screen.key("Tab")
+        time.sleep(0.05)
+    missed = sorted(wanted - set(met))
+    raise Failure('Tab never reached %s in "%s" (it went %s)' % (missed, d.name, met))
+
+
+def screen_states():
+    import reader
+    return reader.S
+
+
 def reach_entries_by_keyboard(w):
     # From the dashboard, as the window opens: Tab to the settings tab, Enter.
     back = w.find(role="page tab", name=DASHBOARD_TAB)
@@ -197,7 +230,9 @@ def reach_entries_by_keyboard(w):
     for i, (entry, title) in enumerate(ENTRIES):
         tab_to(w, "push button", entry)
         screen.key(keys[i % 2])
-        screen.window(title)
+        d = screen.window(title)
+        met = tab_through(d)
+        say("  Tab in %s: %d controls" % (title, len(set(met))))
         close_with_esc(title)
         # Back in the main window, the focus is where the person left it.
         screen.wait_focus(w, "push button", entry)

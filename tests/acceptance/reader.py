@@ -244,23 +244,37 @@ class Screen:
     def type(self, text):
         self.rig.xdotool("type", "--delay", "60", text)
 
+    def x_window(self, window):
+        """The X window showing that window (found by its title)."""
+        ids = wait_for('an X window titled "%s"' % window.name, lambda: self.rig.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(window.name)]).split(), 10)
+        return ids[0]
+
     def close_box(self, window):
-        """Clicks the close button on the window manager's title bar."""
-        x, y, w, h = window.extents()
-        frame = self.rig.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(window.name)]).split()
-        if not frame:
-            raise Failure('no X window titled "%s"' % window.name)
-        extents = self.rig.run(["xprop", "-id", frame[0], "_NET_FRAME_EXTENTS"])
-        try:
-            left, right, top, bottom = [int(v) for v in extents.split("=")[1].split(",")]
-        except (IndexError, ValueError):
-            raise Failure('the window manager gave "%s" no frame: %s' % (window.name, extents))
+        """Clicks the close button on the window manager's title bar, once the
+        window manager has framed the window and it stands where the program
+        says it is."""
+        xid = self.x_window(window)
+
+        def placed():
+            extents = self.rig.run(["xprop", "-id", xid, "_NET_FRAME_EXTENTS"])
+            info = self.rig.run(["xwininfo", "-id", xid])
+            try:
+                left, right, top, bottom = [int(v) for v in extents.split("=")[1].split(",")]
+                x = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+                y = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+                w = int(re.search(r"Width:\s+(\d+)", info).group(1))
+            except (IndexError, ValueError, AttributeError):
+                return None
+            if top == 0 or (x, y, w) != window.extents()[:3]:
+                return None
+            return x, y, w, right, top
+
+        x, y, w, right, top = wait_for('"%s" framed and in place' % window.name, placed, 10)
         # The close button sits at the right end of the title bar.
         cx, cy = x + w + right - 12, y - top // 2
         self.rig.xdotool("mousemove", str(cx), str(cy), "sleep", "0.1", "click", "1")
 
     def activate(self, window):
         """Gives the window the keyboard focus, as a person clicking its title bar."""
-        ids = self.rig.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(window.name)]).split()
-        if ids:
-            self.rig.run(["xdotool", "windowactivate", "--sync", ids[0]])
+        self.rig.run(["xdotool", "windowactivate", "--sync", self.x_window(window)])

@@ -179,8 +179,12 @@ class Rig:
                     "string:org.a11y.Status", "string:ScreenReaderEnabled", "variant:boolean:true"], check=True)
 
         self._spawn(["openbox"], "openbox.out")
-        wait_for("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]))
+        try:
+            wait_for("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]), 40)
+        except Failure:
+            with open(os.path.join(root, "openbox.out"), errors="replace") as f:
+                raise Failure("the window manager did not start: " + f.read())
 
         if self.tray == "xembed":
             self._spawn(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "200",
