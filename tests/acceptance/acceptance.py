@@ -81,7 +81,7 @@ def main_window():
     return w
 
 
-def hide_main_window(rig):
+def hide_main_window():
     w = main_window()
     screen.close_box(w)
     screen.gone(MAIN)
@@ -186,10 +186,9 @@ def tab_to(w, role, name, limit=40):
 def tab_through(d):
     """Tab goes round the dialog: every control that can take the focus gets
     it. Answers what the focus met, in order."""
-    S = screen_states()
-
     def focusable(n):
-        return n.has(S.FOCUSABLE) and n.has(S.ENABLED) and n.role not in ("table cell", "list item", "menu item")
+        # A list's rows and cells are reached with the arrow keys inside it.
+        return n.takes_focus and n.role not in ("table cell", "list item", "menu item")
 
     def stop(n):
         # Radio buttons of one group are one stop; the arrow keys move among them.
@@ -211,18 +210,12 @@ def tab_through(d):
     raise Failure('Tab never reached %s in "%s" (it went %s)' % (missed, d.name, met))
 
 
-def screen_states():
-    import reader
-    return reader.S
-
-
 def reach_entries_by_keyboard(w):
     # From the dashboard, as the window opens: Tab to the settings tab, Enter.
     back = w.find(role="page tab", name=DASHBOARD_TAB)
     if back is not None:
         screen.click(back)
-    tab = wait_for("the dashboard", lambda: w.find(role="page tab", name=SETTINGS_TAB), 10)
-    check(tab is not None, "no settings tab")
+    wait_for("the dashboard", lambda: w.find(role="page tab", name=SETTINGS_TAB), 10)
     tab_to(w, "page tab", SETTINGS_TAB)
     screen.key("Return")
     wait_for("the settings panel by keyboard", lambda: w.find(role="push button", name=GENERAL), 10)
@@ -248,7 +241,7 @@ def scenario_tray(rig):
         w = way()
         say("main window opened from the tray (%s way %d)" % (rig.tray, i + 1))
         if i + 1 < len(ways):
-            hide_main_window(rig)
+            hide_main_window()
     screen.activate(w)
     reach_entries_by_mouse(w)
     reach_entries_by_keyboard(w)
@@ -286,8 +279,8 @@ def type_into(d, role, name, text):
 
 
 def close_dialog(d, way):
-    """Closes a dialog as a person does: "button" (its own button, clicked),
-    "close box" (the title bar's), "esc"."""
+    """Closes a dialog as a person does: "close box" (the title bar's), "esc",
+    or the name of its own button to click."""
     title = d.name
     if way == "close box":
         screen.close_box(d)
@@ -305,9 +298,10 @@ def stored(rig, section, key):
 
 
 def expect_setting(rig, section, key, expected, how):
-    wait_for("[%s] %s = %s after %s (the file has %r)" % (section, key, expected, how,
-                                                          stored(rig, section, key)),
-             lambda: stored(rig, section, key) == expected, 10)
+    try:
+        wait_for("the setting", lambda: stored(rig, section, key) == expected, 10)
+    except Failure:
+        raise Failure("[%s] %s = %r after %s, expected %s" % (section, key, stored(rig, section, key), how, expected))
 
 
 def expect_label(w, text, how):
@@ -372,14 +366,8 @@ def general_settings_dialog(rig, w):
 
 def brightness_dialog(rig, w):
     def slider_moved(d, keys):
-        slider = screen.control(d, "slider", "屏幕亮度")
-        screen.click(screen.control(d, "push button", "默认"))
-        # Tab on from the default button to the slider, as a keyboard user does.
-        for _ in range(6):
-            if screen.focused(d) is not None and screen.focused(d).role == "slider":
-                break
-            screen.key("shift+Tab")
-        screen.wait_focus(d, "slider", "屏幕亮度")
+        # A keyboard user's way: Tab to the slider, then the arrow or page keys.
+        slider = tab_to(d, "slider", "屏幕亮度")
         before = slider.value()
         screen.key(*keys)
         after = wait_for("the slider moved by %s" % (keys,),

@@ -47,6 +47,10 @@ class Node:
     def checked(self):
         return self.has(S.CHECKED)
 
+    @property
+    def takes_focus(self):
+        return self.has(S.FOCUSABLE) and self.has(S.ENABLED)
+
     def children(self):
         out = []
         try:
