@@ -5,8 +5,9 @@ xdotool, and what the program stored is read back from its files (GBK).
 
   acceptance.py SCENARIO VOLTEN
     tray-xembed  the main window opened from an XEmbed tray (double click, and
-                 the right-click menu's "设置(&S)..."); every settings entry
-                 reached by mouse and by keyboard
+                 the right-click menu's "设置(&S)..." walked with the arrow keys
+                 while the reader announces its items); every settings entry
+                 reached by mouse and by keyboard, and Tab round each dialog
     tray-sni     the same under a StatusNotifierItem host (the icon's click,
                  and the menu read and clicked over DBusMenu)
     dialogs      in each settings dialog a value changed, the dialog closed
