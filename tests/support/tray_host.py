@@ -11,6 +11,8 @@ each, and takes commands on stdin:
   menu-end                    (or "menu-error <message>")
   menu-click <service> <id> (stdin) the user clicks entry <id>: Event "clicked"
   menu-clicked <id>           sent (the item answers once the click is handled)
+  activate <service>        (stdin) the user clicks the item's icon: Activate(x, y)
+  activated                   sent
 """
 import sys
 
@@ -168,6 +170,15 @@ def click_menu(bus, service, entry):
              error_handler=lambda e: say("menu-error %s" % e.get_dbus_message()))
 
 
+def activate(bus, service):
+    """A left click on the icon, as a panel passes it on. The call does not wait
+    for its reply, for the same reason as a menu click."""
+    item = bus.get_object(service, "/StatusNotifierItem")
+    item.Activate(dbus.Int32(1200), dbus.Int32(790), dbus_interface=ITEM, reply_handler=lambda *a: None,
+                  error_handler=lambda e: None)
+    say("activated")
+
+
 def main():
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
@@ -187,6 +198,8 @@ def main():
             say("clicked %s" % parts[1])
         elif len(parts) == 2 and parts[0] == "menu":
             read_menu(bus, parts[1])
+        elif len(parts) == 2 and parts[0] == "activate":
+            activate(bus, parts[1])
         elif len(parts) == 3 and parts[0] == "menu-click":
             click_menu(bus, parts[1], int(parts[2]))
         return True

@@ -141,6 +141,9 @@ private:
 
 QAccessibleInterface* ClickLabelInterface(const QString&, QObject* object) {
     if (auto* label = dynamic_cast<ClickLabel*>(object)) return new ClickLabelAccessible(label);
+    // The main window is a plain widget, which would read as a mere area of
+    // another window: it reads as a window, named by its caption.
+    if (auto* form = dynamic_cast<TForm1*>(object)) return new QAccessibleWidget(form, QAccessible::Window);
     return nullptr;
 }
 
@@ -283,6 +286,7 @@ TForm1::TForm1(MainState& state, TrayIcon& tray, Dialogs dialogs)
       state_(state),
       tray_(tray),
       dialogs_(std::move(dialogs)) {
+    InstallClickLabelInterface();
     setObjectName("TForm1");
     setWindowTitle(Q(MainState::kCaption));
     setWindowIcon(art::AppIcon());

@@ -97,10 +97,11 @@ TForm4::TForm4(EnergyPlanPorts ports, QWidget* parent)
     setFixedSize(kClientWidth, kClientHeight);
     setFont(ui::WindowFont(QLocale::system()));
 
-    TntLabel1 = Named(new QLabel(Q("设置软件的节能方案，通过设定在计算机空闲时关闭某些硬件直至关机，延长这些硬件和计算"
-                                   "机的使用寿命，同时达到节省电能的目的。"),
-                                 this),
-                      "TntLabel1", Q("说明"));
+    // A label reads by its whole text: a screen reader says the name, nothing else.
+    const QString intro =
+        Q("设置软件的节能方案，通过设定在计算机空闲时关闭某些硬件直至关机，延长这些硬件和计算"
+          "机的使用寿命，同时达到节省电能的目的。");
+    TntLabel1 = Named(new QLabel(intro, this), "TntLabel1", intro);
     TntLabel1->setWordWrap(true);
     TntLabel1->setGeometry(14, 10, 454, 34);
 
@@ -152,8 +153,8 @@ TForm4::TForm4(EnergyPlanPorts ports, QWidget* parent)
         *radios[m] = rb;
     }
 
-    TntLabel4 = Named(new QLabel(Q("运行下列程序时不进入离开状态：（如:wmplayer.exe;realplay.exe，以“;”隔开）"), this),
-                      "TntLabel4", Q("运行下列程序时不进入离开状态："));
+    const QString exclusions = Q("运行下列程序时不进入离开状态：（如:wmplayer.exe;realplay.exe，以“;”隔开）");
+    TntLabel4 = Named(new QLabel(exclusions, this), "TntLabel4", exclusions);
     TntLabel4->setGeometry(14, 390, 454, 20);
     TntEdit1 = Named(new QLineEdit(this), "TntEdit1", Q("运行时不进入离开状态的程序"));
     TntEdit1->setGeometry(14, 412, 366, 24);

@@ -50,6 +50,8 @@ TForm9::TForm9(TimerService& timers, IdleTime& idle, QWidget* parent)
     TntProgressBar1->setGeometry(12, 112, 368, 16);
     TntProgressBar1->setRange(0, Countdown::kSteps);
     TntProgressBar1->setTextVisible(false);
+    // A screen reader reads the bar's value under this name.
+    TntProgressBar1->setAccessibleName(QString::fromUtf8("剩余时间"));
 
     // Below y = 140, so a window cut to an outer height of 170 hides them.
     TntBitBtn2 = new QPushButton(QString::fromUtf8("立即执行"), this);

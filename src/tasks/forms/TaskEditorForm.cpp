@@ -83,7 +83,6 @@ TForm5::TForm5(TaskEditorPorts ports, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(Q(TaskEditor::kListCaption));
-    setAccessibleName(windowTitle());
     setFont(ui::WindowFont(QLocale::system()));
 
     TntImage1 = new QLabel(this);

@@ -659,6 +659,9 @@ TEST(MainForm, EveryClickableControlHasANameRoleAndPressActionAndTheHiddenPanelI
     EXPECT_EQ(tab.role, QAccessible::PageTab);
     EXPECT_EQ(Read(w.Panel1).name, QString::fromUtf8("基本状态"));
     EXPECT_FALSE(Read(w.Panel1).invisible);
+    // The window itself reads as a window, by its caption.
+    EXPECT_EQ(Read(&w).role, QAccessible::Window);
+    EXPECT_EQ(Read(&w).name, QString::fromUtf8("沃腾星(Volten)"));
 }
 
 // Screen readers read each figure with the words painted around it.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -309,6 +310,13 @@ TEST(EnergyPlanForm, ControlsCaptionsAndHints) {
                              qobject_cast<QComboBox*>(w) || qobject_cast<QLabel*>(w) || w == form->TntEdit1;
         if (control) {
             EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+        }
+        // A label's whole text reaches a screen reader, not just a heading for it.
+        if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(label);
+            EXPECT_TRUE(read->text(QAccessible::Name) == label->text() ||
+                        read->text(QAccessible::Description) == label->text())
+                << label->objectName().toStdString() << " reads as " << read->text(QAccessible::Name).toStdString();
         }
     }
     // Esc is no cancel: it stores and closes, as the close box does.

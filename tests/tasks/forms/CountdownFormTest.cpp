@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -140,6 +141,7 @@ TEST_F(CountdownFormTest, DesignOfBothVariants) {
         QSize client;
         bool onTop = false, cancelFocused = false, buttonsVisible = false, modal = false;
         int barMax = 0, barValue = -1;
+        QStringList unnamed;  // what a screen reader would read without a name
     };
     auto look = [&](const CountdownRequest& r) {
         Seen seen;
@@ -160,6 +162,12 @@ TEST_F(CountdownFormTest, DesignOfBothVariants) {
             seen.modal = f.isModal();
             seen.barMax = f.TntProgressBar1->maximum();
             seen.barValue = f.TntProgressBar1->value();
+            for (QWidget* w : f.findChildren<QWidget*>()) {
+                if (!qobject_cast<QLabel*>(w) && !qobject_cast<QProgressBar*>(w) && !qobject_cast<QPushButton*>(w))
+                    continue;
+                if (QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).isEmpty())
+                    seen.unnamed << w->objectName();
+            }
             f.TntBitBtn1->click();
         });
         EXPECT_EQ(prompt.RunCountdown(r), CountdownPrompt::kCancelled);
@@ -179,6 +187,7 @@ TEST_F(CountdownFormTest, DesignOfBothVariants) {
     EXPECT_TRUE(task.modal);
     EXPECT_EQ(task.barMax, 15);
     EXPECT_EQ(task.barValue, 0);
+    EXPECT_TRUE(task.unnamed.isEmpty()) << task.unnamed.join(' ').toStdString();
 
     const Seen leave = look(LeaveRequest());
     EXPECT_EQ(leave.title, QString::fromUtf8("沃腾星 - 进入离开状态"));
@@ -187,6 +196,7 @@ TEST_F(CountdownFormTest, DesignOfBothVariants) {
     EXPECT_LE(leave.client.height(), 170 - TForm9::kNominalFrameHeight);
     EXPECT_FALSE(leave.buttonsVisible);
     EXPECT_TRUE(leave.onTop);
+    EXPECT_TRUE(leave.unnamed.isEmpty()) << leave.unnamed.join(' ').toStdString();
 }
 
 TEST_F(CountdownFormTest, Answers) {

@@ -477,6 +477,28 @@ TEST_F(TaskEditorForm, AnEditKeepsSectionCheckBoxAndAnOldTag) {
     EXPECT_EQ(Read("2008-10-7 9:00:00", "Tag"), "45");
 }
 
+TEST_F(TaskEditorForm, AssistiveToolsReadTheCaptionOfEveryMode) {
+    // A screen reader names the window by what its title bar says, in each mode.
+    Section("2008-10-7 9:00:00",
+            "Enabled=1\r\nmode=0\r\ntype=2\r\ntime=" + Dt(At(2008, 10, 7, 9, 5)) + "\r\ncontent=喝水\r\n");
+    auto f = Open();
+    const auto name = [&f] { return QAccessible::queryAccessibleInterface(f.get())->text(QAccessible::Name); };
+    const struct {
+        QPushButton* TForm5::*button;  // clicked before the window is read; none at the start
+        const char* caption;
+    } steps[] = {{nullptr, "定时器 - 任务列表"},
+                 {&TForm5::TntBitBtn2, "定时器 - 添加任务"},
+                 {&TForm5::TntBitBtn5, "定时器 - 任务列表"},
+                 {&TForm5::TntBitBtn4, "定时器 - 编辑任务"},
+                 {&TForm5::TntBitBtn5, "定时器 - 任务列表"}};
+    Select(*f, 0);
+    for (const auto& step : steps) {
+        if (step.button) ((*f).*step.button)->click();
+        EXPECT_EQ(Title(*f), step.caption);
+        EXPECT_EQ(name().toStdString(), step.caption);
+    }
+}
+
 TEST_F(TaskEditorForm, AnEditIsRefusedWithoutARowOrWithACellThatDoesNotConvert) {
     Section("bad time", "mode=0\r\ntype=0\r\ntime=not a time\r\ncontent=x\r\n");
     Section("bad day", "mode=0\r\ntype=3\r\ntime=" + Dt(At(2026, 1, 1, 8, 0)) + "\r\ncontent=x\r\nTag=Mo\r\n");
