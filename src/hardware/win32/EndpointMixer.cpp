@@ -1,8 +1,10 @@
 #include "hardware/win32/EndpointMixer.h"
 
+// clang-format off
+#include <windows.h>
 #include <endpointvolume.h>
 #include <mmdeviceapi.h>
-#include <windows.h>
+// clang-format on
 // The program's Prompts::MessageBox, not the Windows macro.
 #undef MessageBox
 

@@ -34,8 +34,8 @@ std::wstring RegistryAutorun::CommandLine(const std::wstring& program) {
 }
 
 bool RegistryAutorun::IsAutorunOn() {
-    return RegGetValueW(HKEY_CURRENT_USER, kRunKey, kValueName, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, nullptr, nullptr,
-                        nullptr) == ERROR_SUCCESS;
+    // Present means on, whatever the value's type.
+    return RegGetValueW(HKEY_CURRENT_USER, kRunKey, kValueName, RRF_RT_ANY, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
 void RegistryAutorun::SetAutorun(bool on) {

@@ -1,7 +1,9 @@
 #include "hardware/win32/ShellExecuteOpen.h"
 
-#include <shellapi.h>
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 
 #include "config/Utf16.h"
 

@@ -1,7 +1,9 @@
 #include "hardware/win32/ToolhelpProcesses.h"
 
-#include <tlhelp32.h>
+// clang-format off
 #include <windows.h>
+#include <tlhelp32.h>
+// clang-format on
 
 #include "config/Utf16.h"
 

@@ -1,7 +1,9 @@
 #include "hardware/win32/Win32Power.h"
 
-#include <powrprof.h>
+// clang-format off
 #include <windows.h>
+#include <powrprof.h>
+// clang-format on
 // The program's Prompts::MessageBox, not the Windows macro.
 #undef MessageBox
 

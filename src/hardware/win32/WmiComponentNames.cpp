@@ -73,6 +73,12 @@ std::string WmiComponentNames::QueryWmiProperty(const std::string& wmiClass, con
     // The caller's identity for the calls into the WMI service.
     CoSetProxyBlanket(services.Get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr, RPC_C_AUTHN_LEVEL_CALL,
                       RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE);
+    // A class WMI does not know fails here; a query of it may just answer nothing.
+    {
+        const Bstr path(Utf8ToUtf16(wmiClass));
+        ComPtr<IWbemClassObject> definition;
+        if (FAILED(services->GetObject(path.Get(), 0, nullptr, definition.Out(), nullptr))) return kUnknownComponent;
+    }
     const Bstr language(L"WQL");
     const Bstr query(L"SELECT * FROM " + Utf8ToUtf16(wmiClass));
     ComPtr<IEnumWbemClassObject> objects;
@@ -84,7 +90,7 @@ std::string WmiComponentNames::QueryWmiProperty(const std::string& wmiClass, con
         ComPtr<IWbemClassObject> object;
         ULONG returned = 0;
         const HRESULT hr = objects->Next(WBEM_INFINITE, 1, object.Out(), &returned);
-        if (FAILED(hr)) return kUnknownComponent;  // an unknown class fails here
+        if (FAILED(hr)) return kUnknownComponent;
         if (returned == 0) break;
         VARIANT value;
         VariantInit(&value);
