@@ -5,9 +5,9 @@
 #include <winhttp.h>
 // clang-format on
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -15,6 +15,8 @@
 
 namespace volten {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 constexpr UINT kReplyMessage = WM_APP + 1;
 constexpr wchar_t kWindowClass[] = L"VoltenHttpReply";
@@ -31,94 +33,94 @@ struct Reply {
     std::string body;
 };
 
-// The handles of one fetch. The watchdog closes them when the fetch runs past
-// its time or is cancelled, which makes WinHTTP's blocking call on them return.
-class Handles {
-public:
-    ~Handles() { Close(); }
-    // Keeps h in slot and answers it; null (h closed) when the handles were
-    // closed already (the fetch given up).
-    HINTERNET Keep(HINTERNET& slot, HINTERNET h) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (closed_) {
-            if (h) WinHttpCloseHandle(h);
-            return nullptr;
-        }
-        slot = h;
-        return h;
-    }
-    HINTERNET session = nullptr, connection = nullptr, request = nullptr;
-    void Close() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        closed_ = true;
-        // The request first: its parents outlive it.
-        for (HINTERNET* h : {&request, &connection, &session})
-            if (*h) {
-                WinHttpCloseHandle(*h);
-                *h = nullptr;
-            }
-    }
-    bool Closed() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return closed_;
-    }
-
-private:
-    std::mutex mutex_;
-    bool closed_ = false;
+// What a fetch's worker shares with its fetcher; the worker may outlive the
+// fetcher (a fetcher destroyed mid-fetch does not wait for WinHTTP).
+struct Shared {
+    std::mutex mutex;
+    bool abandoned = false;  // under mutex: the fetcher is gone, nothing is posted
+    std::atomic<bool> cancel{false};
 };
 
-int Milliseconds(long ms) {
-    return ms <= 0 ? 0 : static_cast<int>(ms);
-}
+// A WinHTTP handle closed at the end of scope.
+class Handle {
+public:
+    explicit Handle(HINTERNET h) : h_(h) {}
+    ~Handle() {
+        if (h_) WinHttpCloseHandle(h_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HINTERNET Get() const { return h_; }
+    explicit operator bool() const { return h_ != nullptr; }
 
-// The fetch itself, on the worker thread, on its own copies of the handles:
-// a handle the watchdog closed makes the call on it fail.
-bool Fetch(const Request& r, Handles& h, std::string& body) {
+private:
+    HINTERNET h_;
+};
+
+// The fetch itself, on the worker thread. Every blocking step gets the time
+// left until the deadline as its own time limit, so the whole fetch ends by
+// then, however the server dawdles.
+bool Fetch(const Request& r, const std::atomic<bool>& cancel, std::string& body) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(r.limits.totalTimeoutMs, 1L));
+    const auto left = [&]() -> int {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        return ms <= 0 || cancel ? 0 : static_cast<int>(std::min<long long>(ms, 0x7FFFFFFF));
+    };
+
     const std::wstring url = Utf8ToUtf16(r.url);
     URL_COMPONENTSW parts{};
     parts.dwStructSize = sizeof parts;
     parts.dwHostNameLength = static_cast<DWORD>(-1);
     parts.dwUrlPathLength = static_cast<DWORD>(-1);
     parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-    if (!WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts)) return false;
+    if (url.empty() || !WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts)) return false;
     if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) return false;
     const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
     std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
     path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
     if (path.empty()) path = L"/";
 
-    HINTERNET session =
-        h.Keep(h.session, WinHttpOpen(Utf8ToUtf16(r.userAgent).c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                                      WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    const Handle session(WinHttpOpen(Utf8ToUtf16(r.userAgent).c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                     WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
     if (!session) return false;
-    const int connect = Milliseconds(r.limits.connectTimeoutMs);
-    const int total = Milliseconds(r.limits.totalTimeoutMs);
-    WinHttpSetTimeouts(session, connect, connect, total, total);
     // No redirects are followed: the reply of the address asked for is the one handed on.
     DWORD noRedirects = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
-    WinHttpSetOption(session, WINHTTP_OPTION_REDIRECT_POLICY, &noRedirects, sizeof noRedirects);
-    HINTERNET connection = h.Keep(h.connection, WinHttpConnect(session, host.c_str(), parts.nPort, 0));
+    WinHttpSetOption(session.Get(), WINHTTP_OPTION_REDIRECT_POLICY, &noRedirects, sizeof noRedirects);
+    const Handle connection(WinHttpConnect(session.Get(), host.c_str(), parts.nPort, 0));
     if (!connection) return false;
     DWORD flags = WINHTTP_FLAG_REFRESH;  // past every cache
     if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= WINHTTP_FLAG_SECURE;
-    HINTERNET request = h.Keep(h.request, WinHttpOpenRequest(connection, L"GET", path.c_str(), L"HTTP/1.0",
-                                                             WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
+    const Handle request(WinHttpOpenRequest(connection.Get(), L"GET", path.c_str(), L"HTTP/1.0", WINHTTP_NO_REFERER,
+                                            WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
     if (!request) return false;
+
+    // The time limits of the steps still to come: connecting within the
+    // connect limit, and nothing past the deadline.
+    const auto limit = [&]() {
+        const int rest = left();
+        if (rest == 0) return false;
+        const int connect = static_cast<int>(std::clamp(r.limits.connectTimeoutMs, 1L, static_cast<long>(rest)));
+        WinHttpSetTimeouts(request.Get(), connect, connect, rest, rest);
+        DWORD response = static_cast<DWORD>(rest);
+        WinHttpSetOption(request.Get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response, sizeof response);
+        return true;
+    };
     const wchar_t headers[] = L"Accept: */*\r\nPragma: no-cache\r\nCache-Control: no-cache\r\n";
-    if (!WinHttpSendRequest(request, headers, static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) return false;
-    if (!WinHttpReceiveResponse(request, nullptr)) return false;
+    if (!limit() ||
+        !WinHttpSendRequest(request.Get(), headers, static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0, 0, 0))
+        return false;
+    if (!limit() || !WinHttpReceiveResponse(request.Get(), nullptr)) return false;
     // The body of any status is handed on.
     std::string received;
     char buffer[8192];
     for (;;) {
         DWORD read = 0;
-        if (!WinHttpReadData(request, buffer, sizeof buffer, &read)) return false;
+        if (!limit() || !WinHttpReadData(request.Get(), buffer, sizeof buffer, &read)) return false;
         if (read == 0) break;
         if (received.size() + read > r.limits.maxBodyBytes) return false;
         received.append(buffer, read);
     }
-    if (received.empty() || h.Closed()) return false;
+    if (received.empty() || cancel) return false;
     body = std::move(received);
     return true;
 }
@@ -148,7 +150,13 @@ public:
         : base_(std::move(base)), onBody_(std::move(onBody)), window_(MakeReplyWindow(this)) {}
 
     ~WinHttpGet() override {
-        Stop();
+        if (shared_) {
+            std::lock_guard<std::mutex> lock(shared_->mutex);
+            shared_->abandoned = true;
+            shared_->cancel = true;
+        }
+        // A running worker ends by its own time limits and posts nothing more.
+        if (worker_.joinable()) worker_.detach();
         if (!window_) return;
         // Replies posted and not yet dispatched go with the window.
         MSG msg;
@@ -159,33 +167,17 @@ public:
 
     bool Get(const std::string& url) override {
         if (running_ || !window_) return false;
-        Stop();  // finished: its reply has been handled
+        if (worker_.joinable()) worker_.join();  // finished: its reply has been handled
         running_ = true;
-        cancel_ = false;
         Request r = base_;
         r.url = url;
-        HWND window = window_;
-        handles_ = std::make_shared<Handles>();
-        std::shared_ptr<Handles> handles = handles_;
-        worker_ = std::thread([this, r = std::move(r), window, handles] {
-            // The watchdog: past the total time, or cancelled, the handles close.
-            std::thread watchdog(
-                [this, handles,
-                 deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(r.limits.totalTimeoutMs)] {
-                    std::unique_lock<std::mutex> lock(mutex_);
-                    wake_.wait_until(lock, deadline, [this] { return cancel_ || done_; });
-                    lock.unlock();
-                    handles->Close();
-                });
+        shared_ = std::make_shared<Shared>();
+        worker_ = std::thread([r = std::move(r), shared = shared_, window = window_] {
             auto* reply = new Reply;
-            reply->ok = Fetch(r, *handles, reply->body);
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                done_ = true;
-            }
-            wake_.notify_all();
-            watchdog.join();
-            if (!PostMessageW(window, kReplyMessage, 0, reinterpret_cast<LPARAM>(reply))) delete reply;
+            reply->ok = Fetch(r, shared->cancel, reply->body);
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            if (shared->abandoned || !PostMessageW(window, kReplyMessage, 0, reinterpret_cast<LPARAM>(reply)))
+                delete reply;
         });
         return true;
     }
@@ -202,27 +194,11 @@ public:
     }
 
 private:
-    void Stop() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            cancel_ = true;
-        }
-        wake_.notify_all();
-        if (worker_.joinable()) worker_.join();
-        std::lock_guard<std::mutex> lock(mutex_);
-        cancel_ = false;
-        done_ = false;
-    }
-
     Request base_;
     HttpGet::BodyHandler onBody_;
     HWND window_;
     std::thread worker_;
-    std::shared_ptr<Handles> handles_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool cancel_ = false;   // under mutex_
-    bool done_ = false;     // under mutex_
+    std::shared_ptr<Shared> shared_;
     bool running_ = false;  // GUI thread only
 };
 

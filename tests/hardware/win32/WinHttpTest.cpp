@@ -171,7 +171,7 @@ TEST_F(WinHttpTest, DestroyingTheFetcherEndsAHeldFetchAndHandsNothingOn) {
         Fetcher f(http);
         ASSERT_TRUE(f.get->Get(server.Url("/held")));
         ASSERT_TRUE(test::WaitFor([&] { return !server.Requests().empty(); }));
-        f.get.reset();  // returns once the fetch has ended: the test's deadline would catch a hang
+        f.get.reset();  // at once, with the fetch still held by the server
         PumpMessages();
         EXPECT_TRUE(f.bodies.empty());
     }
