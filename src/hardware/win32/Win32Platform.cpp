@@ -6,6 +6,7 @@
 #include "hardware/win32/SetupApiDevices.h"
 #include "hardware/win32/ShellExecuteOpen.h"
 #include "hardware/win32/ToolhelpProcesses.h"
+#include "hardware/win32/Win32ClockWatch.h"
 #include "hardware/win32/Win32Display.h"
 #include "hardware/win32/Win32Idle.h"
 #include "hardware/win32/Win32Power.h"
@@ -43,6 +44,7 @@ Win32Platform::Win32Platform(Prompts& prompts, const std::string& caption) {
     http_ = Only<HttpClient, WinHttp>(NullHttpClient(), kUserAgent);
     names_ = Only<ComponentNames, WmiComponentNames>(NullComponentNames());
     autorun_ = Only<Autorun, RegistryAutorun>(NullAutorun());
+    clockWatch_ = Only<ClockWatch, Win32ClockWatch>(NullClockWatch());
 }
 
 Win32Platform::~Win32Platform() = default;
@@ -61,6 +63,7 @@ Platform Win32Platform::Get() const {
     p.http = http_.port;
     p.names = names_.port;
     p.autorun = autorun_.port;
+    p.clockWatch = clockWatch_.port;
     return p;
 }
 

@@ -35,6 +35,7 @@ private:
     Chosen<HttpClient> http_;
     Chosen<ComponentNames> names_;
     Chosen<Autorun> autorun_;
+    Chosen<ClockWatch> clockWatch_;
 };
 
 // The platform the Windows program runs on.

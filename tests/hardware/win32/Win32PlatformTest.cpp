@@ -23,6 +23,7 @@ TEST(Win32Platform, EveryPortWithAWindowsBackendGetsIt) {
     EXPECT_NE(p.http, &NullHttpClient());
     EXPECT_NE(p.names, &NullComponentNames());
     EXPECT_NE(p.autorun, &NullAutorun());
+    EXPECT_NE(p.clockWatch, &NullClockWatch());
     // The process list is the real one: it holds this program.
     bool self = false;
     for (const std::string& name : p.processes->RunningExecutableNames())
