@@ -8,9 +8,11 @@
 #include "hardware/win32/ToolhelpProcesses.h"
 #include "hardware/win32/Win32ClockWatch.h"
 #include "hardware/win32/Win32Display.h"
+#include "hardware/win32/Win32FullScreen.h"
 #include "hardware/win32/Win32Idle.h"
 #include "hardware/win32/Win32Power.h"
 #include "hardware/win32/Win32PowerStatus.h"
+#include "hardware/win32/Win32TrayArea.h"
 #include "hardware/win32/WinHttp.h"
 #include "hardware/win32/WmiComponentNames.h"
 
@@ -45,6 +47,8 @@ Win32Platform::Win32Platform(Prompts& prompts, const std::string& caption) {
     names_ = Only<ComponentNames, WmiComponentNames>(NullComponentNames());
     autorun_ = Only<Autorun, RegistryAutorun>(NullAutorun());
     clockWatch_ = Only<ClockWatch, Win32ClockWatch>(NullClockWatch());
+    trayArea_ = Only<TrayArea, Win32TrayArea>(NullTrayArea());
+    fullScreen_ = Only<FullScreen, Win32FullScreen>(NullFullScreen());
 }
 
 Win32Platform::~Win32Platform() = default;
@@ -64,6 +68,8 @@ Platform Win32Platform::Get() const {
     p.names = names_.port;
     p.autorun = autorun_.port;
     p.clockWatch = clockWatch_.port;
+    p.trayArea = trayArea_.port;
+    p.fullScreen = fullScreen_.port;
     return p;
 }
 

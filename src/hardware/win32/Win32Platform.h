@@ -1,7 +1,9 @@
 #pragma once
 // The Windows backends of the platform operations, chosen and owned together
 // as on Linux: each port takes the first of its candidates that can serve,
-// the do-nothing backend last.
+// the do-nothing backend last. The inhibitors stay on the do-nothing backend:
+// Windows lists other programs' power requests only to administrators
+// (powercfg /requests).
 #include <memory>
 #include <string>
 
@@ -36,6 +38,8 @@ private:
     Chosen<ComponentNames> names_;
     Chosen<Autorun> autorun_;
     Chosen<ClockWatch> clockWatch_;
+    Chosen<TrayArea> trayArea_;
+    Chosen<FullScreen> fullScreen_;
 };
 
 // The platform the Windows program runs on.

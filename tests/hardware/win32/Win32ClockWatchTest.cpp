@@ -1,6 +1,9 @@
 // The clock watch gets what Windows broadcasts to every top-level window:
-// broadcast here by the test (from its own thread, so each reaches the watch
-// before the broadcast returns).
+// sent here by the test to each of its own thread's top-level windows, as a
+// broadcast reaches them (HWND_BROADCAST itself would wait on every other
+// program's windows in the prefix). Sent, not posted: each reaches the watch
+// before the call returns. A change of zone itself needs a real Windows:
+// Wine has no SetDynamicTimeZoneInformation.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,12 +12,24 @@
 namespace volten {
 namespace {
 
-void Broadcast(UINT message, WPARAM wParam, LPARAM lParam = 0) {
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(HWND_BROADCAST, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result);
+struct Message {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+BOOL CALLBACK SendTo(HWND window, LPARAM message) {
+    const auto* m = reinterpret_cast<const Message*>(message);
+    SendMessageW(window, m->message, m->wParam, m->lParam);
+    return TRUE;
 }
 
-TEST(Win32ClockWatch, ASetClockAWakeAndANewZoneAreReportedOtherBroadcastsAreNot) {
+void Broadcast(UINT message, WPARAM wParam, LPARAM lParam = 0) {
+    const Message m{message, wParam, lParam};
+    EnumThreadWindows(GetCurrentThreadId(), SendTo, reinterpret_cast<LPARAM>(&m));
+}
+
+TEST(Win32ClockWatch, ASetClockAndAWakeAreReportedOtherBroadcastsAreNot) {
     Win32ClockWatch watch;
     int reports = 0;
     watch.Watch([&] { ++reports; });

@@ -24,6 +24,9 @@ TEST(Win32Platform, EveryPortWithAWindowsBackendGetsIt) {
     EXPECT_NE(p.names, &NullComponentNames());
     EXPECT_NE(p.autorun, &NullAutorun());
     EXPECT_NE(p.clockWatch, &NullClockWatch());
+    EXPECT_NE(p.trayArea, &NullTrayArea());
+    EXPECT_NE(p.fullScreen, &NullFullScreen());
+    EXPECT_EQ(p.inhibitors, &NullInhibitors());
     // The process list is the real one: it holds this program.
     bool self = false;
     for (const std::string& name : p.processes->RunningExecutableNames())
