@@ -1,5 +1,5 @@
 // The speakers' mute switch on the default render device. Wine without a
-// sound server here has no render device: the reference's "no mixer" case,
+// sound server here has no render device: the program's "no mixer" case,
 // silent. Where a device exists, the switch round-trips.
 #include <gtest/gtest.h>
 
