@@ -26,8 +26,47 @@ export LC_ALL=zh_CN.UTF-8 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
 
-stop_wine() { wineserver -k 2>/dev/null || true; }
-trap stop_wine EXIT
+# What this run started, stopped at the end by its own ids: the Wine server
+# through the prefix, the X server and the web server by pid.
+XVFB_PID=""
+HTTP_PID=""
+stop_all() {
+    wineserver -k 2>/dev/null || true
+    [ -z "$HTTP_PID" ] || kill "$HTTP_PID" 2>/dev/null || true
+    [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
+}
+trap stop_all EXIT
+
+# An X server of this run's own: Wine makes windows only with a display (the
+# backends' message-only and hidden windows, the monitor command's window).
+# Xvfb picks a free display number and tells it.
+XVFB_FIFO="$BUILD_DIR/xvfb-display"
+rm -f "$XVFB_FIFO"
+mkfifo "$XVFB_FIFO"
+Xvfb -displayfd 4 -nolisten tcp -screen 0 1024x768x24 4>"$XVFB_FIFO" >"$BUILD_DIR/xvfb.log" 2>&1 </dev/null &
+XVFB_PID=$!
+read -r -t 30 XVFB_DISPLAY <"$XVFB_FIFO"
+rm -f "$XVFB_FIFO"
+export DISPLAY=":$XVFB_DISPLAY"
+
+# The loopback web server of the HTTP client's tests: it serves
+# build-windows/http-root and logs each request to http-requests.log; the
+# tests reach both through Wine's drive Z: (the whole file system).
+HTTP_ROOT="$(cd "$BUILD_DIR" && pwd)/http-root"
+HTTP_LOG="$(cd "$BUILD_DIR" && pwd)/http-requests.log"
+rm -rf "$HTTP_ROOT" "$HTTP_LOG"
+mkdir -p "$HTTP_ROOT"
+HTTP_PORT_FILE="$BUILD_DIR/http-port"
+# Its standard input is a pipe this script holds: it ends with the script at
+# the latest.
+exec 3> >(exec /usr/bin/python3 tests/support/http_server.py --root "$HTTP_ROOT" --log "$HTTP_LOG" \
+    >"$HTTP_PORT_FILE" 2>"$BUILD_DIR/http-server.log")
+HTTP_PID=$!
+for _ in $(seq 300); do grep -q '^PORT ' "$HTTP_PORT_FILE" 2>/dev/null && break; sleep 0.1; done
+HTTP_PORT=$(sed -n 's/^PORT //p' "$HTTP_PORT_FILE")
+export VOLTEN_HTTP_BASE="http://127.0.0.1:$HTTP_PORT" VOLTEN_HTTP_ROOT="Z:$HTTP_ROOT" VOLTEN_HTTP_LOG="Z:$HTTP_LOG"
+# The loopback server is reached directly, never through a proxy.
+unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY
 # The server of this prefix, detached and kept until the end; then Wine's
 # own services (started by wineboot, which also sets up a new prefix), with
 # their output in a file: a service holding ctest's pipes would keep ctest
