@@ -54,6 +54,7 @@ MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
     : ports_(p),
       settings(dir + "/" + kSettingsFileName, std::move(locale)),
       dataDir(std::move(dir)),
+      journal_(dataDir + "/" + SavingsJournal::kFileName),
       savings(settings, p.clock, p.balloons, view_),
       plans(leave, view_, settings, [this] { UpdateOptimizedPower(); }),
       devices(p.timers, *p.platform.devices, savings),
@@ -140,6 +141,10 @@ void MainState::FormCreate(const std::function<void()>& addTrayIcon) {
     MainView::Batch batch(view_);
     Steps steps;
     leaveFlags.InLeave = false;
+    steps.Run([this] {
+        journal_.Open(static_cast<std::int64_t>(std::floor(ports_.clock.Now())));
+        savings.KeepJournal(&journal_);
+    });
     steps.Run([this] { LoadSettings(); });
     if (!NoTray && addTrayIcon) steps.Run(addTrayIcon);
     steps.Run([this] { devices.ScanDevices(); });
@@ -204,7 +209,8 @@ void MainState::BookShutdownTime(bool report) {
     if (report)
         savings.TimerCloseWindowCalculateTimer();
     else
-        savings.BookEnergySaving(savings.TotalWatts(), false, "关闭计算机", savings.startupTime, savings.shutdownTime);
+        savings.BookEnergySaving(savings.TotalWatts(), false, "关闭计算机", savings.startupTime, savings.shutdownTime,
+                                 SavingCause::kComputerOff);
     shutdownBooked_ = true;
     StoreSavings();
 }

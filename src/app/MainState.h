@@ -175,6 +175,8 @@ public:
     // downloads.
     IniFile& Settings() { return settings; }
     Savings& Account() { return savings; }
+    // The history of the savings (the chart's figures).
+    const SavingsJournal& Journal() const { return journal_; }
     OnlineNotices& Notices() { return *notices; }
     UpdateCheck& Update() { return *update; }
 
@@ -207,6 +209,8 @@ private:
 
     IniFile settings;
     std::string dataDir;
+    // The history of the savings, beside the settings.
+    SavingsJournal journal_;
     LeaveSettings leave;
     Savings savings;
     EnergyPlans plans;

@@ -109,7 +109,7 @@ TEST(MainForm, StoredFiguresAreReadShownAndStoredInTheProgramsNotation) {
     EXPECT_EQ(w.lblWatt->text(), "1,234.5000");
     EXPECT_EQ(w.lblMoney->text(), "740.7000");
     EXPECT_EQ(w.lblProlongLifePercent->text(), "19.20");
-    f.state->Account().CreditSaving(0.25);
+    f.state->Account().CreditTick(3600000, 250, SavingCause::kDevices);
     f.state->Account().TimerSaveOptimizePowerTimer();
     EXPECT_NE(test::ReadFile(f.dir.File("config.dll")).find("TotalPower=1234.75\r\n"), std::string::npos)
         << test::ReadFile(f.dir.File("config.dll"));
