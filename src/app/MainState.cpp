@@ -445,6 +445,10 @@ void MainState::ShowAwake() {
     view_.Changed();
 }
 
+SavingsChart MainState::SavingsRecords() const {
+    return SavingsChart(journal_.Days(), static_cast<std::int64_t>(std::floor(ports_.clock.Now())));
+}
+
 void MainState::Resumed() {
     // Waking up is the user's return to the leave rules: a leave state ends
     // and idle counts from now, so nothing sleeps again at once and the
