@@ -411,6 +411,7 @@ void TForm1::BuildDashboard() {
     recordsFont.setUnderline(true);
     lblRecords->setFont(recordsFont);
     lblRecords->setAttribute(Qt::WA_TranslucentBackground, false);
+    lblRecords->setAttribute(Qt::WA_NoSystemBackground, false);
     lblRecords->setAutoFillBackground(true);
     QPalette recordsPal = lblRecords->palette();
     recordsPal.setColor(QPalette::Window, Qt::white);
