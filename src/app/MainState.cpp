@@ -54,6 +54,7 @@ MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
     : ports_(p),
       settings(dir + "/" + kSettingsFileName, std::move(locale)),
       dataDir(std::move(dir)),
+      journal_(dataDir + "/" + SavingsJournal::kFileName),
       savings(settings, p.clock, p.balloons, view_),
       plans(leave, view_, settings, [this] { UpdateOptimizedPower(); }),
       devices(p.timers, *p.platform.devices, savings),
@@ -141,6 +142,10 @@ void MainState::FormCreate(const std::function<void()>& addTrayIcon) {
     MainView::Batch batch(view_);
     Steps steps;
     leaveFlags.InLeave = false;
+    steps.Run([this] {
+        journal_.Open(static_cast<std::int64_t>(std::floor(ports_.clock.Now())));
+        savings.KeepJournal(&journal_);
+    });
     steps.Run([this] { LoadSettings(); });
     if (!NoTray && addTrayIcon) steps.Run(addTrayIcon);
     steps.Run([this] { devices.ScanDevices(); });
@@ -205,7 +210,8 @@ void MainState::BookShutdownTime(bool report) {
     if (report)
         savings.TimerCloseWindowCalculateTimer();
     else
-        savings.BookEnergySaving(savings.TotalWatts(), false, "关闭计算机", savings.startupTime, savings.shutdownTime);
+        savings.BookEnergySaving(savings.TotalWatts(), false, "关闭计算机", savings.startupTime, savings.shutdownTime,
+                                 SavingCause::kComputerOff);
     shutdownBooked_ = true;
     StoreSavings();
 }
@@ -438,6 +444,10 @@ void MainState::ShowAwake() {
     view_.awakeReasons = lines;
     view_.paused = paused_;
     view_.Changed();
+}
+
+SavingsChart MainState::SavingsRecords() const {
+    return SavingsChart(journal_.Days(), static_cast<std::int64_t>(std::floor(ports_.clock.Now())));
 }
 
 void MainState::Resumed() {

@@ -25,6 +25,7 @@
 #include "online/OnlineNotices.h"
 #include "online/UpdateCheck.h"
 #include "power/Savings.h"
+#include "power/SavingsChart.h"
 #include "screen/BrightnessDialog.h"
 #include "screen/ScreenBrightness.h"
 #include "tasks/ReminderPrompt.h"
@@ -175,6 +176,10 @@ public:
     // downloads.
     IniFile& Settings() { return settings; }
     Savings& Account() { return savings; }
+    // The history of the savings (the chart's figures).
+    const SavingsJournal& Journal() const { return journal_; }
+    // The "节能记录" window's figures, up to today.
+    SavingsChart SavingsRecords() const;
     OnlineNotices& Notices() { return *notices; }
     UpdateCheck& Update() { return *update; }
 
@@ -207,6 +212,8 @@ private:
 
     IniFile settings;
     std::string dataDir;
+    // The history of the savings, beside the settings.
+    SavingsJournal journal_;
     LeaveSettings leave;
     Savings savings;
     EnergyPlans plans;

@@ -16,4 +16,8 @@ bool ReadSettingsFile(const std::string& path, std::string& data);
 // cannot, leaving the old file and no temporary file behind.
 void ReplaceSettingsFile(const std::string& path, const std::string& data);
 
+// Adds data at the end of path (made when missing); false when it cannot.
+// A program killed meanwhile may leave a part of data there.
+bool AppendToFile(const std::string& path, const std::string& data);
+
 }  // namespace volten

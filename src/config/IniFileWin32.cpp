@@ -208,4 +208,14 @@ void RemoveStaleWriteTemporaries(const std::string& path) {
     for (const auto& name : stale) DeleteFileW(WidePath(dir + "/" + name).c_str());
 }
 
+bool AppendToFile(const std::string& path, const std::string& data) {
+    const std::wstring wide = WidePath(path);
+    HANDLE h = CreateFileW(wide.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    Handle file(h);
+    const bool ok = WriteAll(h, data);
+    return file.Close() && ok;
+}
+
 }  // namespace volten

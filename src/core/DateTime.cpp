@@ -6,7 +6,7 @@ namespace volten {
 namespace {
 
 // Howard Hinnant's days_from_civil, counted from 1970-01-01.
-std::int64_t UnixDays(std::int64_t y, unsigned m, unsigned d) {
+constexpr std::int64_t UnixDays(std::int64_t y, unsigned m, unsigned d) {
     y -= m <= 2;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
     const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -28,7 +28,8 @@ void CivilFromUnixDays(std::int64_t z, int& year, int& month, int& day) {
     year = static_cast<int>(y + (month <= 2));
 }
 
-const std::int64_t kEpochOffset = UnixDays(1899, 12, 30);
+// A constant of the compiler: a day count made while other files' globals start up is right too.
+constexpr std::int64_t kEpochOffset = UnixDays(1899, 12, 30);
 
 }  // namespace
 

@@ -117,7 +117,7 @@ void DeviceKinds::KindTimerTick(DeviceKind kind) {
     }
     if (!states_[kind].UserDisabled) return;
     const int watts = savings_.batteryFlag != 0 ? kKinds[kind].batteryWatts : kKinds[kind].watts;
-    savings_.CreditSaving(Savings::TickCredit(timer.Interval(), watts));
+    savings_.CreditTick(timer.Interval(), watts, SavingCause::kDevices);
 }
 
 }  // namespace volten

@@ -55,7 +55,7 @@ bool LeaveMachine::UpdateLeaveState(std::uint32_t idle) {
     if (flags_.InLeave) {
         if (flags_.MonitorOff && !flags_.FinalStarted) {
             savings_.BookEnergySaving(MonitorSavingPower(savings_.ratings.wMonitor), true, "关闭显示器",
-                                      flags_.MonitorOffTime, ports.clock.Now());
+                                      flags_.MonitorOffTime, ports.clock.Now(), SavingCause::kMonitor);
         }
         flags_.MonitorOff = false;
         flags_.InLeave = false;
@@ -145,7 +145,7 @@ bool LeaveMachine::FinalActionInhibited(std::uint8_t mode) {
 void LeaveMachine::BookMonitorQuietly() {
     if (!flags_.MonitorOff) return;
     savings_.BookEnergySaving(MonitorSavingPower(savings_.ratings.wMonitor), false, "", flags_.MonitorOffTime,
-                              ports.clock.Now());
+                              ports.clock.Now(), SavingCause::kMonitor);
 }
 
 void LeaveMachine::FinalAction(std::uint8_t mode) {

@@ -79,18 +79,27 @@ void Savings::ShowSavings() {
     view_.Changed();
 }
 
-void Savings::CreditSaving(double kwh) {
+void Savings::CreditSaving(double kwh, SavingCause cause, DateTime from, DateTime to) {
     const double total = totalPower + kwh;
-    if (kwh > 0 && std::isfinite(total)) totalPower = total;
+    if (kwh > 0 && std::isfinite(total)) {
+        totalPower = total;
+        if (journal_) journal_->Book(cause, kwh, from, to);
+    }
     ShowSavings();
     savingsDirty = true;
+}
+
+void Savings::CreditTick(int intervalMs, int watts, SavingCause cause) {
+    const DateTime now = clock_.Now();
+    CreditSaving(TickCredit(intervalMs, watts), cause, now - intervalMs / kMsPerDay, now);
 }
 
 double Savings::TickCredit(int intervalMs, int watts) {
     return ((intervalMs / 1000.0) * watts) * kKwhPerWattSecond;
 }
 
-double Savings::BookEnergySaving(int watts, bool showReport, const std::string& reason, DateTime a, DateTime b) {
+double Savings::BookEnergySaving(int watts, bool showReport, const std::string& reason, DateTime a, DateTime b,
+                                 SavingCause cause) {
     // Whole seconds of the span, measured to the millisecond first: two
     // date-times a whole number of seconds apart rarely differ by exactly that
     // many seconds in binary, and truncating at once would drop one of them.
@@ -100,7 +109,7 @@ double Savings::BookEnergySaving(int watts, bool showReport, const std::string& 
     const auto ms = static_cast<std::int64_t>(std::llround(span));
     const std::int64_t s = ms / 1000;
     const double e = static_cast<double>(s) * (watts * kKwhPerWattSecond);
-    CreditSaving(e);
+    CreditSaving(e, cause, a, b);
     if (showReport) {
         const std::string text = EnergyReportText(reason, e, rate, settings_.Locale());
         if (!text.empty()) balloons_.ShowBalloon("节能报告", text);
@@ -119,6 +128,7 @@ void Savings::TimerSaveOptimizePowerTimer() {
     if (!savingsDirty) return;
     SaveTotalPower(settings_, totalPower);  // a refusal leaves the mark set
     savingsDirty = false;
+    if (journal_) journal_->Flush();
 }
 
 void Savings::StoreTotalPowerWith(const std::function<void(IniFile&)>& alongside) {
@@ -127,16 +137,17 @@ void Savings::StoreTotalPowerWith(const std::function<void(IniFile&)>& alongside
     alongside(batch);
     batch.Commit();  // a refusal leaves the mark set
     savingsDirty = false;
+    if (journal_) journal_->Flush();
 }
 
 void Savings::TimerCloseWindowCalculateTimer() {
-    BookEnergySaving(TotalWatts(), true, "关闭计算机", startupTime, shutdownTime);
+    BookEnergySaving(TotalWatts(), true, "关闭计算机", startupTime, shutdownTime, SavingCause::kComputerOff);
 }
 
 void Savings::TimerStandByWindowCalculateTimer() {
     const DateTime t = TakeStandbyTime();
     BookEnergySaving(ClampToInt(static_cast<std::int64_t>(TotalWatts()) - standbyPower), true, "待机(或休眠)",
-                     clock_.Now(), t);
+                     clock_.Now(), t, SavingCause::kSleep);
 }
 
 void Savings::MarkShutdownTime(bool set) {

@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/MainView.h"
 #include "core/Prompts.h"
+#include "power/SavingsJournal.h"
 
 namespace volten {
 
@@ -49,9 +50,16 @@ public:
     void ShowSavings();
     // Adds kwh to the total; a credit that is not a positive finite amount
     // (from hostile ratings) leaves it as it is: the total never goes down.
-    void CreditSaving(double kwh);
+    // The journal, when kept, books it by cause on the days from from to to.
+    void CreditSaving(double kwh, SavingCause cause, DateTime from, DateTime to);
+    // The credit of one tick of a saving timer, ending now.
+    void CreditTick(int intervalMs, int watts, SavingCause cause);
     // Books watts over the whole seconds between a and b; answers the kWh booked.
-    double BookEnergySaving(int watts, bool showReport, const std::string& reason, DateTime a, DateTime b);
+    double BookEnergySaving(int watts, bool showReport, const std::string& reason, DateTime a, DateTime b,
+                            SavingCause cause);
+    // Credits are booked into journal as well, which is written at each store
+    // of the total, after it (so it never holds more than the total).
+    void KeepJournal(SavingsJournal* journal) { journal_ = journal; }
     // Puts the optimized power and the life extension into the view.
     void UpdateOptimizedPower(int leaveTime, int closeWindowsTime);
 
@@ -76,6 +84,7 @@ private:
     const Clock& clock_;
     Balloons& balloons_;
     MainView& view_;
+    SavingsJournal* journal_ = nullptr;
 };
 
 }  // namespace volten

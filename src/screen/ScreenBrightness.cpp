@@ -21,7 +21,7 @@ void ScreenBrightness::AfterBrightnessDialog(int brightness) {
 void ScreenBrightness::TimerMonitorBrightnessTimer() {
     if (Brightness >= 100 || !dims_) return;
     const int watts = savings_.batteryFlag != 0 ? 1 : 2;
-    savings_.CreditSaving(Savings::TickCredit(timer_.Interval(), watts));
+    savings_.CreditTick(timer_.Interval(), watts, SavingCause::kDimming);
 }
 
 }  // namespace volten

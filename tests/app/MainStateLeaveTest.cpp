@@ -131,6 +131,25 @@ TEST(MainStateLeave, AfterAResumeTheLeaveRulesStartAfreshAndASleepWaitsForTheLoc
     EXPECT_TRUE(plainLock.waits.empty());
 }
 
+// The monitor's saving over midnight lands on both local days of the history,
+// in proportion, and the history never holds more than the total.
+TEST(MainStateLeave, TheMonitorsSavingOverMidnightIsBookedOnBothDays) {
+    const DateTime start = 45000.0 + (23 * 60 + 58.5) / 1440;  // 23:58:30
+    LeaveRig rig(start);
+    MainState& state = rig.Start();
+    rig.loop.Advance(100000);  // the monitor off at 23:59:30; the user back at 00:00:10
+    rig.idle.lastInputMs = rig.loop.ElapsedMs();
+    rig.loop.Advance(2000);
+    ASSERT_FALSE(state.LeaveState().InLeave);
+    const auto& days = state.Journal().Days();
+    ASSERT_EQ(days.size(), 2u);
+    const double perSecond = 40 * Savings::kKwhPerWattSecond;  // 90 % of the monitor's 45 W
+    const int monitor = static_cast<int>(SavingCause::kMonitor);
+    EXPECT_NEAR(days.at(45000)[monitor], 30 * perSecond, 1.01 * perSecond);
+    EXPECT_NEAR(days.at(45001)[monitor], 10 * perSecond, 1.01 * perSecond);
+    EXPECT_NEAR(days.at(45000)[monitor] + days.at(45001)[monitor], state.Account().totalPower, 1e-12);
+}
+
 // A pause holds the leave state and the final action; the leave rules count
 // idle from its end, its countdown ends as input ends it, and it is shown.
 TEST(MainStateLeave, APauseHoldsTheLeaveStateAndIdleCountsFromItsEnd) {

@@ -293,17 +293,21 @@ TEST_F(MainFixture, CreditsSinceTheLastStoreSurviveTheEndOfTheProgram) {
     {
         auto s = Start();
         loop.Advance(60000);
-        s->Account().CreditSaving(0.25);
+        s->Account().CreditTick(3600000, 250, SavingCause::kDevices);
         loop.Advance(30000);
         s->StoreSavingsOnExit();
     }
     auto s = Start();
     EXPECT_DOUBLE_EQ(s->Account().totalPower, 0.25);
+    // The history holds the credit too, on its day and cause.
+    const auto& days = s->Journal().Days();
+    ASSERT_EQ(days.size(), 1u) << test::ReadFile(dir.File("Savings.journal"));
+    EXPECT_NEAR(days.begin()->second[static_cast<int>(SavingCause::kDevices)], 0.25, 1e-9);
 }
 
 TEST_F(MainFixture, ErrorsInTimerHandlersReachTheErrorBox) {
     auto s = Start();
-    s->Account().CreditSaving(0.1);
+    s->Account().CreditTick(3600000, 100, SavingCause::kDevices);
     s->Settings() = IniFile(dir.File("gone/config.dll"));
     loop.Advance(60000);
     ASSERT_EQ(ui.errors.size(), 1u);

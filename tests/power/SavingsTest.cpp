@@ -90,20 +90,20 @@ TEST_F(SavingsFixture, BookingsReportOnlyFromTheThreshold) {
         balloons.shown.clear();
         const double before = savings.totalPower;
         // Order of the two moments does not matter.
-        const double e = savings.BookEnergySaving(c.watts, true, "关闭显示器", off, off + c.seconds * sec);
+        const double e = savings.BookEnergySaving(c.watts, true, "关闭显示器", off, off + c.seconds * sec, SavingCause::kMonitor);
         EXPECT_NEAR(e, c.kwh, 1e-12);
         EXPECT_NEAR(savings.totalPower - before, c.kwh, 1e-12);
         EXPECT_EQ(balloons.shown.size(), c.reported ? 1u : 0u) << c.seconds;
     }
     balloons.shown.clear();
     savings.rate = 0.6;
-    savings.BookEnergySaving(40, true, "关闭显示器", off + 1800 * sec, off);
+    savings.BookEnergySaving(40, true, "关闭显示器", off + 1800 * sec, off, SavingCause::kMonitor);
     ASSERT_EQ(balloons.shown.size(), 1u);
     EXPECT_EQ(balloons.shown[0].first, "节能报告");
     EXPECT_EQ(balloons.shown[0].second, "通过关闭显示器，沃腾星软件为您：\r\n节省电能:0.0200度,节省电费:0.0120元");
     // Without the report flag nothing is shown, whatever the amount.
     balloons.shown.clear();
-    savings.BookEnergySaving(250, false, "", off, off + 3600 * sec);
+    savings.BookEnergySaving(250, false, "", off, off + 3600 * sec, SavingCause::kMonitor);
     EXPECT_TRUE(balloons.shown.empty());
     EXPECT_TRUE(savings.savingsDirty);
 }
@@ -111,7 +111,7 @@ TEST_F(SavingsFixture, BookingsReportOnlyFromTheThreshold) {
 TEST_F(SavingsFixture, StoreWritesOnlyAfterACredit) {
     savings.TimerSaveOptimizePowerTimer();
     EXPECT_FALSE(settings.ValueExists("Options", "TotalPower"));
-    savings.CreditSaving(Savings::TickCredit(300000, 20));
+    savings.CreditTick(300000, 20, SavingCause::kDevices);
     EXPECT_EQ(Figure(view.savedKwh), "0.0017");
     savings.TimerSaveOptimizePowerTimer();
     EXPECT_EQ(settings.ReadString("Options", "TotalPower", ""), "0.00166666666666667");
@@ -124,7 +124,7 @@ TEST_F(SavingsFixture, StoreWritesOnlyAfterACredit) {
 TEST_F(SavingsFixture, ARefusedStoreKeepsTheMarkForTheNextMinute) {
     IniFile broken(dir.File("missing/config.dll"));
     Savings s(broken, clock, balloons, view);
-    s.CreditSaving(0.5);
+    s.CreditTick(3600000, 500, SavingCause::kDevices);
     EXPECT_THROW(s.TimerSaveOptimizePowerTimer(), WriteError);
     EXPECT_TRUE(s.savingsDirty);
 }
@@ -190,7 +190,7 @@ TEST_F(SavingsFixture, HostileRatingsNeitherWrapNorLowerTheTotal) {
     // A credit below zero or beyond any number changes nothing.
     savings.totalPower = 100;
     for (double kwh : {-5.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
-        savings.CreditSaving(kwh);
+        savings.CreditSaving(kwh, SavingCause::kDevices, 0, 0);
         EXPECT_EQ(savings.totalPower, 100) << kwh;
     }
 }

@@ -303,7 +303,7 @@ TForm1::TForm1(MainState& state, TrayIcon& tray, Dialogs dialogs)
     // entries (icon, then caption) and the notice line; a hidden panel's
     // controls are left out.
     QWidget* chain[] = {rbBest,     rbMiddle,  rbLess,     rbUseDefined, TntLabel5,  TntLabel6,  TntLabel16, TntLabel7,
-                        TntLabel17, TntLabel8, TntLabel18, TntLabel9,    TntLabel19, TntLabel10, lblAD, lblAwake};
+                        TntLabel17, TntLabel8, TntLabel18, TntLabel9,    TntLabel19, TntLabel10, lblRecords, lblAD, lblAwake};
     for (size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
 
     if (QScreen* s = QGuiApplication::primaryScreen()) {
@@ -407,6 +407,26 @@ void TForm1::BuildDashboard() {
     TntLabel5 = MakeHotspot(Panel1, 79, 2, 72, 23, Q(art::kSettingsTab), QAccessible::PageTab);
     TntLabel5->setToolTip(Q(art::kSettingsTab));
     TntLabel5->onClick = [this] { Guard([this] { TntLabel5Click(); }); };
+    // At the end of the savings heading, over its dashed line.
+    lblRecords = MakeHotspot(Panel1, 166, 113, 56, 18, Q("节能记录"), QAccessible::Link);
+    lblRecords->setText(Q("节能记录"));
+    lblRecords->setAlignment(Qt::AlignCenter);
+    QFont recordsFont = art::UiFont(12);
+    recordsFont.setUnderline(true);
+    lblRecords->setFont(recordsFont);
+    lblRecords->setAttribute(Qt::WA_TranslucentBackground, false);
+    lblRecords->setAttribute(Qt::WA_NoSystemBackground, false);
+    lblRecords->setAutoFillBackground(true);
+    QPalette recordsPal = lblRecords->palette();
+    recordsPal.setColor(QPalette::Window, Qt::white);
+    recordsPal.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xff));
+    lblRecords->setPalette(recordsPal);
+    lblRecords->setToolTip(Q("最近30天和12个月节约的电能"));
+    lblRecords->onClick = [this] {
+        Guard([this] {
+            if (dialogs_.records) dialogs_.records(this);
+        });
+    };
 }
 
 void TForm1::BuildSettingsPanel() {

@@ -55,6 +55,7 @@ public:
         std::function<void()> about;           // the about box
         std::function<void()> updateCheck;     // the manual update check
         std::function<void()> lblADClick;      // a click on the notice line
+        std::function<void(QWidget*)> records;  // the "节能记录" window
     };
 
     TForm1(MainState& state, TrayIcon& tray, Dialogs dialogs = {});
@@ -104,6 +105,8 @@ public:
     QLabel* TntLabel13;      // 设置节能方案。
     QLabel* TntLabel14;      // 设置软件定时执行任务，如定时关机等。
     ClickLabel* lblAD;
+    // "节能记录" on the dashboard: opens the history of the savings.
+    ClickLabel* lblRecords;
     // In the notice line's place while something holds the PC awake; read
     // whole by its tip and by assistive tools.
     ClickLabel* lblAwake;

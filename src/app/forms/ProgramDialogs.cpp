@@ -2,6 +2,7 @@
 
 #include "devices/forms/GeneralSettingsForm.h"
 #include "leave/forms/EnergyPlanForm.h"
+#include "power/forms/SavingsChartForm.h"
 #include "screen/forms/BrightnessForm.h"
 #include "tasks/forms/TaskEditorForm.h"
 
@@ -21,6 +22,9 @@ TForm1::Dialogs ProgramDialogs(MainState& state, TimerService& timers, TForm8::T
     d.about = [&timers, trayPlace = std::move(trayPlace)] { RunAboutBox(timers, trayPlace); };
     d.updateCheck = [&state] { state.menuUpdateClick(); };
     d.lblADClick = [&state] { state.lblADClick(); };
+    d.records = [&state](QWidget* owner) {
+        RunSavingsChart(owner, state.SavingsRecords(), state.Account().rate, state.Locale());
+    };
     return d;
 }
 

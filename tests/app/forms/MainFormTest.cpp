@@ -109,7 +109,7 @@ TEST(MainForm, StoredFiguresAreReadShownAndStoredInTheProgramsNotation) {
     EXPECT_EQ(w.lblWatt->text(), "1,234.5000");
     EXPECT_EQ(w.lblMoney->text(), "740.7000");
     EXPECT_EQ(w.lblProlongLifePercent->text(), "19.20");
-    f.state->Account().CreditSaving(0.25);
+    f.state->Account().CreditTick(3600000, 250, SavingCause::kDevices);
     f.state->Account().TimerSaveOptimizePowerTimer();
     EXPECT_NE(test::ReadFile(f.dir.File("config.dll")).find("TotalPower=1234.75\r\n"), std::string::npos)
         << test::ReadFile(f.dir.File("config.dll"));
@@ -493,13 +493,14 @@ TEST(MainForm, TabReachesEveryClickableControlOfThePanelInFrontWhichShowsTheFocu
     };
     f.dialogs.TForm5 = [&](QWidget*) { calls.push_back("TForm5"); };
     f.dialogs.lblADClick = [&] { calls.push_back("lblAD"); };
+    f.dialogs.records = [&](QWidget*) { calls.push_back("records"); };
     f.Create();
     TForm1& w = *f.form;
     ASSERT_NO_FATAL_FAILURE(ShowActive(w));
 
     // The plan buttons are one stop, at the checked one, as radio buttons are.
     ASSERT_TRUE(w.rbUseDefined->isChecked());
-    const std::vector<QWidget*> dashboard = {w.rbUseDefined, w.TntLabel5, w.lblAD};
+    const std::vector<QWidget*> dashboard = {w.rbUseDefined, w.TntLabel5, w.lblRecords, w.lblAD};
     const std::vector<QWidget*> settings = {w.rbUseDefined, w.TntLabel6,  w.TntLabel16, w.TntLabel7,
                                             w.TntLabel17,   w.TntLabel8,  w.TntLabel18, w.TntLabel9,
                                             w.TntLabel19,   w.TntLabel10, w.lblAD};
@@ -557,6 +558,11 @@ TEST(MainForm, TabReachesEveryClickableControlOfThePanelInFrontWhichShowsTheFocu
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_TRUE(f.SettingsPanelOutOfView());
     EXPECT_EQ(QApplication::focusWidget(), w.TntLabel5);
+    // 节能记录 on the dashboard opens the history.
+    calls.clear();
+    ASSERT_TRUE(TabTo(w.lblRecords));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(calls, std::vector<std::string>{"records"});
     // The arrows move among the plan buttons; Enter and Space choose a plan.
     ASSERT_TRUE(TabTo(w.rbUseDefined));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
@@ -625,6 +631,9 @@ TEST(MainForm, EveryClickableControlHasANameRoleAndPressActionAndTheHiddenPanelI
         {w.TntLabel10, "定 时 器", QAccessible::Button, press},
         {w.lblAD, "公告", QAccessible::Link, press},
     };
+    // On the dashboard, out of sight here.
+    EXPECT_EQ(Read(w.lblRecords).name, QString::fromUtf8("节能记录"));
+    EXPECT_EQ(Read(w.lblRecords).role, QAccessible::Link);
     for (const auto& c : cases) {
         const Accessible a = Read(c.control);
         EXPECT_EQ(a.name, QString::fromUtf8(c.name));

@@ -195,7 +195,8 @@ TEST_F(TrayOnADesktop, EnergyReportBalloonAndItsClick) {
     form->TntLabel5Click();
     form->hide();
     // Ten minutes of a 100 W saving, with its report.
-    state->Account().BookEnergySaving(100, true, "关闭显示器", DateTime(46000.5), DateTime(46000.5 + 10.0 / 1440));
+    state->Account().BookEnergySaving(100, true, "关闭显示器", DateTime(46000.5), DateTime(46000.5 + 10.0 / 1440),
+                                     SavingCause::kMonitor);
     const std::string line = desktop->WaitForHostLine("notify ", 20000, Pump);
     ASSERT_FALSE(line.empty()) << "no balloon";
     // notify <id> <timeout> <title>\t<text>
