@@ -28,26 +28,36 @@ mkdir -p "$WINEPREFIX"
 
 # What this run started, stopped at the end by its own ids: the Wine server
 # through the prefix, the X server and the web server by pid.
-XVFB_PID=""
+XORG_PID=""
+XORG_DIR=""
 HTTP_PID=""
 stop_all() {
     wineserver -k 2>/dev/null || true
     [ -z "$HTTP_PID" ] || kill "$HTTP_PID" 2>/dev/null || true
-    [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
+    [ -z "$XORG_PID" ] || kill "$XORG_PID" 2>/dev/null || true
+    [ -z "$XORG_DIR" ] || rm -rf "$XORG_DIR"
 }
 trap stop_all EXIT
 
 # An X server of this run's own: Wine makes windows only with a display (the
-# backends' message-only and hidden windows, the monitor command's window).
-# Xvfb picks a free display number and tells it.
-XVFB_FIFO="$BUILD_DIR/xvfb-display"
-rm -f "$XVFB_FIFO"
-mkfifo "$XVFB_FIFO"
-Xvfb -displayfd 4 -nolisten tcp -screen 0 1024x768x24 4>"$XVFB_FIFO" >"$BUILD_DIR/xvfb.log" 2>&1 </dev/null &
-XVFB_PID=$!
-read -r -t 30 XVFB_DISPLAY <"$XVFB_FIFO"
-rm -f "$XVFB_FIFO"
-export DISPLAY=":$XVFB_DISPLAY"
+# backends' message-only and hidden windows, the monitor command's window,
+# the message boxes), and sets gamma ramps only on a screen that has them:
+# Xorg with the dummy video driver. Xorg picks a free display number and
+# tells it. As root it runs as nobody, in a folder of its own for its log.
+XORG_DIR=$(mktemp -d /tmp/volten-lane-xorg-XXXXXX)
+cp scripts/lib/xorg-dummy.conf "$XORG_DIR/xorg.conf"
+XORG_AS=()
+if [ "$(id -u)" -eq 0 ]; then
+    chown nobody:nogroup "$XORG_DIR"
+    XORG_AS=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+chmod 755 "$XORG_DIR"
+mkfifo "$XORG_DIR/display"
+"${XORG_AS[@]}" /usr/lib/xorg/Xorg -config "$XORG_DIR/xorg.conf" -noreset -nolisten tcp \
+    -logfile "$XORG_DIR/Xorg.log" -displayfd 4 4>"$XORG_DIR/display" >/dev/null 2>&1 </dev/null &
+XORG_PID=$!
+read -r -t 30 XORG_DISPLAY <"$XORG_DIR/display"
+export DISPLAY=":$XORG_DISPLAY"
 
 # The loopback web server of the HTTP client's tests: it serves
 # build-windows/http-root and logs each request to http-requests.log; the

@@ -22,13 +22,13 @@ HWND MakeWindow(const wchar_t* className, HWND parent, int x, int y, int w, int 
 TEST(Win32TrayArea, TheTaskbarsNotificationWindowInScreenCoordinates) {
     Win32TrayArea tray;
     const std::optional<ScreenArea> before = tray.NotificationArea();
-    HWND taskbar = MakeWindow(L"Shell_TrayWnd", nullptr, 0, 728, 1024, 40);
+    HWND taskbar = MakeWindow(L"Shell_TrayWnd", nullptr, 0, 560, 800, 40);
     ASSERT_NE(taskbar, nullptr);
     // A taskbar without its notification window (Wine's tray is one) has no area.
     EXPECT_EQ(tray.NotificationArea(), before);
-    HWND area = MakeWindow(L"TrayNotifyWnd", taskbar, 900, 2, 120, 36);
+    HWND area = MakeWindow(L"TrayNotifyWnd", taskbar, 680, 2, 110, 36);
     ASSERT_NE(area, nullptr);
-    EXPECT_EQ(tray.NotificationArea(), (ScreenArea{900, 730, 120, 36}));
+    EXPECT_EQ(tray.NotificationArea(), (ScreenArea{680, 562, 110, 36}));
     DestroyWindow(taskbar);
     EXPECT_EQ(tray.NotificationArea(), before);
 }
