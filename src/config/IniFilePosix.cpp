@@ -68,6 +68,18 @@ bool Owned(const struct stat& st) {
     return st.st_uid == ::geteuid();
 }
 
+// Writes all of data, through interruptions; false on an error.
+bool WriteAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string WriteTarget(const std::string& path) {
@@ -134,14 +146,7 @@ void ReplaceSettingsFile(const std::string& path, const std::string& data) {
     std::string tmp = WriteTemporaryPattern(target);
     const int fd = mkstemp(tmp.data());
     if (fd < 0) throw WriteError(path);
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<size_t>(n);
-    }
+    bool ok = WriteAll(fd, data);
     // Keep the old file's permissions; a new file gets the user's usual ones.
     if (ok) {
         if (exists) {
@@ -169,14 +174,7 @@ void ReplaceSettingsFile(const std::string& path, const std::string& data) {
 bool AppendToFile(const std::string& path, const std::string& data) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<size_t>(n);
-    }
+    const bool ok = WriteAll(fd, data);
     return (::close(fd) == 0) && ok;
 }
 

@@ -18,6 +18,7 @@
 
 #include "hardware/linux/LogindBacklight.h"
 #include "support/Child.h"
+#include "support/DbusMock.h"
 #include "support/TempDir.h"
 #include "support/Umockdev.h"
 #include "support/Wait.h"
@@ -46,24 +47,14 @@ std::ostream& operator<<(std::ostream& out, const SetBrightness& c) {
 
 class LogindBacklightTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char arg0[] = "backlight_tests";
-        static char* argv[] = {arg0, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { test::CoreApp("backlight_tests"); }
 
     void SetUp() override {
         testbed_ = umockdev_testbed_new();
         ASSERT_TRUE(umockdev_in_mock_environment());
-        address_ = "unix:path=" + dir_.File("system_bus_socket");
-        bus_ = std::make_unique<Child>(
-            std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--address=" + address_});
-        ASSERT_TRUE(test::WaitFor([&] {
-            QDBusConnection::disconnectFromBus("test");
-            return QDBusConnection::connectToBus(QString::fromStdString(address_), "test").isConnected();
-        }));
-        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", address_.c_str(), 1);
+        bus_ = std::make_unique<test::PrivateBus>(dir_.File("system_bus_socket"), "DBUS_SYSTEM_BUS_ADDRESS");
+        ASSERT_TRUE(bus_->Connected());
+        address_ = bus_->Address();
         mock_ = std::make_unique<Child>(
             std::vector<std::string>{"/usr/bin/python3", "-m", "dbusmock", "--template", "logind"},
             std::map<std::string, std::string>{{"DBUS_SYSTEM_BUS_ADDRESS", address_}}, dir_.File("mock.log"));
@@ -90,7 +81,6 @@ protected:
     }
 
     void TearDown() override {
-        QDBusConnection::disconnectFromBus("test");
         mock_.reset();
         bus_.reset();
         g_object_unref(testbed_);
@@ -132,29 +122,17 @@ protected:
         std::vector<SetBrightness> calls;
         const auto reply = Mock(kSession, "GetCalls");
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage);
-        if (reply.arguments().isEmpty()) return calls;
-        const auto arg = reply.arguments().at(0).value<QDBusArgument>();
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            quint64 stamp = 0;
-            QString method;
-            QVariantList args;
-            arg.beginStructure();
-            arg >> stamp >> method >> args;
-            arg.endStructure();
-            for (auto& a : args)
-                if (a.canConvert<QDBusVariant>()) a = a.value<QDBusVariant>().variant();
-            if (method == "SetBrightness" && args.size() == 3)
-                calls.push_back({args[0].toString().toStdString(), args[1].toString().toStdString(), args[2].toUInt()});
-        }
-        arg.endArray();
+        for (const test::MockCall& c : test::MockCalls(reply))
+            if (c.method == "SetBrightness" && c.args.size() == 3)
+                calls.push_back(
+                    {c.args[0].toString().toStdString(), c.args[1].toString().toStdString(), c.args[2].toUInt()});
         return calls;
     }
 
     test::TempDir dir_;
     UMockdevTestbed* testbed_ = nullptr;
     std::string address_;
-    std::unique_ptr<Child> bus_;
+    std::unique_ptr<test::PrivateBus> bus_;
     std::unique_ptr<Child> mock_;
 };
 

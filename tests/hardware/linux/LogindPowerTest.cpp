@@ -17,6 +17,7 @@
 #include "hardware/linux/LogindPower.h"
 #include "hardware/linux/LogindSessionLock.h"
 #include "support/Child.h"
+#include "support/DbusMock.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 
@@ -25,33 +26,17 @@ namespace {
 
 using test::Child;
 
-struct Call {
-    std::string method;
-    QVariantList args;
-};
-
 class LogindPowerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char arg0[] = "logind_tests";
-        static char* argv[] = {arg0, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { test::CoreApp("logind_tests"); }
 
     void SetUp() override {
-        address_ = "unix:path=" + dir_.File("system_bus_socket");
-        bus_ = std::make_unique<Child>(
-            std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--address=" + address_});
-        ASSERT_TRUE(test::WaitFor([&] {
-            QDBusConnection::disconnectFromBus("test");
-            return QDBusConnection::connectToBus(QString::fromStdString(address_), "test").isConnected();
-        }));
-        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", address_.c_str(), 1);
+        bus_ = std::make_unique<test::PrivateBus>(dir_.File("system_bus_socket"), "DBUS_SYSTEM_BUS_ADDRESS");
+        ASSERT_TRUE(bus_->Connected());
+        address_ = bus_->Address();
     }
 
     void TearDown() override {
-        QDBusConnection::disconnectFromBus("test");
         mock_.reset();
         bus_.reset();
     }
@@ -84,25 +69,11 @@ protected:
 
     // The requests the mock saw since the last ClearCalls (ListInhibitors, a
     // mere query, left out).
-    std::vector<Call> Calls() {
-        std::vector<Call> calls;
+    std::vector<test::MockCall> Calls() {
         const auto reply = MockCall("GetCalls");
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage);
-        if (reply.arguments().isEmpty()) return calls;
-        const auto arg = reply.arguments().at(0).value<QDBusArgument>();
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            quint64 stamp = 0;
-            QString method;
-            QVariantList args;
-            arg.beginStructure();
-            arg >> stamp >> method >> args;
-            arg.endStructure();
-            for (auto& a : args)
-                if (a.canConvert<QDBusVariant>()) a = a.value<QDBusVariant>().variant();
-            if (method != "ListInhibitors") calls.push_back({method.toStdString(), args});
-        }
-        arg.endArray();
+        std::vector<test::MockCall> calls = test::MockCalls(reply);
+        std::erase_if(calls, [](const test::MockCall& c) { return c.method == "ListInhibitors"; });
         return calls;
     }
 
@@ -138,7 +109,7 @@ protected:
 
     test::TempDir dir_;
     std::string address_;
-    std::unique_ptr<Child> bus_;
+    std::unique_ptr<test::PrivateBus> bus_;
     std::unique_ptr<Child> mock_;
 };
 
@@ -302,20 +273,9 @@ TEST_F(LogindPowerTest, SleepsWaitForTheLockAndTheWaitEndsWithLockedHintOrItsLim
         sessionCall("org.freedesktop.login1.Session", "SetLockedHint", {on});
     };
     const auto locks = [&] {
-        const auto reply = sessionCall("org.freedesktop.DBus.Mock", "GetCalls");
         int n = 0;
-        const auto arg = reply.arguments().value(0).value<QDBusArgument>();
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            quint64 stamp = 0;
-            QString method;
-            QVariantList args;
-            arg.beginStructure();
-            arg >> stamp >> method >> args;
-            arg.endStructure();
-            n += method == "Lock";
-        }
-        arg.endArray();
+        for (const test::MockCall& c : test::MockCalls(sessionCall("org.freedesktop.DBus.Mock", "GetCalls")))
+            n += c.method == "Lock";
         return n;
     };
     const auto prepareForSleep = [&](bool start) {

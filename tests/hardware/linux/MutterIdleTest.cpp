@@ -16,6 +16,7 @@
 #include "hardware/linux/MutterDisplay.h"
 #include "hardware/linux/MutterIdle.h"
 #include "support/Child.h"
+#include "support/DbusMock.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 
@@ -30,26 +31,15 @@ const QString kInterface = "org.gnome.Mutter.IdleMonitor";
 
 class MutterIdleTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char arg0[] = "mutter_idle_tests";
-        static char* argv[] = {arg0, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { test::CoreApp("mutter_idle_tests"); }
 
     void SetUp() override {
-        address_ = "unix:path=" + dir_.File("session_bus_socket");
-        bus_ = std::make_unique<Child>(
-            std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--address=" + address_});
-        ASSERT_TRUE(test::WaitFor([&] {
-            QDBusConnection::disconnectFromBus("test");
-            return QDBusConnection::connectToBus(QString::fromStdString(address_), "test").isConnected();
-        }));
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+        bus_ = std::make_unique<test::PrivateBus>(dir_.File("session_bus_socket"), "DBUS_SESSION_BUS_ADDRESS");
+        ASSERT_TRUE(bus_->Connected());
+        address_ = bus_->Address();
     }
 
     void TearDown() override {
-        QDBusConnection::disconnectFromBus("test");
         display_.reset();
         mock_.reset();
         bus_.reset();
@@ -122,23 +112,10 @@ protected:
     // The methods the monitor was asked, in order.
     std::vector<std::string> Calls() {
         std::vector<std::string> calls;
-        const auto reply = Mock("GetCalls");
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return calls;
-        const auto arg = reply.arguments().at(0).value<QDBusArgument>();
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            quint64 stamp = 0;
-            QString method;
-            QVariantList args;
-            arg.beginStructure();
-            arg >> stamp >> method >> args;
-            arg.endStructure();
-            for (auto& a : args)
-                if (a.canConvert<QDBusVariant>()) a = a.value<QDBusVariant>().variant();
-            if (method == "RemoveWatch" && !args.isEmpty()) method += " " + QString::number(args[0].toUInt());
-            if (method != "GetIdletime") calls.push_back(method.toStdString());
+        for (test::MockCall& c : test::MockCalls(Mock("GetCalls"))) {
+            if (c.method == "RemoveWatch" && !c.args.isEmpty()) c.method += " " + std::to_string(c.args[0].toUInt());
+            if (c.method != "GetIdletime") calls.push_back(c.method);
         }
-        arg.endArray();
         return calls;
     }
 
@@ -151,7 +128,7 @@ protected:
 
     test::TempDir dir_;
     std::string address_;
-    std::unique_ptr<Child> bus_;
+    std::unique_ptr<test::PrivateBus> bus_;
     std::unique_ptr<Child> mock_;
     std::unique_ptr<Child> display_;
 };
