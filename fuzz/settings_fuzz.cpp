@@ -12,6 +12,7 @@
 #include "config/IniFile.h"
 #include "core/MainView.h"
 #include "core/VirtualTime.h"
+#include "hardware/Platform.h"
 #include "leave/EnergyPlans.h"
 #include "leave/LeaveSettings.h"
 #include "power/OptionsSettings.h"
@@ -91,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     RecordingGamma gamma;
     const auto brightnessTimer = loop.CreateTimer("TimerMonitorBrightness", 60000, true, [] {});
-    ScreenBrightness screen(gamma, savings, *brightnessTimer);
+    // No backlight: the level goes to the gamma ramp, which the check below reads.
+    ScreenBrightness screen(ScreenLight{gamma, NullBacklight()}, savings, *brightnessTimer);
     screen.LoadSettings(settings);
     const MonitorSettings monitor = LoadMonitorSettings(settings);
     Check(screen.Brightness == monitor.Brightness, "the screen reads the stored level");
