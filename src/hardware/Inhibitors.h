@@ -30,14 +30,18 @@ public:
     virtual void Watch(std::function<void()> changed) { (void)changed; }
 };
 
-// The first block inhibitor that forbids a power action: a sleep block for
-// standby and hibernation, a shutdown block for a safe shutdown; none for a
-// forced shutdown, which goes ahead whatever other programs asked.
+// Whether an inhibitor forbids a power action: a sleep block standby and
+// hibernation, a shutdown block a safe shutdown; nothing forbids a forced
+// shutdown, which goes ahead whatever other programs asked.
+inline bool BlocksAction(const Inhibitor& i, int powerAction) {
+    if (powerAction == paStandby || powerAction == paHibernate) return i.sleep;
+    return powerAction == paShutdown && i.shutdown;
+}
+
+// The first block inhibitor that forbids a power action.
 inline std::optional<Inhibitor> BlockerOf(Inhibitors& inhibitors, int powerAction) {
-    const bool sleeps = powerAction == paStandby || powerAction == paHibernate;
-    if (!sleeps && powerAction != paShutdown) return std::nullopt;
     for (Inhibitor& i : inhibitors.Blocking())
-        if (sleeps ? i.sleep : i.shutdown) return std::move(i);
+        if (BlocksAction(i, powerAction)) return std::move(i);
     return std::nullopt;
 }
 

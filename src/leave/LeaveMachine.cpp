@@ -138,7 +138,7 @@ bool LeaveMachine::FinalActionInhibited(std::uint8_t mode) {
     // A forced shutdown goes ahead whatever other programs asked.
     if (!shutdown || shutdown->powerAction == paForceShutdown) return false;
     for (const Inhibitor& i : ports.platform.inhibitors->Blocking())
-        if (i.idle || (shutdown->sleeps ? i.sleep : i.shutdown)) return true;
+        if (i.idle || BlocksAction(i, shutdown->powerAction)) return true;
     return false;
 }
 

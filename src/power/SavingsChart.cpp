@@ -75,10 +75,7 @@ std::string SavingsChart::Csv() const {
     for (int c = 0; c < kSavingCauseCount; ++c) csv += std::string(",") + SavingCauseName(static_cast<SavingCause>(c));
     csv += ",合计\r\n";
     for (const auto& [day, figures] : days_) {
-        const CivilDateTime d = DecodeDateTime(static_cast<DateTime>(day));
-        char date[16];
-        std::snprintf(date, sizeof date, "%04d-%02d-%02d", d.year, d.month, d.day);
-        csv += date;
+        csv += JournalDay(day);
         for (double kwh : figures) csv += "," + Fixed(kwh, 6);
         csv += "," + Fixed(std::accumulate(figures.begin(), figures.end(), 0.0), 6) + "\r\n";
     }

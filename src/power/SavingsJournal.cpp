@@ -23,11 +23,7 @@ std::uint32_t Crc32(std::string_view text) {
 
 // "2026-12-13 monitor 0.012500000": the part the checksum covers.
 std::string Body(const JournalRecord& r) {
-    const CivilDateTime c = DecodeDateTime(static_cast<DateTime>(r.day));
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %s ", c.year, c.month, c.day,
-                  kKeys[static_cast<int>(r.cause)]);
-    std::string body = buf;
+    std::string body = JournalDay(r.day) + " " + kKeys[static_cast<int>(r.cause)] + " ";
     // The point, whatever the process's locale.
     char number[64];
     const auto [end, ec] = std::to_chars(number, number + sizeof number, r.kwh, std::chars_format::fixed, 9);
@@ -43,6 +39,13 @@ const char* SavingCauseKey(SavingCause cause) {
 
 const char* SavingCauseName(SavingCause cause) {
     return kNames[static_cast<int>(cause)];
+}
+
+std::string JournalDay(std::int64_t day) {
+    const CivilDateTime c = DecodeDateTime(static_cast<DateTime>(day));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", c.year, c.month, c.day);
+    return buf;
 }
 
 std::string FormatJournalLine(const JournalRecord& record) {

@@ -34,6 +34,8 @@ struct JournalRecord {
     bool operator==(const JournalRecord&) const = default;
 };
 
+// "2026-12-13": a day as the journal and its CSV write it.
+std::string JournalDay(std::int64_t day);
 std::string FormatJournalLine(const JournalRecord& record);
 // A whole, valid line (without its line end); nothing for anything else.
 std::optional<JournalRecord> ParseJournalLine(std::string_view line);

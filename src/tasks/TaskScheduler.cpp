@@ -267,7 +267,6 @@ void TaskScheduler::Fire(TRemindClass task) {
 }
 
 bool TaskScheduler::Blocked(const TRemindClass& task, int actionCode) {
-    if (task.Kind == tkOpenFile) return false;
     const std::optional<Inhibitor> blocker = BlockerOf(ports_.inhibitors, actionCode);
     if (!blocker) return false;
     const char* what = task.Kind == tkStandby ? "定时待机" : task.Kind == tkHibernate ? "定时休眠" : "定时关机";

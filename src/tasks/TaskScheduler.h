@@ -17,7 +17,6 @@
 #include "core/Prompts.h"
 #include "core/TimerQueue.h"
 #include "core/Timers.h"
-#include "hardware/Inhibitors.h"
 #include "hardware/Platform.h"
 #include "hardware/PowerActions.h"
 #include "hardware/ShellOpen.h"

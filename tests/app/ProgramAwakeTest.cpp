@@ -14,6 +14,7 @@
 
 #include "config/IniFile.h"
 #include "support/Child.h"
+#include "support/DbusMock.h"
 #include "support/DesktopSession.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
@@ -54,10 +55,9 @@ protected:
 
     void SetUp() override {
         // logind on a system bus of its own.
-        systemBus_ = "unix:path=" + dir_.File("system_bus");
-        bus_ = std::make_unique<Child>(
-            std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--address=" + systemBus_});
-        ASSERT_TRUE(test::WaitFor([&] { return std::filesystem::exists(dir_.File("system_bus")); }));
+        bus_ = std::make_unique<test::PrivateBus>(dir_.File("system_bus"), "DBUS_SYSTEM_BUS_ADDRESS");
+        ASSERT_TRUE(bus_->Connected());
+        systemBus_ = bus_->Address();
         logind_ = std::make_unique<Child>(
             std::vector<std::string>{"/usr/bin/python3", "-m", "dbusmock", "--system", "-t", "logind", "-l",
                                      dir_.File("logind.log")},
@@ -116,7 +116,8 @@ mock.AddSession("auto", "seat0", dbus.UInt32(os.getuid()), "user", True)
     test::DesktopSession desktop_;
     test::TempDir dir_;
     std::string systemBus_;
-    std::unique_ptr<Child> bus_, logind_, program_;
+    std::unique_ptr<test::PrivateBus> bus_;
+    std::unique_ptr<Child> logind_, program_;
 };
 
 TEST_F(ProgramAwake, AnIdleBlockHoldsTheLeaveStateIsShownByNameAndIdleCountsFromItsEnd) {

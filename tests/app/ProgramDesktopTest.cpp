@@ -171,6 +171,18 @@ Opener SettingsEntry(int x, int y) {
     };
 }
 
+// A link on the dashboard at (x, y) of the main window.
+Opener DashboardLink(int x, int y) {
+    return [x, y](ProgramOnADesktop& p, const std::string& mainWindow, const std::string& title) {
+        return test::WaitFor(
+            [&] {
+                p.Click(mainWindow, x, y);
+                return !p.Window(title).empty();
+            },
+            std::chrono::seconds(30), std::chrono::milliseconds(300));
+    };
+}
+
 // The tray menu (a right click on the icon), then the item of that access key.
 Opener TrayMenuItem(const char* key) {
     return [key](ProgramOnADesktop& p, const std::string&, const std::string& title) {
@@ -197,6 +209,7 @@ TEST(ProgramOnADesktop, EndsForGoodWhenToldToWhateverWindowIsOpen) {
         {"the general settings", SIGTERM, SettingsEntry(36, 170), "常规设置"},
         {"the task editor", SIGTERM, SettingsEntry(36, 363), "定时器 - 任务列表"},
         {"the brightness dialog", SIGTERM, SettingsEntry(35, 233), "屏幕省电设置"},
+        {"the savings history", SIGTERM, DashboardLink(194, 233), "节能记录"},
         {"the about box", SIGTERM, TrayMenuItem("a"), "沃腾星"},
         {"the quit question, SIGTERM", SIGTERM, TrayMenuItem("c"), "沃腾星 - 退出"},
         {"the quit question, SIGHUP", SIGHUP, TrayMenuItem("c"), "沃腾星 - 退出"},

@@ -9,6 +9,8 @@
 #include <QDBusReply>
 #include <QStringList>
 
+#include "hardware/linux/SessionBus.h"
+
 namespace volten {
 namespace {
 
@@ -28,11 +30,6 @@ const QString kScreenSaver = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString kPowerManagement = QStringLiteral("org.freedesktop.PowerManagement");
 const QString kPowerManagementInhibit = QStringLiteral("org.freedesktop.PowerManagement.Inhibit");
 
-bool OnSessionBus(const QString& name) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    return bus.isConnected() && bus.interface()->isServiceRegistered(name).value();
-}
-
 QDBusMessage Call(const QString& service, const QString& path, const QString& interface, const QString& method) {
     return QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(service, path, interface, method),
                                               QDBus::Block, kCallTimeoutMs);
@@ -48,8 +45,12 @@ T Value(const QDBusMessage& reply) {
 
 // ---- GNOME ----
 
+void DesktopInhibitorList::Changed() {
+    if (changed_) changed_();
+}
+
 bool GnomeSessionInhibitors::Available() {
-    return OnSessionBus(kGnomeService);
+    return session::Has(kGnomeService);
 }
 
 std::vector<Inhibitor> GnomeSessionInhibitors::Blocking() {
@@ -76,14 +77,10 @@ void GnomeSessionInhibitors::Watch(std::function<void()> changed) {
         bus.connect(kGnomeService, kGnomePath, kGnomeService, QString::fromLatin1(signal), this, SLOT(Changed()));
 }
 
-void GnomeSessionInhibitors::Changed() {
-    if (changed_) changed_();
-}
-
 // ---- KDE ----
 
 bool KdePowerInhibitors::Available() {
-    return OnSessionBus(kKdeService);
+    return session::Has(kKdeService);
 }
 
 std::vector<Inhibitor> KdePowerInhibitors::Blocking() {
@@ -107,10 +104,6 @@ void KdePowerInhibitors::Watch(std::function<void()> changed) {
     changed_ = std::move(changed);
     QDBusConnection::sessionBus().connect(kKdeService, kKdePath, kKdeService, QStringLiteral("InhibitionsChanged"),
                                           this, SLOT(Changed()));
-}
-
-void KdePowerInhibitors::Changed() {
-    if (changed_) changed_();
 }
 
 // ---- Our own ScreenSaver and PowerManagement inhibit service ----
@@ -157,8 +150,7 @@ private:
 }  // namespace
 
 bool ScreenSaverInhibitService::Unclaimed() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    return bus.isConnected() && !bus.interface()->isServiceRegistered(kScreenSaver).value();
+    return SessionBusKnown() && !session::Has(kScreenSaver);
 }
 
 ScreenSaverInhibitService::ScreenSaverInhibitService()

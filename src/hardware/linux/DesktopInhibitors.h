@@ -23,36 +23,31 @@
 
 namespace volten {
 
-class GnomeSessionInhibitors : public QObject, public Inhibitors {
+// A desktop's list, read on request and reported changed by its signals.
+class DesktopInhibitorList : public QObject, public Inhibitors {
     Q_OBJECT
 
+protected Q_SLOTS:
+    void Changed();
+
+protected:
+    std::function<void()> changed_;
+};
+
+class GnomeSessionInhibitors : public DesktopInhibitorList {
 public:
     // GNOME's session manager is on the session bus.
     static bool Available();
     std::vector<Inhibitor> Blocking() override;
     void Watch(std::function<void()> changed) override;
-
-private Q_SLOTS:
-    void Changed();
-
-private:
-    std::function<void()> changed_;
 };
 
-class KdePowerInhibitors : public QObject, public Inhibitors {
-    Q_OBJECT
-
+class KdePowerInhibitors : public DesktopInhibitorList {
 public:
     // KDE's power management is on the session bus.
     static bool Available();
     std::vector<Inhibitor> Blocking() override;
     void Watch(std::function<void()> changed) override;
-
-private Q_SLOTS:
-    void Changed();
-
-private:
-    std::function<void()> changed_;
 };
 
 class ScreenSaverInhibitService : public QObject, public Inhibitors {

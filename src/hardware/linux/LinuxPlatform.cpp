@@ -15,7 +15,6 @@
 #include "hardware/linux/ProcProcesses.h"
 #include "hardware/linux/PulseSound.h"
 #include "hardware/linux/RandrGamma.h"
-#include "hardware/linux/SessionBus.h"
 #include "hardware/linux/SysfsComponentNames.h"
 #include "hardware/linux/SysfsPowerStatus.h"
 #include "hardware/linux/TimerfdClockWatch.h"
@@ -104,16 +103,13 @@ LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption) : ses
     trayArea_ =
         Backends<TrayArea>(NullTrayArea()).Add(xServer, [] { return std::make_unique<X11TrayArea>(); }).Choose();
     logindInhibitors_ = Only<Inhibitors, LogindInhibitors>(NullInhibitors());
-    const bool sessionBus = SessionBusKnown();
-    desktopInhibitors_ =
-        Backends<Inhibitors>(NullInhibitors())
-            .Add([sessionBus] { return sessionBus && GnomeSessionInhibitors::Available(); },
-                 [] { return std::make_unique<GnomeSessionInhibitors>(); })
-            .Add([sessionBus] { return sessionBus && KdePowerInhibitors::Available(); },
-                 [] { return std::make_unique<KdePowerInhibitors>(); })
-            .Add([sessionBus] { return sessionBus && ScreenSaverInhibitService::Unclaimed(); },
-                 [] { return std::make_unique<ScreenSaverInhibitService>(); })
-            .Choose();
+    desktopInhibitors_ = Backends<Inhibitors>(NullInhibitors())
+                             .Add(GnomeSessionInhibitors::Available,
+                                  [] { return std::make_unique<GnomeSessionInhibitors>(); })
+                             .Add(KdePowerInhibitors::Available, [] { return std::make_unique<KdePowerInhibitors>(); })
+                             .Add(ScreenSaverInhibitService::Unclaimed,
+                                  [] { return std::make_unique<ScreenSaverInhibitService>(); })
+                             .Choose();
     inhibitors_ = std::make_unique<InhibitorsUnion>(
         std::vector<Inhibitors*>{logindInhibitors_.port, desktopInhibitors_.port});
     fullScreen_ = Backends<FullScreen>(NullFullScreen())

@@ -101,12 +101,7 @@ std::optional<int> LogindBacklight::Level() {
 
 bool LogindBacklight::Write(int value) {
     if (sessionPath_.isEmpty()) {
-        // logind's name for the caller's own session, or else the user's
-        // graphical one.
-        const QDBusMessage reply =
-            logind::Call(connectionName_, QStringLiteral("GetSession"), {QStringLiteral("auto")});
-        if (!logind::Succeeded(reply) || reply.arguments().isEmpty()) return false;
-        sessionPath_ = reply.arguments().at(0).value<QDBusObjectPath>().path();
+        sessionPath_ = logind::OwnSessionPath(connectionName_);
         if (sessionPath_.isEmpty()) return false;
     }
     QDBusMessage msg =

@@ -2,6 +2,7 @@
 
 #include <QAtomicInt>
 #include <QDBusArgument>
+#include <QDBusObjectPath>
 
 namespace volten::logind {
 
@@ -43,6 +44,15 @@ QDBusMessage Call(const QString& connection, const QString& method, const QVaria
 
 bool Succeeded(const QDBusMessage& reply) {
     return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+QString OwnSessionPath(const QString& connection) {
+    QDBusMessage reply = Call(connection, QStringLiteral("GetSession"), {QStringLiteral("auto")});
+    const QByteArray id = qgetenv("XDG_SESSION_ID");
+    if (!Succeeded(reply) && !id.isEmpty())
+        reply = Call(connection, QStringLiteral("GetSession"), {QString::fromUtf8(id)});
+    if (!Succeeded(reply) || reply.arguments().isEmpty()) return {};
+    return reply.arguments().at(0).value<QDBusObjectPath>().path();
 }
 
 std::optional<std::vector<ListedInhibitor>> ListInhibitors(const QString& connection) {

@@ -27,6 +27,10 @@ struct ListedInhibitor {
     QString what;  // ":"-separated: idle, sleep, shutdown, handle-…
     QString who, why, mode;
 };
+// The object path of the caller's own session (logind's "auto"), else of the
+// one XDG_SESSION_ID names; empty when logind names none.
+QString OwnSessionPath(const QString& connection);
+
 // ListInhibitors; nothing when it cannot be read.
 std::optional<std::vector<ListedInhibitor>> ListInhibitors(const QString& connection);
 

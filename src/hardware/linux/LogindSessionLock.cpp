@@ -34,13 +34,7 @@ QVariant Property(const QString& connection, const QString& path, const QString&
 LogindSessionLock::LogindSessionLock() : connectionName_(logind::NewConnectionName("volten-lock")) {
     guardLimit_.setSingleShot(true);
     connect(&guardLimit_, &QTimer::timeout, this, [this] { ReleaseDelay(); });
-    // The caller's own session; else the one the environment names.
-    QDBusMessage reply = logind::Call(connectionName_, QStringLiteral("GetSession"), {QStringLiteral("auto")});
-    const QByteArray id = qgetenv("XDG_SESSION_ID");
-    if (!logind::Succeeded(reply) && !id.isEmpty())
-        reply = logind::Call(connectionName_, QStringLiteral("GetSession"), {QString::fromUtf8(id)});
-    if (logind::Succeeded(reply) && !reply.arguments().isEmpty())
-        sessionPath_ = reply.arguments().at(0).value<QDBusObjectPath>().path();
+    sessionPath_ = logind::OwnSessionPath(connectionName_);
 
     QDBusConnection bus = logind::Bus(connectionName_);
     bus.connect(logind::kService, logind::kPath, logind::kManager, QStringLiteral("PrepareForSleep"), this,

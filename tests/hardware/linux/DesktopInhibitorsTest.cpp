@@ -14,6 +14,7 @@
 #include "hardware/linux/DesktopInhibitors.h"
 #include "hardware/linux/LinuxPlatform.h"
 #include "support/Child.h"
+#include "support/DbusMock.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
@@ -48,18 +49,10 @@ bool Pump(const std::function<bool()>& fact) {
 class DesktopInhibitorsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char arg0[] = "desktop_inhibitors_tests";
-        static char* argv[] = {arg0, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+        test::CoreApp("desktop_inhibitors_tests");
         dir_ = new test::TempDir;
-        address_ = "unix:path=" + dir_->File("session_bus_socket");
-        bus_ = new Child({"dbus-daemon", "--session", "--nofork", "--address=" + address_});
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
-        ASSERT_TRUE(test::WaitFor([] {
-            QDBusConnection::disconnectFromBus("probe");
-            return QDBusConnection::connectToBus(QString::fromStdString(address_), "probe").isConnected();
-        }));
+        bus_ = new test::PrivateBus(dir_->File("session_bus_socket"), "DBUS_SESSION_BUS_ADDRESS");
+        ASSERT_TRUE(bus_->Connected());
         ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
     }
     static void TearDownTestSuite() {
@@ -103,8 +96,7 @@ protected:
     }
 
     static inline test::TempDir* dir_ = nullptr;
-    static inline Child* bus_ = nullptr;
-    static inline std::string address_;
+    static inline test::PrivateBus* bus_ = nullptr;
 };
 
 // Programs inhibit through both interfaces and both paths; an inhibition ends

@@ -8,6 +8,7 @@
 
 #include "hardware/linux/PulseSound.h"
 #include "support/Child.h"
+#include "support/DbusMock.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 
@@ -19,10 +20,7 @@ using test::Child;
 class PulseSoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int argc = 1;
-        static char arg0[] = "sound_tests";
-        static char* argv[] = {arg0, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+        test::CoreApp("sound_tests");
         const std::string socket = dir_.File("native");
         env_ = {{"HOME", dir_.Path()}, {"XDG_RUNTIME_DIR", dir_.Path()}, {"PULSE_SERVER", "unix:" + socket}};
         server_ = std::make_unique<Child>(

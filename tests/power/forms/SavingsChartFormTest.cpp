@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <clocale>
+#include <cstdlib>
 
 #include "power/forms/SavingsChartForm.h"
 #include "support/OffscreenApp.h"
@@ -16,6 +18,8 @@ namespace {
 
 TEST(SavingsChartForm, ShowsDaysOrMonthsAsATableReadByScreenReadersAndExportsCsv) {
     test::OffscreenApp();
+    if (const char* want = std::getenv("VOLTEN_TEST_LOCALE"))
+        ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), want) << want << " is not generated";
     test::TempDir dir;
     const std::int64_t today = DaysFromCivil(2026, 12, 13);
     test::WriteFile(dir.File("Savings.journal"), FormatJournalLine({today, SavingCause::kMonitor, 1.5}) + "\n" +
@@ -49,6 +53,10 @@ TEST(SavingsChartForm, ShowsDaysOrMonthsAsATableReadByScreenReadersAndExportsCsv
     const std::string csv = test::ReadFile(dir.File("out.csv"));
     EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_EQ(csv.substr(3), SavingsChart(journal.Days(), today).Csv());
+    // Points, whatever the process's locale (CTest runs this once more under a decimal-comma one).
+    EXPECT_NE(csv.find("2026-12-13,1.500000,0.000000,0.000000,0.000000,0.000000,1.500000\r\n"), std::string::npos)
+        << csv;
+    EXPECT_EQ(FormatJournalLine({today, SavingCause::kMonitor, 1.5}).substr(0, 30), "2026-12-13 monitor 1.500000000");
     EXPECT_FALSE(form.ExportCsv(QString::fromStdString(dir.File("missing/out.csv"))));
 }
 
