@@ -4,8 +4,9 @@
 
 #include "hardware/InhibitorsUnion.h"
 #include "hardware/linux/AlsaMixer.h"
-#include "hardware/linux/DesktopInhibitors.h"
 #include "hardware/linux/CurlHttp.h"
+#include "hardware/linux/DesktopInhibitors.h"
+#include "hardware/linux/KdeDpms.h"
 #include "hardware/linux/LogindBacklight.h"
 #include "hardware/linux/LogindInhibitors.h"
 #include "hardware/linux/LogindPower.h"
@@ -74,6 +75,7 @@ LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption) : ses
     display_ = Backends<Display>(NullDisplay())
                    .Add([=] { return wayland() && WlrOutputPower::Available(); },
                         [] { return std::make_unique<WlrOutputPower>(); })
+                   .Add([=] { return wayland() && KdeDpms::Available(); }, [] { return std::make_unique<KdeDpms>(); })
                    .Add([=] { return wayland() && MutterDisplay::Available(); },
                         [] { return std::make_unique<MutterDisplay>(); })
                    .Add(xServer, [] { return std::make_unique<X11Display>(); })
@@ -103,15 +105,14 @@ LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption) : ses
     trayArea_ =
         Backends<TrayArea>(NullTrayArea()).Add(xServer, [] { return std::make_unique<X11TrayArea>(); }).Choose();
     logindInhibitors_ = Only<Inhibitors, LogindInhibitors>(NullInhibitors());
-    desktopInhibitors_ = Backends<Inhibitors>(NullInhibitors())
-                             .Add(GnomeSessionInhibitors::Available,
-                                  [] { return std::make_unique<GnomeSessionInhibitors>(); })
-                             .Add(KdePowerInhibitors::Available, [] { return std::make_unique<KdePowerInhibitors>(); })
-                             .Add(ScreenSaverInhibitService::Unclaimed,
-                                  [] { return std::make_unique<ScreenSaverInhibitService>(); })
-                             .Choose();
-    inhibitors_ = std::make_unique<InhibitorsUnion>(
-        std::vector<Inhibitors*>{logindInhibitors_.port, desktopInhibitors_.port});
+    desktopInhibitors_ =
+        Backends<Inhibitors>(NullInhibitors())
+            .Add(GnomeSessionInhibitors::Available, [] { return std::make_unique<GnomeSessionInhibitors>(); })
+            .Add(KdePowerInhibitors::Available, [] { return std::make_unique<KdePowerInhibitors>(); })
+            .Add(ScreenSaverInhibitService::Unclaimed, [] { return std::make_unique<ScreenSaverInhibitService>(); })
+            .Choose();
+    inhibitors_ =
+        std::make_unique<InhibitorsUnion>(std::vector<Inhibitors*>{logindInhibitors_.port, desktopInhibitors_.port});
     fullScreen_ = Backends<FullScreen>(NullFullScreen())
                       .Add(x11Session, [] { return std::make_unique<X11FullScreen>(); })
                       .Choose();

@@ -10,13 +10,28 @@ namespace volten {
 
 void WaylandClient::OnGlobal(void* data, wl_registry*, std::uint32_t name, const char* interface,
                              std::uint32_t version) {
-    static_cast<WaylandClient*>(data)->globals_.push_back({name, interface, version});
+    auto* self = static_cast<WaylandClient*>(data);
+    self->globals_.push_back({name, interface, version});
+    // By index: a watch may add watches.
+    for (size_t i = 0; i < self->watches_.size(); ++i)
+        if (self->watches_[i].interface == interface && self->watches_[i].added) {
+            auto added = self->watches_[i].added;
+            added(name);
+        }
 }
 
 void WaylandClient::OnGlobalRemove(void* data, wl_registry*, std::uint32_t name) {
-    auto& globals = static_cast<WaylandClient*>(data)->globals_;
-    globals.erase(std::remove_if(globals.begin(), globals.end(), [name](const Global& g) { return g.name == name; }),
-                  globals.end());
+    auto* self = static_cast<WaylandClient*>(data);
+    auto& globals = self->globals_;
+    const auto gone = std::find_if(globals.begin(), globals.end(), [name](const Global& g) { return g.name == name; });
+    if (gone == globals.end()) return;
+    const std::string interface = gone->interface;
+    globals.erase(gone);
+    for (size_t i = 0; i < self->watches_.size(); ++i)
+        if (self->watches_[i].interface == interface && self->watches_[i].removed) {
+            auto removed = self->watches_[i].removed;
+            removed(name);
+        }
 }
 
 WaylandClient::WaylandClient() {
@@ -56,6 +71,31 @@ std::vector<void*> WaylandClient::BindAll(const wl_interface* interface, std::ui
         if (g.interface == interface->name)
             bound.push_back(wl_registry_bind(registry_, g.name, interface, std::min(g.version, maxVersion)));
     return bound;
+}
+
+int WaylandClient::WatchGlobals(const char* interface, std::function<void(std::uint32_t name)> added,
+                                std::function<void(std::uint32_t name)> removed) {
+    const int id = ++lastWatch_;
+    watches_.push_back({id, interface, added, std::move(removed)});
+    std::vector<std::uint32_t> present;
+    for (const Global& g : globals_)
+        if (g.interface == interface) present.push_back(g.name);
+    if (added)
+        for (std::uint32_t name : present) added(name);
+    return id;
+}
+
+void WaylandClient::Unwatch(int watch) {
+    watches_.erase(
+        std::remove_if(watches_.begin(), watches_.end(), [watch](const GlobalWatch& w) { return w.id == watch; }),
+        watches_.end());
+}
+
+void* WaylandClient::BindName(std::uint32_t name, const wl_interface* interface, std::uint32_t maxVersion) {
+    for (const Global& g : globals_)
+        if (g.name == name && g.interface == interface->name)
+            return wl_registry_bind(registry_, g.name, interface, std::min(g.version, maxVersion));
+    return nullptr;
 }
 
 bool WaylandClient::Roundtrip() {

@@ -32,6 +32,17 @@ public:
     // Binds every global of the interface (outputs, seats).
     std::vector<void*> BindAll(const wl_interface* interface, std::uint32_t maxVersion);
 
+    // Calls added with each global of the interface there now and each one
+    // the compositor adds later (an output plugged in), and removed with its
+    // name when one goes; later calls come as the client dispatches. Answers
+    // the watch's number for Unwatch.
+    int WatchGlobals(const char* interface, std::function<void(std::uint32_t name)> added,
+                     std::function<void(std::uint32_t name)> removed);
+    void Unwatch(int watch);
+    // Binds the global of that name at no more than maxVersion; null when it
+    // is gone or of another interface.
+    void* BindName(std::uint32_t name, const wl_interface* interface, std::uint32_t maxVersion);
+
     // Sends what is queued and waits for the compositor to have handled it.
     bool Roundtrip();
     // Sends what is queued without waiting.
@@ -56,9 +67,17 @@ private:
     static void OnGlobalRemove(void* data, wl_registry*, std::uint32_t name);
     void Dispatch();
 
+    struct GlobalWatch {
+        int id;
+        std::string interface;
+        std::function<void(std::uint32_t)> added, removed;
+    };
+
     wl_display* display_ = nullptr;
     wl_registry* registry_ = nullptr;
     std::vector<Global> globals_;
+    std::vector<GlobalWatch> watches_;
+    int lastWatch_ = 0;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::function<void()> onLost_;
 };

@@ -12,6 +12,7 @@
 
 #include "hardware/linux/AlsaMixer.h"
 #include "hardware/linux/CurlHttp.h"
+#include "hardware/linux/KdeDpms.h"
 #include "hardware/linux/LinuxPlatform.h"
 #include "hardware/linux/LogindPower.h"
 #include "hardware/linux/ProcProcesses.h"
@@ -21,12 +22,15 @@
 #include "hardware/linux/TimerfdClockWatch.h"
 #include "hardware/linux/UdevDevices.h"
 #include "hardware/linux/WaylandIdle.h"
+#include "hardware/linux/WlrGamma.h"
+#include "hardware/linux/WlrOutputPower.h"
 #include "hardware/linux/X11Display.h"
 #include "hardware/linux/X11Idle.h"
 #include "hardware/linux/X11TrayArea.h"
 #include "hardware/linux/XdgAutorun.h"
 #include "hardware/linux/XdgShellOpen.h"
 #include "support/DesktopSession.h"
+#include "support/HeadlessKWin.h"
 #include "support/HeadlessSway.h"
 #include "support/RecordingUi.h"
 #include "support/Wait.h"
@@ -134,28 +138,47 @@ TEST_F(LinuxPlatformTest, EachSessionGetsTheBackendsThatServeThereTheDoNothingOn
     }
 }
 
-// A Wayland session whose compositor offers idle notifications takes its idle
-// time from them.
-TEST_F(LinuxPlatformTest, AWaylandCompositorsIdleNotificationsServeItsSession) {
+// A Wayland session takes its idle time from the compositor's idle
+// notifications, and its monitor switch and gamma from what that compositor
+// offers: wlroots' protocols on sway, KDE's DPMS on KWin (no gamma there).
+TEST_F(LinuxPlatformTest, EachWaylandCompositorServesItsSession) {
     int argc = 0;
     QCoreApplication app(argc, nullptr);
-    test::HeadlessSway sway;
-    ASSERT_TRUE(sway.Ready()) << sway.Log();
-    sway.UseInThisProcess();
     Set("DISPLAY", nullptr);
-    test::RecordingUi ui;
-    LinuxPlatform linuxPlatform(ui, "caption");
-    const Platform p = linuxPlatform.Get();
-    EXPECT_EQ(linuxPlatform.CurrentSession().kind, Session::Kind::kWayland);
-    ASSERT_TRUE(Is<WaylandIdle>(p.idle));
-    EXPECT_TRUE(p.idle->CanWatchReturn());
-    // Nobody types: the user counts as away from the notification's delay on.
-    ASSERT_TRUE(test::WaitFor(
-        [&] {
-            QCoreApplication::processEvents();
-            return p.idle->IdleMilliseconds() >= WaylandIdle::kNotifyAfterMs;
-        },
-        std::chrono::seconds(30)));
+    const auto check = [&](const Platform& p, bool wlroots) {
+        EXPECT_TRUE(Is<WlrOutputPower>(p.display) == wlroots);
+        EXPECT_TRUE(Is<KdeDpms>(p.display) == !wlroots);
+        EXPECT_TRUE(Is<WlrGamma>(p.gamma) == wlroots);
+        ASSERT_TRUE(Is<WaylandIdle>(p.idle));
+        EXPECT_TRUE(p.idle->CanWatchReturn());
+        // Nobody types: the user counts as away from the notification's delay on.
+        EXPECT_TRUE(test::WaitFor(
+            [&] {
+                QCoreApplication::processEvents();
+                return p.idle->IdleMilliseconds() >= WaylandIdle::kNotifyAfterMs;
+            },
+            std::chrono::seconds(30)));
+    };
+    {
+        SCOPED_TRACE("sway");
+        test::HeadlessSway sway;
+        ASSERT_TRUE(sway.Ready()) << sway.Log();
+        sway.UseInThisProcess();
+        test::RecordingUi ui;
+        LinuxPlatform linuxPlatform(ui, "caption");
+        EXPECT_EQ(linuxPlatform.CurrentSession().kind, Session::Kind::kWayland);
+        check(linuxPlatform.Get(), true);
+    }
+    if (!test::HeadlessKWin::Installed()) GTEST_SKIP() << "kwin_wayland is not installed";
+    {
+        SCOPED_TRACE("KWin");
+        test::HeadlessKWin kwin;
+        ASSERT_TRUE(kwin.Ready()) << kwin.Log();
+        kwin.UseInThisProcess();
+        test::RecordingUi ui;
+        LinuxPlatform linuxPlatform(ui, "caption");
+        check(linuxPlatform.Get(), false);
+    }
 }
 
 }  // namespace
