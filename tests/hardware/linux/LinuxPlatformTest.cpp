@@ -15,6 +15,8 @@
 #include "hardware/linux/KdeDpms.h"
 #include "hardware/linux/LinuxPlatform.h"
 #include "hardware/linux/LogindPower.h"
+#include "hardware/linux/MutterDisplay.h"
+#include "hardware/linux/MutterIdle.h"
 #include "hardware/linux/ProcProcesses.h"
 #include "hardware/linux/RandrGamma.h"
 #include "hardware/linux/SysfsComponentNames.h"
@@ -31,6 +33,7 @@
 #include "hardware/linux/XdgShellOpen.h"
 #include "support/DesktopSession.h"
 #include "support/HeadlessKWin.h"
+#include "support/HeadlessMutter.h"
 #include "support/HeadlessSway.h"
 #include "support/RecordingUi.h"
 #include "support/Wait.h"
@@ -61,7 +64,8 @@ protected:
     }
 
 private:
-    std::pair<const char*, std::optional<std::string>> saved_[2] = {{"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}};
+    std::pair<const char*, std::optional<std::string>> saved_[4] = {
+        {"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}, {"XDG_RUNTIME_DIR", {}}, {"DBUS_SESSION_BUS_ADDRESS", {}}};
 };
 
 TEST_F(LinuxPlatformTest, EachSessionGetsTheBackendsThatServeThereTheDoNothingOnesElse) {
@@ -138,46 +142,74 @@ TEST_F(LinuxPlatformTest, EachSessionGetsTheBackendsThatServeThereTheDoNothingOn
     }
 }
 
-// A Wayland session takes its idle time from the compositor's idle
-// notifications, and its monitor switch and gamma from what that compositor
-// offers: wlroots' protocols on sway, KDE's DPMS on KWin (no gamma there).
+// Which backend serves a port, by the protocol it speaks.
+template <class Port>
+std::string Served(Port* port) {
+    if (Is<WlrOutputPower>(port)) return "wlr-output-power";
+    if (Is<KdeDpms>(port)) return "kde-dpms";
+    if (Is<MutterDisplay>(port)) return "mutter-display-config";
+    if (Is<WlrGamma>(port)) return "wlr-gamma";
+    if (Is<WaylandIdle>(port)) return "wayland-idle";
+    if (Is<MutterIdle>(port)) return "mutter-idle-monitor";
+    return "none";
+}
+
+// A Wayland session takes its idle time, its monitor switch and its gamma
+// from what its compositor offers: wlroots' protocols on sway, KDE's DPMS on
+// KWin, GNOME's D-Bus services on Mutter (no gamma on the last two).
 TEST_F(LinuxPlatformTest, EachWaylandCompositorServesItsSession) {
     int argc = 0;
     QCoreApplication app(argc, nullptr);
     Set("DISPLAY", nullptr);
-    const auto check = [&](const Platform& p, bool wlroots) {
-        EXPECT_TRUE(Is<WlrOutputPower>(p.display) == wlroots);
-        EXPECT_TRUE(Is<KdeDpms>(p.display) == !wlroots);
-        EXPECT_TRUE(Is<WlrGamma>(p.gamma) == wlroots);
-        ASSERT_TRUE(Is<WaylandIdle>(p.idle));
+    Set("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    struct Case {
+        const char* compositor;
+        const char* display;
+        const char* gamma;
+        const char* idle;
+    };
+    const Case cases[] = {
+        {"sway", "wlr-output-power", "wlr-gamma", "wayland-idle"},
+        {"KWin", "kde-dpms", "none", "wayland-idle"},
+        {"Mutter", "mutter-display-config", "none", "mutter-idle-monitor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.compositor);
+        std::unique_ptr<test::HeadlessSway> sway;
+        std::unique_ptr<test::HeadlessKWin> kwin;
+        std::unique_ptr<test::HeadlessMutter> mutter;
+        const std::string name = c.compositor;
+        if (name == "sway") {
+            sway = std::make_unique<test::HeadlessSway>();
+            ASSERT_TRUE(sway->Ready()) << sway->Log();
+            sway->UseInThisProcess();
+        } else if (name == "KWin") {
+            if (!test::HeadlessKWin::Installed()) continue;
+            kwin = std::make_unique<test::HeadlessKWin>();
+            ASSERT_TRUE(kwin->Ready()) << kwin->Log();
+            kwin->UseInThisProcess();
+        } else {
+            if (!test::HeadlessMutter::Installed()) continue;
+            mutter = std::make_unique<test::HeadlessMutter>();
+            ASSERT_TRUE(mutter->Ready()) << mutter->Log();
+            mutter->UseInThisProcess();
+        }
+        test::RecordingUi ui;
+        LinuxPlatform linuxPlatform(ui, "caption");
+        EXPECT_EQ(linuxPlatform.CurrentSession().kind, Session::Kind::kWayland);
+        const Platform p = linuxPlatform.Get();
+        EXPECT_EQ(Served(p.display), c.display);
+        EXPECT_EQ(Served(p.gamma), c.gamma);
+        EXPECT_EQ(Served(p.idle), c.idle);
         EXPECT_TRUE(p.idle->CanWatchReturn());
-        // Nobody types: the user counts as away from the notification's delay on.
+        // Nobody types: the user counts as away after a few seconds.
         EXPECT_TRUE(test::WaitFor(
             [&] {
                 QCoreApplication::processEvents();
                 return p.idle->IdleMilliseconds() >= WaylandIdle::kNotifyAfterMs;
             },
             std::chrono::seconds(30)));
-    };
-    {
-        SCOPED_TRACE("sway");
-        test::HeadlessSway sway;
-        ASSERT_TRUE(sway.Ready()) << sway.Log();
-        sway.UseInThisProcess();
-        test::RecordingUi ui;
-        LinuxPlatform linuxPlatform(ui, "caption");
-        EXPECT_EQ(linuxPlatform.CurrentSession().kind, Session::Kind::kWayland);
-        check(linuxPlatform.Get(), true);
-    }
-    if (!test::HeadlessKWin::Installed()) GTEST_SKIP() << "kwin_wayland is not installed";
-    {
-        SCOPED_TRACE("KWin");
-        test::HeadlessKWin kwin;
-        ASSERT_TRUE(kwin.Ready()) << kwin.Log();
-        kwin.UseInThisProcess();
-        test::RecordingUi ui;
-        LinuxPlatform linuxPlatform(ui, "caption");
-        check(linuxPlatform.Get(), false);
+        Set("DBUS_SESSION_BUS_ADDRESS", nullptr);
     }
 }
 

@@ -2,7 +2,8 @@
 // Shell's org.gnome.Mutter.IdleMonitor and DisplayConfig on a private session
 // bus: the idle time is a property the test sets, the user-active watch
 // answers id 7 and the test fires it as the shell does on input; the display
-// configuration keeps the PowerSaveMode it is given.
+// configuration keeps the PowerSaveMode it is given. Then against the real
+// Mutter, headless, with a key through its remote desktop as the input.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include "hardware/linux/MutterIdle.h"
 #include "support/Child.h"
 #include "support/DbusMock.h"
+#include "support/HeadlessMutter.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 
@@ -220,6 +222,72 @@ TEST_F(MutterIdleTest, WithoutTheIdleMonitorTheMonitorStaysOn) {
     MutterDisplay display;
     display.TurnMonitorOff();
     EXPECT_EQ(PowerSaveMode(), 0);
+}
+
+class OnMutter : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::CoreApp("mutter_idle_tests"); }
+    void SetUp() override {
+        if (!test::HeadlessMutter::Installed()) GTEST_SKIP() << "mutter is not installed";
+        mutter_ = std::make_unique<test::HeadlessMutter>();
+        ASSERT_TRUE(mutter_->Ready()) << mutter_->Log();
+        mutter_->UseInThisProcess();
+    }
+    void TearDown() override {
+        mutter_.reset();
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    static bool Until(const std::function<bool()>& fact) {
+        return test::WaitFor(
+            [&] {
+                QCoreApplication::processEvents();
+                return fact();
+            },
+            std::chrono::seconds(30));
+    }
+    // The mode as Mutter tells it to another client.
+    int PowerSaveMode() {
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(QString::fromStdString(mutter_->BusAddress()), "mutter-observer");
+        auto msg = QDBusMessage::createMethodCall("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+                                                  "org.freedesktop.DBus.Properties", "Get");
+        msg.setArguments({"org.gnome.Mutter.DisplayConfig", "PowerSaveMode"});
+        const auto reply = bus.call(msg);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return -100;
+        return reply.arguments().at(0).value<QDBusVariant>().variant().toInt();
+    }
+    std::unique_ptr<test::HeadlessMutter> mutter_;
+};
+
+TEST_F(OnMutter, TheIdleTimeGrowsUntilAKeyAndTheWatchSeesTheReturn) {
+    ASSERT_TRUE(MutterIdle::Available());
+    MutterIdle idle;
+    ASSERT_TRUE(Until([&] { return idle.IdleMilliseconds() >= 1000; }));
+    int returns = 0;
+    idle.WatchReturn(1000, [&] { ++returns; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(returns, 0) << "still idle: no return yet";
+    ASSERT_TRUE(mutter_->Key());
+    ASSERT_TRUE(Until([&] { return returns > 0; }));
+    EXPECT_EQ(returns, 1);
+    EXPECT_LT(idle.IdleMilliseconds(), 1000u);
+}
+
+// Mutter leaves its monitors in power saving until told otherwise (GNOME's
+// settings daemon would wake them): the backend does so at the next key.
+TEST_F(OnMutter, TheMonitorGoesOffAndTheNextKeyTurnsItOn) {
+    ASSERT_TRUE(MutterDisplay::Available());
+    MutterDisplay display;
+    ASSERT_EQ(PowerSaveMode(), 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        display.TurnMonitorOff();
+        ASSERT_TRUE(Until([&] { return PowerSaveMode() == 3; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(PowerSaveMode(), 3) << "off until the user comes back";
+        ASSERT_TRUE(mutter_->Key());
+        ASSERT_TRUE(Until([&] { return PowerSaveMode() == 0; }));
+    }
 }
 
 }  // namespace
