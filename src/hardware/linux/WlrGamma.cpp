@@ -56,21 +56,32 @@ WlrGamma::WlrGamma() {
     if (!client_.Connected()) return;
     manager_ = client_.Bind(&zwlr_gamma_control_manager_v1_interface, 1);
     if (!manager_) return;
-    for (void* o : client_.BindAll(&wl_output_interface, 1)) outputs_.push_back(static_cast<wl_output*>(o));
+    outputs_ = std::make_unique<WaylandOutputs>(
+        client_,
+        [this](wl_output* o) {
+            // Plugged in while the others are held: it takes the ramp when
+            // its size comes.
+            if (!controls_.empty()) TakeOutput(o);
+        },
+        [this](wl_output* o) { Removed(o); });
     client_.Roundtrip();
     client_.Watch();
 }
 
 WlrGamma::~WlrGamma() {
     Release();
-    for (wl_output* o : outputs_) wl_output_destroy(o);
+    outputs_.reset();
     if (manager_) zwlr_gamma_control_manager_v1_destroy(static_cast<zwlr_gamma_control_manager_v1*>(manager_));
     client_.Flush();
 }
 
 void WlrGamma::GammaSize(void* control, std::uint32_t size) {
     for (Control& c : controls_)
-        if (c.control == control) c.size = size;
+        if (c.control == control) {
+            c.size = size;
+            // An output that came while a ramp is set.
+            if (ramp_) Apply(c, *ramp_);
+        }
 }
 
 void WlrGamma::Failed(void* control) {
@@ -86,18 +97,40 @@ void WlrGamma::Failed(void* control) {
 bool WlrGamma::Take() {
     if (!manager_) return false;
     if (controls_.empty()) {
-        for (wl_output* output : outputs_) {
-            auto* c = zwlr_gamma_control_manager_v1_get_gamma_control(
-                static_cast<zwlr_gamma_control_manager_v1*>(manager_), output);
-            zwlr_gamma_control_v1_add_listener(c, &kListener, this);
-            controls_.push_back({c, 0});
-        }
+        for (wl_output* output : outputs_->List()) TakeOutput(output);
         // The gamma size or the failure comes at once.
         client_.Roundtrip();
     }
     bool any = false;
     for (const Control& c : controls_) any = any || (c.control && c.size > 0);
     return any;
+}
+
+void WlrGamma::TakeOutput(wl_output* output) {
+    auto* c =
+        zwlr_gamma_control_manager_v1_get_gamma_control(static_cast<zwlr_gamma_control_manager_v1*>(manager_), output);
+    zwlr_gamma_control_v1_add_listener(c, &kListener, this);
+    controls_.push_back({output, c, 0});
+    client_.Flush();
+}
+
+void WlrGamma::Apply(const Control& c, const GammaRamp& ramp) {
+    if (!c.control || c.size == 0) return;
+    const int fd = RampFile(ramp, c.size);
+    if (fd < 0) return;
+    zwlr_gamma_control_v1_set_gamma(static_cast<zwlr_gamma_control_v1*>(c.control), fd);
+    ::close(fd);
+    client_.Flush();
+}
+
+void WlrGamma::Removed(wl_output* output) {
+    for (auto c = controls_.begin(); c != controls_.end();)
+        if (c->output == output) {
+            if (c->control) zwlr_gamma_control_v1_destroy(static_cast<zwlr_gamma_control_v1*>(c->control));
+            c = controls_.erase(c);
+        } else {
+            ++c;
+        }
 }
 
 void WlrGamma::Release() {
@@ -119,14 +152,7 @@ void WlrGamma::SetGammaRamp(const GammaRamp& ramp) {
         Release();
         return;
     }
-    for (const Control& c : controls_) {
-        if (!c.control || c.size == 0) continue;
-        const int fd = RampFile(ramp, c.size);
-        if (fd < 0) continue;
-        zwlr_gamma_control_v1_set_gamma(static_cast<zwlr_gamma_control_v1*>(c.control), fd);
-        ::close(fd);
-    }
-    client_.Flush();
+    for (const Control& c : controls_) Apply(c, ramp);
     ramp_ = ramp;
 }
 

@@ -11,6 +11,7 @@
 
 #include "hardware/Gamma.h"
 #include "hardware/linux/WaylandClient.h"
+#include "hardware/linux/WaylandOutputs.h"
 
 struct wl_output;
 
@@ -27,8 +28,8 @@ public:
     static bool Available();
 
     // The ramp, resampled to each output's gamma size, on every output the
-    // compositor lets this program have; the neutral ramp (256 x i) lets go
-    // of them instead.
+    // compositor lets this program have (one plugged in while a ramp is set
+    // takes it too); the neutral ramp (256 x i) lets go of them instead.
     void SetGammaRamp(const GammaRamp& ramp) override;
     // The protocol cannot read a ramp: the one last set, or the neutral one;
     // nothing when no output has gamma control (another program holds every
@@ -41,16 +42,21 @@ public:
 
 private:
     struct Control {
+        wl_output* output;
         void* control;  // zwlr_gamma_control_v1; null once failed
         std::uint32_t size = 0;
     };
     // Takes control of every output and learns its gamma size; false when none came.
     bool Take();
     void Release();
+    // Asks for control of one output's ramp; its size or failure comes later.
+    void TakeOutput(wl_output* output);
+    void Apply(const Control& c, const GammaRamp& ramp);
+    void Removed(wl_output* output);
 
     WaylandClient client_;
     void* manager_ = nullptr;  // zwlr_gamma_control_manager_v1
-    std::vector<wl_output*> outputs_;
+    std::unique_ptr<WaylandOutputs> outputs_;
     std::vector<Control> controls_;
     std::optional<GammaRamp> ramp_;  // the last ramp set; none: the neutral one
     std::optional<bool> usable_;     // whether any output took a ramp, once known

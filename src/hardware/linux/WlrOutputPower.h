@@ -9,6 +9,7 @@
 #include "hardware/Display.h"
 #include "hardware/linux/WaylandClient.h"
 #include "hardware/linux/WaylandIdleNotification.h"
+#include "hardware/linux/WaylandOutputs.h"
 
 class QObject;
 struct wl_output;
@@ -26,19 +27,28 @@ public:
     // idle notification to see the user's return by.
     static bool Available();
 
-    // Every output off; each comes back on at the next keyboard or pointer
-    // input. Needs a running Qt event loop for the return.
+    // Every output off (one plugged in while they are off goes off too); each
+    // comes back on at the next keyboard or pointer input. Needs a running Qt
+    // event loop for the return and for outputs plugged in later.
     void TurnMonitorOff() override;
 
 private:
     void SetMode(unsigned mode);
+    // Takes control of an output's power and turns it off.
+    void Off(wl_output* output);
     // Gives up control of the outputs' power.
     void Release();
+    void Removed(wl_output* output);
+
+    struct Power {
+        wl_output* output;
+        void* power;  // zwlr_output_power_v1
+    };
 
     WaylandClient client_;
     void* manager_ = nullptr;  // zwlr_output_power_manager_v1
-    std::vector<wl_output*> outputs_;
-    std::vector<void*> powers_;                         // zwlr_output_power_v1, one per output while off
+    std::unique_ptr<WaylandOutputs> outputs_;
+    std::vector<Power> powers_;                         // one per output while off
     std::unique_ptr<WaylandIdleNotification> wake_;     // the watch for the return while off
     std::unique_ptr<WaylandIdleNotification> retired_;  // the last one, until the loop takes it
     std::unique_ptr<QObject> context_;

@@ -117,6 +117,34 @@ TEST_F(WlrOutputPowerTest, TheOutputGoesOffAndTheNextInputTurnsItOn) {
     EXPECT_EQ(other.modes.back(), ZWLR_OUTPUT_POWER_V1_MODE_ON);
 }
 
+// Outputs are followed as they come: one plugged in before the monitor goes
+// off goes off with the first, one plugged in while they are off goes off at
+// once, and the return turns all of them on.
+TEST_F(WlrOutputPowerTest, OutputsPluggedInWhileRunningAreSwitchedToo) {
+    WlrOutputPower display;
+    const auto turned = [&](const char* how, const char* output) {
+        return Lines(sway_->Log(), std::string("Turning ") + how + " output " + output);
+    };
+    ASSERT_TRUE(sway_->Command("create_output"));
+    ASSERT_TRUE(Until([&] { return sway_->Log().find("HEADLESS-2") != std::string::npos; }));
+    display.TurnMonitorOff();
+    ASSERT_TRUE(Until([&] { return turned("off", "HEADLESS-1") == 1 && turned("off", "HEADLESS-2") == 1; }))
+        << sway_->Log();
+    ASSERT_TRUE(sway_->Command("create_output"));
+    ASSERT_TRUE(Until([&] { return turned("off", "HEADLESS-3") == 1; })) << sway_->Log();
+    bool back = false;
+    for (int key = 0; key < 10 && !back; ++key) {
+        ASSERT_TRUE(sway_->Type("x"));
+        back = Until(
+            [&] {
+                return turned("on", "HEADLESS-1") > 0 && turned("on", "HEADLESS-2") > 0 &&
+                       turned("on", "HEADLESS-3") > 0;
+            },
+            3s);
+    }
+    EXPECT_TRUE(back) << sway_->Log();
+}
+
 TEST(WlrOutputPowerNoCompositor, NothingToSwitchIsHarmless) {
     ::setenv("WAYLAND_DISPLAY", "volten-no-such-compositor", 1);
     EXPECT_FALSE(WlrOutputPower::Available());
