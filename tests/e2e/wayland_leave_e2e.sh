@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # End to end in a Wayland session: the real volten with LeaveTime=1 and
-# CloseWindowsTime=2 (standby), its idle time from a headless sway
+# CloseWindowsTime=2 (standby), its idle time from a headless compositor
 # (WAYLAND_DISPLAY), its windows on an Xvfb standing in for Xwayland and
 # python-dbusmock's logind on a private bus. Two lanes side by side, each with
-# its own sway, X server, bus and folders:
+# its own compositor, X server, bus and folders:
 #   lane A: after a minute without input the session lock is requested; the
 #           countdown window "沃腾星 - 进入离开状态" appears near 105 s; a key
-#           typed into sway (wtype) closes it, and no Suspend call ever arrives;
+#           typed into the compositor closes it, and no Suspend call ever arrives;
 #   lane B: left alone, exactly one Suspend call arrives.
-# Sway refuses to run as root: as root the tests run it as nobody. About two
-# minutes. Usage: wayland_leave_e2e.sh /path/to/volten
+# The compositor is sway (idle notifications over Wayland; the key from wtype)
+# or mutter (GNOME's idle monitor on a session bus of Mutter's own, which the
+# program is given; the key through Mutter's remote desktop). Neither runs as
+# root: as root the tests run it as nobody. About two minutes.
+# Usage: wayland_leave_e2e.sh /path/to/volten [sway|mutter]
 set -euo pipefail
 
-VOLTEN=${1:?usage: wayland_leave_e2e.sh /path/to/volten}
+VOLTEN=${1:?usage: wayland_leave_e2e.sh /path/to/volten [sway|mutter]}
+COMPOSITOR=${2:-sway}
 TITLE="沃腾星 - 进入离开状态"
 ROOT=$(mktemp -d "${TMPDIR:-/tmp}/volten-wl-e2e-XXXXXX")
 LANES=(A B)
@@ -23,31 +27,79 @@ has_call() { [ "$(calls "$1" "$2")" -ge 1 ]; }
 locked() { has_call "$1" 'Lock' || has_call "$1" 'LockSession' || has_call "$1" 'LockSessions'; }
 no_window() { ! window "$1" "$TITLE"; }
 alive() { kill -0 "$(cat "$ROOT/$1/volten.pid")"; }
-# The lane's sway socket, by its absolute path (libwayland takes one).
-wayland_socket() { find "$ROOT/$1/sway" -maxdepth 1 -type s -name 'wayland-*' | head -n1; }
+# The lane's compositor socket, by its absolute path (libwayland takes one).
+wayland_socket() { find "$ROOT/$1/wl" -maxdepth 1 -type s -name 'wayland-*' | head -n1; }
 has_socket() { [ -n "$(wayland_socket "$1")" ]; }
-
-start_sway() {
-    local lane=$1 dir=$ROOT/$1 run=(sway -c "$ROOT/$1/sway.cfg")
-    mkdir -p "$dir/sway"
-    chmod 700 "$dir/sway"
-    printf 'xwayland disable\n' >"$dir/sway.cfg"
+# as_nobody COMMAND... &: the command in place of the background shell, as
+# nobody when the script runs as root.
+as_nobody() {
+    if [ "$(id -u)" = 0 ]; then
+        exec setpriv --reuid=65534 --regid=65534 --clear-groups "$@"
+    else
+        exec "$@"
+    fi
+}
+# The lane's compositor folder, which nobody owns when the script runs as root.
+compositor_dir() {
+    local dir=$ROOT/$1
+    mkdir -p "$dir/wl"
+    chmod 700 "$dir/wl"
     if [ "$(id -u)" = 0 ]; then
         # nobody passes through the lane's folders to its own
         chmod o+x "$ROOT" "$dir"
-        chown 65534:65534 "$dir/sway" "$dir/sway.cfg"
-        run=(setpriv --reuid=65534 --regid=65534 --clear-groups "${run[@]}")
+        chown 65534:65534 "$dir/wl"
     fi
-    env -u WAYLAND_DISPLAY -u DISPLAY XDG_RUNTIME_DIR="$dir/sway" HOME="$dir/sway" WLR_BACKENDS=headless \
-        WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman "${run[@]}" >"$dir/sway.out" 2>&1 &
+}
+
+start_sway() {
+    local lane=$1 dir=$ROOT/$1
+    compositor_dir "$lane"
+    printf 'xwayland disable\n' >"$dir/wl/sway.cfg"
+    as_nobody env -u WAYLAND_DISPLAY -u DISPLAY XDG_RUNTIME_DIR="$dir/wl" HOME="$dir/wl" WLR_BACKENDS=headless \
+        WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$dir/wl/sway.cfg" >"$dir/sway.out" 2>&1 &
     PIDS+=($!)
     wait_for 30 "sway of lane $lane" has_socket "$lane"
+    LANE_ENV="WAYLAND_DISPLAY=$(wayland_socket "$lane")"
+}
+
+# Mutter owns its services on a session bus of its own, which lets in every
+# user (Mutter's and the program's); the program is given that bus.
+start_mutter() {
+    local lane=$1 dir=$ROOT/$1
+    compositor_dir "$lane"
+    sed "s|@SOCKET@|$dir/mutter_bus|" "$E2E_DIR/../support/mutter-bus.conf" >"$dir/mutter-bus.conf"
+    dbus-daemon --nofork --config-file="$dir/mutter-bus.conf" >"$dir/mutter-bus.out" 2>&1 &
+    PIDS+=($!)
+    wait_for 20 "Mutter's bus of lane $lane" test -S "$dir/mutter_bus"
+    as_nobody env -u WAYLAND_DISPLAY -u DISPLAY XDG_RUNTIME_DIR="$dir/wl" HOME="$dir/wl" \
+        DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/mutter_bus" mutter --headless --wayland --no-x11 \
+        --virtual-monitor 1024x768 >"$dir/mutter.out" 2>&1 &
+    PIDS+=($!)
+    wait_for 60 "Mutter of lane $lane" dbus-send --bus="unix:path=$dir/mutter_bus" --print-reply \
+        --dest=org.gnome.Mutter.IdleMonitor /org/gnome/Mutter/IdleMonitor/Core \
+        org.gnome.Mutter.IdleMonitor.GetIdletime
+    wait_for 30 "Mutter's socket of lane $lane" has_socket "$lane"
+    LANE_ENV="WAYLAND_DISPLAY=$(wayland_socket "$lane") DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/mutter_bus"
+}
+
+# press_key LANE: a person's key at the lane's compositor.
+press_key() {
+    local dir=$ROOT/$1
+    case $COMPOSITOR in
+    sway) XDG_RUNTIME_DIR="$dir/wl" WAYLAND_DISPLAY="$(wayland_socket "$1")" wtype x ;;
+    mutter)
+        DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/mutter_bus" "$PY" "$E2E_DIR/../support/remote_desktop_key.py" ;;
+    esac
 }
 
 start_lane() {
     start_desktop "$1"
-    start_sway "$1"
-    LANE_ENV="WAYLAND_DISPLAY=$(wayland_socket "$1")" start_volten "$1" '[Leave]' 'LeaveTime=1' \
+    case $COMPOSITOR in
+    sway) start_sway "$1" ;;
+    mutter) start_mutter "$1" ;;
+    *) fail "unknown compositor $COMPOSITOR" ;;
+    esac
+    start_volten "$1" '[Leave]' 'LeaveTime=1' \
         'CloseWindowsTime=2' 'ColseSystemMode=0' 'UD_LeaveTime=1' 'UD_CloseWindowsTime=2' 'UD_ColseSystemMode=0' \
         'NoSound=0'
 }
@@ -66,7 +118,7 @@ echo "locks requested"
 # server's own input would not count in a Wayland session).
 wait_for 80 "lane A: countdown window" window A "$TITLE"
 [ "$(calls A Suspend)" = 0 ] || fail "lane A: Suspend before the countdown ended"
-XDG_RUNTIME_DIR="$ROOT/A/sway" WAYLAND_DISPLAY="$(wayland_socket A)" wtype x
+press_key A
 wait_for 10 "lane A: the key closes the window" no_window A "$TITLE"
 echo "lane A: countdown cancelled"
 

@@ -16,22 +16,6 @@ namespace {
 constexpr const char* kMutter = "/usr/bin/mutter";
 constexpr const char* kSocket = "wayland-volten";
 
-// A session bus that lets in every user: the test's own and Mutter's.
-constexpr const char* kBusConfig = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=@SOCKET@</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
-
 bool AsRoot() {
     return ::getuid() == 0;
 }
@@ -54,8 +38,10 @@ HeadlessMutter::HeadlessMutter() : runtime_(dir_.File("runtime")) {
     ::mkdir(runtime_.c_str(), 0700);
     const std::string socket = dir_.File("bus");
     busAddress_ = "unix:path=" + socket;
-    std::string config = kBusConfig;
-    config.replace(config.find("@SOCKET@"), 8, socket);
+    std::string config = ReadFile(VOLTEN_MUTTER_BUS_CONFIG);
+    const size_t at = config.find("@SOCKET@");
+    if (at == std::string::npos) return;
+    config.replace(at, 8, socket);
     std::ofstream(dir_.File("bus.conf")) << config;
     if (AsRoot() && (::chown(dir_.Path().c_str(), 65534, 65534) != 0 || ::chown(runtime_.c_str(), 65534, 65534) != 0))
         return;
