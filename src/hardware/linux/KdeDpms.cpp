@@ -18,7 +18,7 @@ constexpr std::uint32_t kWakeWatchMs = 200;
 
 const org_kde_kwin_dpms_listener kListener = {
     [](void* data, org_kde_kwin_dpms* d, uint32_t supported) { static_cast<KdeDpms*>(data)->Supported(d, supported); },
-    [](void* data, org_kde_kwin_dpms* d, uint32_t mode) { static_cast<KdeDpms*>(data)->Mode(d, mode); },
+    [](void*, org_kde_kwin_dpms*, uint32_t) {},  // the mode: KWin may change it at will, nothing hangs on it
     [](void*, org_kde_kwin_dpms*) {},
 };
 
@@ -71,11 +71,6 @@ void KdeDpms::Removed(wl_output* output) {
 void KdeDpms::Supported(void* dpms, std::uint32_t supported) {
     for (Output& o : outputs_)
         if (o.dpms == dpms) o.supported = supported != 0;
-}
-
-void KdeDpms::Mode(void* dpms, std::uint32_t mode) {
-    for (Output& o : outputs_)
-        if (o.dpms == dpms) o.mode = mode;
 }
 
 void KdeDpms::SetAll(std::uint32_t mode) {

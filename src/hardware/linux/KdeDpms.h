@@ -37,16 +37,14 @@ public:
     // switched. Needs a running Qt event loop.
     void TurnMonitorOff() override;
 
-    // Called by the protocol listeners.
+    // Called by the protocol listener.
     void Supported(void* dpms, std::uint32_t supported);
-    void Mode(void* dpms, std::uint32_t mode);
 
 private:
     struct Output {
         wl_output* output;
         void* dpms;  // org_kde_kwin_dpms
         bool supported = false;
-        std::uint32_t mode = 0;
     };
     void Added(wl_output* output);
     void Removed(wl_output* output);
