@@ -8,15 +8,18 @@
 #           countdown window "沃腾星 - 进入离开状态" appears near 105 s; a key
 #           typed into the compositor closes it, and no Suspend call ever arrives;
 #   lane B: left alone, exactly one Suspend call arrives.
-# The compositor is sway (idle notifications over Wayland; the key from wtype)
-# or mutter (GNOME's idle monitor on a session bus of Mutter's own, which the
-# program is given; the key through Mutter's remote desktop). Neither runs as
+# The compositor is sway (idle notifications over Wayland; the key from wtype),
+# kwin (ext-idle-notify-v1 on KWin's virtual backend; the key through KWin's
+# fake input, by the fake_input_key program given as the third argument) or
+# mutter (GNOME's idle monitor on a session bus of Mutter's own, which the
+# program is given; the key through Mutter's remote desktop). None runs as
 # root: as root the tests run it as nobody. About two minutes.
-# Usage: wayland_leave_e2e.sh /path/to/volten [sway|mutter]
+# Usage: wayland_leave_e2e.sh /path/to/volten [sway|kwin|mutter] [fake_input_key]
 set -euo pipefail
 
-VOLTEN=${1:?usage: wayland_leave_e2e.sh /path/to/volten [sway|mutter]}
+VOLTEN=${1:?usage: wayland_leave_e2e.sh /path/to/volten [sway|kwin|mutter] [fake_input_key]}
 COMPOSITOR=${2:-sway}
+FAKE_INPUT_KEY=${3:-}
 TITLE="沃腾星 - 进入离开状态"
 ROOT=$(mktemp -d "${TMPDIR:-/tmp}/volten-wl-e2e-XXXXXX")
 LANES=(A B)
@@ -62,6 +65,29 @@ start_sway() {
     LANE_ENV="WAYLAND_DISPLAY=$(wayland_socket "$lane")"
 }
 
+# KWin on its virtual backend, from a copy of its program: Debian gives
+# kwin_wayland a file capability that a container's bounding set may lack, and
+# the kernel then refuses to run the file itself. A session bus of its own; fake
+# input for every client of its user (the key is pressed as that user).
+# wayland-info lists its globals once its seat is up (it opens the socket first).
+kwin_ready() {
+    XDG_RUNTIME_DIR="$ROOT/$1/wl" WAYLAND_DISPLAY=wayland-volten wayland-info 2>/dev/null | grep -q ext_idle_notifier_v1
+}
+start_kwin() {
+    local lane=$1 dir=$ROOT/$1
+    compositor_dir "$lane"
+    [ -n "$FAKE_INPUT_KEY" ] || fail "kwin needs the fake_input_key program"
+    cp /usr/bin/kwin_wayland "$dir/wl/kwin_wayland"
+    as_nobody env -u WAYLAND_DISPLAY -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u QT_QPA_PLATFORM \
+        XDG_RUNTIME_DIR="$dir/wl" HOME="$dir/wl" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
+        dbus-run-session -- "$dir/wl/kwin_wayland" --virtual --socket wayland-volten --no-lockscreen \
+        >"$dir/kwin.out" 2>&1 &
+    PIDS+=($!)
+    wait_for 60 "KWin of lane $lane" has_socket "$lane"
+    wait_for 60 "KWin's globals of lane $lane" kwin_ready "$lane"
+    LANE_ENV="WAYLAND_DISPLAY=$(wayland_socket "$lane")"
+}
+
 # Mutter owns its services on a session bus of its own, which lets in every
 # user (Mutter's and the program's); the program is given that bus.
 start_mutter() {
@@ -87,6 +113,7 @@ press_key() {
     local dir=$ROOT/$1
     case $COMPOSITOR in
     sway) XDG_RUNTIME_DIR="$dir/wl" WAYLAND_DISPLAY="$(wayland_socket "$1")" wtype x ;;
+    kwin) (as_nobody env XDG_RUNTIME_DIR="$dir/wl" WAYLAND_DISPLAY="$(wayland_socket "$1")" "$FAKE_INPUT_KEY") ;;
     mutter)
         DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/mutter_bus" "$PY" "$E2E_DIR/../support/remote_desktop_key.py" ;;
     esac
@@ -96,6 +123,7 @@ start_lane() {
     start_desktop "$1"
     case $COMPOSITOR in
     sway) start_sway "$1" ;;
+    kwin) start_kwin "$1" ;;
     mutter) start_mutter "$1" ;;
     *) fail "unknown compositor $COMPOSITOR" ;;
     esac
