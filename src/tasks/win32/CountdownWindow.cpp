@@ -126,9 +126,13 @@ int Win32CountdownPrompt::RunCountdown(const CountdownRequest& request) {
                         reinterpret_cast<LPARAM>(&open));
     open_.erase(std::remove(open_.begin(), open_.end(), &open), open_.end());
     logic.changed = nullptr;
-    // The dialog's loop also ends at the program's end (WM_QUIT), without
-    // the window having answered: that is no consent either.
-    if (!logic.Closed()) return CountdownPrompt::kCancelled;
+    // The dialog's loop also ends at the program's end (WM_QUIT, passed on
+    // to the loops outside), without the window having answered: that is no
+    // consent either, and no later countdown is shown.
+    if (!logic.Closed()) {
+        ending_ = true;
+        return CountdownPrompt::kCancelled;
+    }
     return logic.ActionCode;
 }
 

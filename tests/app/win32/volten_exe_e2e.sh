@@ -81,11 +81,12 @@ press() {
     xdotool windowfocus --sync "$w" key "$2"
 }
 
-# A batch file a task opens: it leaves a mark beside it.
+# A daily task (mode: the kind, type: the recurrence) that opens a batch
+# file, which leaves a mark beside it.
 batch_task() {
     local dir=$1 name=$2 time=$3
     printf '@echo off\r\necho ran>"%s"\r\n' "Z:${dir//\//\\}\\$name.ran" >"$dir/$name.bat"
-    printf '%s\r\n' "[$time open]" 'Enabled=1' 'mode=2' 'type=1' "time=$time" \
+    printf '%s\r\n' "[$time open]" 'Enabled=1' 'mode=1' 'type=2' "time=$time" \
         "content=Z:${dir//\//\\}\\$name.bat"
 }
 
@@ -139,7 +140,7 @@ printf '%s\r\n' '[Options]' 'NoSplash=1' 'WebServer=http://127.0.0.1:9' '[Leave]
     '[Note]' 'Name=沃腾星节能' | iconv -f UTF-8 -t GBK >"$RUN1/config.dll"
 DUE=$(due_minute)
 {
-    printf '%s\r\n' "[$DUE text]" 'Enabled=1' 'mode=2' 'type=0' "time=$DUE" 'content=该休息一下了'
+    printf '%s\r\n' "[$DUE text]" 'Enabled=1' 'mode=0' 'type=2' "time=$DUE" 'content=该休息一下了'
     batch_task "$RUN1" open "$DUE"
 } | iconv -f UTF-8 -t GBK >"$RUN1/Task.dat"
 start_volten "$RUN1"
