@@ -28,6 +28,7 @@ Win32Splash::Win32Splash(TimerService& timers, TrayPlace trayPlace)
 Win32Splash::~Win32Splash() {
     rules_.Closed();
     if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
+    if (picture_) DeleteObject(picture_);
 }
 
 void Win32Splash::Aim() {
@@ -79,16 +80,22 @@ LRESULT Win32Splash::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             HDC dc = BeginPaint(hwnd, &ps);
             RECT client;
             GetClientRect(hwnd, &client);
-            // The picture at its designed size, stretched to the window as it shrinks.
+            // The picture at its designed size, painted once (again when the
+            // caption line is shown), stretched to the window as it shrinks.
             const int w = win32::Scale(kWidth, dpi_), h = win32::Scale(kHeight, dpi_);
             HDC mem = CreateCompatibleDC(dc);
-            HBITMAP bitmap = CreateCompatibleBitmap(dc, w, h);
-            HGDIOBJ old = SelectObject(mem, bitmap);
-            win32art::PaintSplash(mem, dpi_, rules_.CaptionShown());
+            if (!picture_ || pictureCaption_ != rules_.CaptionShown()) {
+                if (picture_) DeleteObject(picture_);
+                picture_ = CreateCompatibleBitmap(dc, w, h);
+                pictureCaption_ = rules_.CaptionShown();
+                HGDIOBJ old = SelectObject(mem, picture_);
+                win32art::PaintSplash(mem, dpi_, pictureCaption_);
+                SelectObject(mem, old);
+            }
+            HGDIOBJ old = SelectObject(mem, picture_);
             SetStretchBltMode(dc, HALFTONE);
             StretchBlt(dc, 0, 0, client.right, client.bottom, mem, 0, 0, w, h, SRCCOPY);
             SelectObject(mem, old);
-            DeleteObject(bitmap);
             DeleteDC(mem);
             EndPaint(hwnd, &ps);
             return 0;

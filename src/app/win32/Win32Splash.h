@@ -40,6 +40,8 @@ private:
     TrayPlace trayPlace_;
     HWND hwnd_ = nullptr;
     UINT dpi_ = 96;
+    HBITMAP picture_ = nullptr;  // the picture at the designed size
+    bool pictureCaption_ = false;
 };
 
 // The splash at start and the about box from the tray menu.

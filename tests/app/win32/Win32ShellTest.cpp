@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "app/win32/Win32Splash.h"
 #include "app/win32/Win32Timers.h"
 #include "app/win32/Win32TrayIcon.h"
 #include "config/Utf16.h"
 #include "support/ScriptedIdle.h"
 #include "tasks/win32/CountdownWindow.h"
 #include "tasks/win32/TaskWindowsResource.h"
+#include "ui/win32/ArtPicture.h"
 
 namespace volten {
 namespace {
@@ -184,6 +186,61 @@ TEST(Win32CountdownPrompt, EachWayTheWindowEndsGivesItsAnswer) {
         if (std::string(c.name) == "the session ends")
             EXPECT_EQ(prompt.RunCountdown(request), CountdownPrompt::kCancelled);
     }
+}
+
+// The splash or about box of this thread, once shown.
+HWND OpenSplash() {
+    HWND w = FindWindowW(L"TForm8", nullptr);
+    return w && IsWindowVisible(w) ? w : nullptr;
+}
+
+TEST(Win32Splash, TheAboutBoxClosesOnAClickOrKeyAndTheSplashOnlyByItself) {
+    win32::GdiplusSession gdiplus;
+    const struct {
+        const char* name;
+        UINT msg;
+        WPARAM wp;
+    } inputs[] = {{"click", WM_LBUTTONUP, 0},
+                  {"Esc", WM_KEYDOWN, VK_ESCAPE},
+                  {"Enter", WM_KEYDOWN, VK_RETURN},
+                  {"Space", WM_KEYDOWN, VK_SPACE}};
+    for (const auto& in : inputs) {
+        SCOPED_TRACE(in.name);
+        Win32TimerService timers;
+        // The about box: the input closes it at once.
+        int sent = 0;
+        auto press = timers.CreateTimer("press", 50, true, [&] {
+            if (HWND w = OpenSplash()) {
+                ++sent;
+                PostMessageW(w, in.msg, in.wp, 0);
+            }
+        });
+        RunAboutBox(nullptr, timers, [] { return std::nullopt; });
+        EXPECT_EQ(sent, 1);  // closed by the first input it got
+        EXPECT_EQ(OpenSplash(), nullptr);
+    }
+    // The splash: the same input during its two seconds leaves it open; it
+    // closes by itself, aimed at the tray's left edge and the screen's bottom.
+    Win32TimerService timers;
+    Win32Splash splash(timers, [] { return std::optional<RECT>(RECT{900, 740, 1000, 768}); });
+    EXPECT_EQ(splash.target.trayLeft, 900);
+    EXPECT_EQ(splash.target.bottom, GetSystemMetrics(SM_CYSCREEN));
+    int inputs_sent = 0;
+    bool openAfterInput = false;
+    auto press = timers.CreateTimer("press", 100, true, [&] {
+        HWND w = OpenSplash();
+        if (!w) return;
+        if (inputs_sent < 4) {
+            PostMessageW(w, inputs[inputs_sent].msg, inputs[inputs_sent].wp, 0);
+            ++inputs_sent;
+        } else {
+            openAfterInput = true;
+        }
+    });
+    splash.Run(nullptr);
+    EXPECT_EQ(inputs_sent, 4);
+    EXPECT_TRUE(openAfterInput);
+    EXPECT_FALSE(IsWindow(splash.Handle()));
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ press() {
 batch_task() {
     local dir=$1 name=$2 time=$3
     printf '@echo off\r\necho ran>"%s"\r\n' "Z:${dir//\//\\}\\$name.ran" >"$dir/$name.bat"
-    printf '%s\r\n' "[$time open]" 'Enabled=1' 'mode=1' 'type=2' "time=$time" \
+    printf '%s\r\n' "[$(date '+%Y-%-m-%-d %-H:%M:%S')]" 'Enabled=1' 'mode=1' 'type=2' "time=$time" \
         "content=Z:${dir//\//\\}\\$name.bat"
 }
 
@@ -97,13 +97,16 @@ due_minute() {
     date -d "@$(((now / 60 + 1) * 60))" '+%Y-%-m-%-d %-H:%M:00'
 }
 
-# The pop-up menu: Wine's window of it has no name.
-menu_shown() { [ -n "$(xdotool search --onlyvisible --classname '^volten.exe$' --name '^$')" ]; }
+# The visible windows, one id a line; the pop-up menu is the one that comes
+# with the right click.
+visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
+menu_shown() { [ -n "$(comm -13 "$ROOT/before-menu" <(visible_windows))" ]; }
 
 # exit_from_tray: the tray menu by a right click on the icon, 退出(&C), Yes.
 exit_from_tray() {
     local xy
     xy=$(icon_centre) || fail "no tray icon to exit from"
+    visible_windows >"$ROOT/before-menu"
     # shellcheck disable=SC2086
     xdotool mousemove $xy click 3
     wait_for 10 "the tray menu" menu_shown
@@ -140,7 +143,9 @@ printf '%s\r\n' '[Options]' 'NoSplash=1' 'WebServer=http://127.0.0.1:9' '[Leave]
     '[Note]' 'Name=沃腾星节能' | iconv -f UTF-8 -t GBK >"$RUN1/config.dll"
 DUE=$(due_minute)
 {
-    printf '%s\r\n' "[$DUE text]" 'Enabled=1' 'mode=0' 'type=2' "time=$DUE" 'content=该休息一下了'
+    # Sections are named by the moment a task was made, each its own.
+    printf '%s\r\n' "[$(date -d '-1 minute' '+%Y-%-m-%-d %-H:%M:%S')]" 'Enabled=1' 'mode=0' 'type=2' "time=$DUE" \
+        'content=该休息一下了'
     batch_task "$RUN1" open "$DUE"
 } | iconv -f UTF-8 -t GBK >"$RUN1/Task.dat"
 start_volten "$RUN1"
@@ -166,12 +171,13 @@ xdotool mousemove $(icon_centre) click --repeat 2 --delay 100 1
 wait_for 10 "run 1: the main window shows" shown "沃腾星(Volten)"
 echo "run 1: main window shown"
 
-# The reminder and the task's countdown come in the due minute; the
-# countdown, left alone, goes ahead.
+# The reminder and the task's countdown come in the due minute (one over the
+# other, in either order); the countdown, left alone, goes ahead.
+countdown_or_ran() { shown "沃腾星 - 定时任务倒计时" || test -e "$RUN1/open.ran"; }
 wait_for 100 "run 1: the reminder" shown "定时任务"
-wait_for 20 "run 1: the task's countdown" shown "沃腾星 - 定时任务倒计时"
 press "定时任务" Return
 wait_for 10 "run 1: the reminder closes" gone "定时任务"
+wait_for 80 "run 1: the task's countdown" countdown_or_ran
 wait_for 30 "run 1: the countdown runs out and the batch file runs" test -e "$RUN1/open.ran"
 echo "run 1: reminder closed, task performed"
 
