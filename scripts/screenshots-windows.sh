@@ -64,8 +64,9 @@ icon() {
 until_ok 60 icon
 read -r IX IY <<<"$(icon)"
 main() { xdotool search --onlyvisible --name '^沃腾星\(Volten\)$' | head -n1; }
+main_shown() { [ -n "$(main)" ]; }
 xdotool mousemove "$IX" "$IY" click --repeat 2 --delay 100 1
-until_ok 20 test -n "$(main)"
+until_ok 20 main_shown
 win=$(main)
 shot() {
     # The frame is the window manager's parent of the client window.

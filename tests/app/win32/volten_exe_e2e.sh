@@ -13,9 +13,11 @@
 #          from the tray menu, answered Yes, ends the program, and config.dll
 #          is GBK with the saved-energy total in it.
 #   run 2: the same batch task; while its countdown is on screen "退出" ends
-#          the program, and the batch file never runs.
+#          the program, and the batch file never runs;
+#   run 3: the same, ended by the session's end (WM_QUERYENDSESSION and
+#          WM_ENDSESSION from wineboot --end-session).
 # Wine counts idle time from input into its own windows, so every input goes
-# to a Wine window. Takes about four minutes.
+# to a Wine window. Takes about five minutes.
 # Usage: volten_exe_e2e.sh /path/to/volten.exe PREFIX_DIR
 set -euo pipefail
 
@@ -198,20 +200,28 @@ grep -q '^TotalPower=' <<<"$CONFIG" || fail "run 1: no TotalPower stored"
 grep -q '^StandbyWindowTime=' <<<"$CONFIG" && fail "run 1: a standby marker after a cancelled countdown"
 echo "run 1: ended from the tray, config.dll in GBK with the total"
 
-# --- Run 2: the program ends under a task's countdown. ---
-RUN2=$ROOT/run2
-mkdir -p "$RUN2"
-cp "$EXE" "$RUN2/volten.exe"
-printf '%s\r\n' '[Options]' 'NoSplash=1' 'WebServer=http://127.0.0.1:9' >"$RUN2/config.dll"
-DUE=$(due_minute)
-batch_task "$RUN2" open "$DUE" | iconv -f UTF-8 -t GBK >"$RUN2/Task.dat"
-start_volten "$RUN2"
-wait_for 60 "run 2: the icon docks" icon_centre
-wait_for 100 "run 2: the task's countdown" shown "沃腾星 - 定时任务倒计时"
-exit_from_tray
-wait_for 30 "run 2: the program ends" ended "$(cat "$RUN2/pid")"
-# Longer than the countdown had left: had it gone ahead, the mark would be there.
-sleep 16
-[ ! -e "$RUN2/open.ran" ] || fail "run 2: the task ran although the program ended under its countdown"
-echo "run 2: ended under the countdown, nothing performed"
+# --- Runs 2 and 3: the program ends under a task's countdown, from the tray
+# menu and by the session's end (wineboot's, as at logout). ---
+# end_under_countdown RUN HOW...: the run's folder; HOW ends the program.
+end_under_countdown() {
+    local run=$ROOT/$1
+    shift
+    mkdir -p "$run"
+    cp "$EXE" "$run/volten.exe"
+    printf '%s\r\n' '[Options]' 'NoSplash=1' 'WebServer=http://127.0.0.1:9' >"$run/config.dll"
+    local due
+    due=$(due_minute)
+    batch_task "$run" open "$due" | iconv -f UTF-8 -t GBK >"$run/Task.dat"
+    start_volten "$run"
+    wait_for 60 "$(basename "$run"): the icon docks" icon_centre
+    wait_for 100 "$(basename "$run"): the task's countdown" shown "沃腾星 - 定时任务倒计时"
+    "$@"
+    wait_for 30 "$(basename "$run"): the program ends" ended "$(cat "$run/pid")"
+    # Longer than the countdown had left: had it gone ahead, the mark would be there.
+    sleep 16
+    [ ! -e "$run/open.ran" ] || fail "$(basename "$run"): the task ran although the program ended under its countdown"
+    echo "$(basename "$run"): ended under the countdown by $*, nothing performed"
+}
+end_under_countdown run2 exit_from_tray
+end_under_countdown run3 wine wineboot --end-session
 echo PASS
