@@ -406,8 +406,10 @@ void Win32MainForm::Refresh() {
     RECT outer;
     GetWindowRect(hwnd_, &outer);
     const int top = win32::Scale(111, dpi_);
-    SetWindowPos(p2, HWND_TOP, v.settingsPanelInFront ? 0 : (outer.right - outer.left) + win32::Scale(10, dpi_), top,
-                 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    // The panels keep their order among the window's children: it is the
+    // order Tab goes in (banner, panel, notice line).
+    SetWindowPos(p2, nullptr, v.settingsPanelInFront ? 0 : (outer.right - outer.left) + win32::Scale(10, dpi_), top,
+                 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     HWND front = v.settingsPanelInFront ? p2 : p1, back = v.settingsPanelInFront ? p1 : p2;
     ShowWindow(front, SW_SHOWNA);
     if (IsWindowVisible(back) && IsChild(back, GetFocus())) SetFocus(Item(v.settingsPanelInFront ? TntLabel6 : TntLabel5));
@@ -547,6 +549,14 @@ LRESULT Win32MainForm::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             return 1;
         }
         case WM_COMMAND:
+            // Enter in the window's keyboard navigation comes as IDOK: it
+            // presses the control that has the focus, as Space does.
+            if (LOWORD(wp) == IDOK && !lp) {
+                HWND focus = GetFocus();
+                if (focus && IsChild(hwnd, focus) && (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON))
+                    SendMessageW(focus, BM_CLICK, 0, 0);
+                return 0;
+            }
             if (HIWORD(wp) == BN_CLICKED || HIWORD(wp) == STN_CLICKED) Command(LOWORD(wp));
             return 0;
         case WM_DRAWITEM:

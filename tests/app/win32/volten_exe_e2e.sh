@@ -74,13 +74,23 @@ icon_centre() {
     echo "$((X + WIDTH / 2)) $((Y + HEIGHT / 2))"
 }
 
-# press TITLE KEY: the key to the window of that title (no window manager
-# gives the focus, so the window takes it).
+# press TITLE KEY: the key to the window of that title until the window
+# goes. No window manager gives the focus: the window takes it, and Wine
+# may still be activating the window when the first key comes, so the key is
+# sent again (at most five times) while the window stays.
 press() {
-    local w
-    w=$(window "$1")
-    [ -n "$w" ] || fail "no window \"$1\" to press $2 in"
-    xdotool windowfocus --sync "$w" key "$2"
+    local w tries
+    for tries in 1 2 3 4 5; do
+        w=$(window "$1")
+        [ -n "$w" ] || return 0
+        xdotool windowfocus --sync "$w" key "$2" 2>/dev/null || true
+        local end=$((SECONDS + 3))
+        while [ $SECONDS -lt $end ]; do
+            shown "$1" || return 0
+            sleep 0.2
+        done
+    done
+    fail "\"$1\" stays after $2"
 }
 
 # A daily task (mode: the kind, type: the recurrence) that opens a batch
