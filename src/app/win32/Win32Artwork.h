@@ -37,10 +37,10 @@ struct DashboardRow {
 // In the order of the main window's figure labels (lblCloseMonitor ... lblCO2).
 extern const DashboardRow kDashboardRows[10];
 
-void PaintBanner(HDC dc, UINT dpi);                   // 231 x 109
-void PaintDashboard(HDC dc, UINT dpi);                // 231 x 341, with the rows' words and icons
-void PaintSettingsPanel(HDC dc, UINT dpi);            // 231 x 341, with the entries' descriptions
-void PaintNoticeBar(HDC dc, UINT dpi);                // 231 x 21
+void PaintBanner(HDC dc, UINT dpi);                     // 231 x 109
+void PaintDashboard(HDC dc, UINT dpi);                  // 231 x 341, with the rows' words and icons
+void PaintSettingsPanel(HDC dc, UINT dpi);              // 231 x 341, with the entries' descriptions
+void PaintNoticeBar(HDC dc, UINT dpi);                  // 231 x 21
 void PaintSplash(HDC dc, UINT dpi, bool aboutCaption);  // 360 x 240, with its two lines
 
 }  // namespace volten::win32art

@@ -154,8 +154,8 @@ Win32MainForm::Win32MainForm(MainState& state, Win32TrayIcon& tray, Dialogs dial
     win32::RegisterHandlerClass(kPanelClass, 0);
     // Centred on the screen, hidden: the program starts in the tray.
     dpi_ = win32::DpiOf(nullptr);
-    const SIZE outer = win32::OuterSize(win32::Scale(kClientWidth, dpi_), win32::Scale(kClientHeight, dpi_), kStyle,
-                                        kExStyle, dpi_);
+    const SIZE outer =
+        win32::OuterSize(win32::Scale(kClientWidth, dpi_), win32::Scale(kClientHeight, dpi_), kStyle, kExStyle, dpi_);
     const int x = (GetSystemMetrics(SM_CXSCREEN) - outer.cx) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - outer.cy) / 2;
     hwnd_ = CreateWindowExW(kExStyle, kFormClass, W(MainState::kCaption).c_str(), kStyle, x, y, outer.cx, outer.cy,
                             nullptr, nullptr, win32::Module(), static_cast<WindowHandler*>(this));
@@ -165,7 +165,12 @@ Win32MainForm::Win32MainForm(MainState& state, Win32TrayIcon& tray, Dialogs dial
     state_.OnViewChanged([this] { Refresh(); });
     tray_.SetWindow(hwnd_);
     tray_.SetHandlers({
-        .menuAboutClick = [this] { Guard([this] { if (dialogs_.about) dialogs_.about(hwnd_); }); },
+        .menuAboutClick =
+            [this] {
+                Guard([this] {
+                    if (dialogs_.about) dialogs_.about(hwnd_);
+                });
+            },
         .N6Click = [this] { Guard([this] { state_.OpenHelp(); }); },
         .menuUpdateClick = [this] { Guard([this] { state_.menuUpdateClick(); }); },
         .N5Click = [this] { N5Click(); },
@@ -245,9 +250,8 @@ void Win32MainForm::Build() {
                  {rbLess, 156, "低效节能方案"},
                  {rbUseDefined, 210, "用户自定义节能方案"}};
     for (const auto& p : plans) {
-        HWND rb = AddControl(banner, p.id, WC_BUTTONW,
-                             BS_RADIOBUTTON | WS_TABSTOP | (p.id == rbBest ? WS_GROUP : 0), Designed(p.x, 82, 13, 13),
-                             W(p.hint));
+        HWND rb = AddControl(banner, p.id, WC_BUTTONW, BS_RADIOBUTTON | WS_TABSTOP | (p.id == rbBest ? WS_GROUP : 0),
+                             Designed(p.x, 82, 13, 13), W(p.hint));
         AddTip(rb, W(p.hint));
     }
 
@@ -264,22 +268,47 @@ void Win32MainForm::Build() {
         Drawn d;
         d.font = r.style == win32art::FigureStyle::kTime   ? kTimeFont
                  : r.style == win32art::FigureStyle::kMode ? kModeFont
-                                                            : kFigureFont;
+                                                           : kFigureFont;
         d.color = r.style == win32art::FigureStyle::kTime   ? RGB(0x1f, 0x5f, 0xbf)
                   : r.style == win32art::FigureStyle::kMode ? RGB(0x00, 0x80, 0x00)
-                                                             : RGB(0xc2, 0x3b, 0x16);
+                                                            : RGB(0xc2, 0x3b, 0x16);
         d.format = r.align | DT_VCENTER | DT_SINGLELINE;
         drawn(dashboard, lblCloseMonitor + i, Designed(r.figure.left, r.figure.top, r.figure.right, r.figure.bottom),
               "", d);
     }
-    HWND tab5 = drawn(dashboard, TntLabel5, Designed(79, 2, 72, 23), art::kSettingsTab, {.hotspot = true});
+    // What the other drawn controls show: nothing over a tab, words, or a picture.
+    const auto tab = [] {
+        Drawn d;
+        d.hotspot = true;
+        return d;
+    };
+    const auto words = [](std::wstring text, int font, COLORREF color, UINT format, bool hotspot) {
+        Drawn d;
+        d.text = std::move(text);
+        d.font = font;
+        d.color = color;
+        d.format = format;
+        d.hotspot = hotspot;
+        return d;
+    };
+    const auto picture = [](int id) {
+        Drawn d;
+        d.picture = id;
+        d.hotspot = true;
+        return d;
+    };
+    constexpr UINT kLine = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
+    HWND tab5 = drawn(dashboard, TntLabel5, Designed(79, 2, 72, 23), art::kSettingsTab, tab());
     AddTip(tab5, W(art::kSettingsTab));
-    HWND records = drawn(dashboard, lblRecords, Designed(166, 113, 56, 18), "节能记录",
-                         {.text = L"\u8282\u80fd\u8bb0\u5f55", .font = kNoticeFont, .color = RGB(0, 0, 0xff),
-                          .format = DT_CENTER | DT_VCENTER | DT_SINGLELINE, .hotspot = true, .opaqueWhite = true});
+    HWND records = drawn(dashboard, lblRecords, Designed(166, 113, 56, 18), "节能记录", [&] {
+        Drawn d = words(L"\u8282\u80fd\u8bb0\u5f55", kNoticeFont, RGB(0, 0, 0xff),
+                        DT_CENTER | DT_VCENTER | DT_SINGLELINE, true);
+        d.opaqueWhite = true;
+        return d;
+    }());
     AddTip(records, L"\u6700\u8fd130\u5929\u548c12\u4e2a\u6708\u8282\u7ea6\u7684\u7535\u80fd");
 
-    HWND tab6 = drawn(settings, TntLabel6, Designed(2, 2, 72, 22), art::kDashboardTab, {.hotspot = true});
+    HWND tab6 = drawn(settings, TntLabel6, Designed(2, 2, 72, 22), art::kDashboardTab, tab());
     AddTip(tab6, W(art::kDashboardTab));
     const struct {
         int entry, x, y;
@@ -295,17 +324,14 @@ void Win32MainForm::Build() {
     };
     for (const auto& e : entries) {
         drawn(settings, e.entry, Designed(e.x, e.y, 120, 16), e.caption,
-              {.text = W(e.caption), .font = kEntryFont, .color = win32art::kDeepGreen, .hotspot = true});
-        HWND icon = drawn(settings, e.icon, e.iconRect, e.caption, {.picture = e.picture, .hotspot = true});
+              words(W(e.caption), kEntryFont, win32art::kDeepGreen, DT_LEFT | DT_VCENTER | DT_SINGLELINE, true));
+        HWND icon = drawn(settings, e.icon, e.iconRect, e.caption, picture(e.picture));
         AddTip(icon, W(e.caption));
     }
 
-    drawn(notice, lblAD, Designed(21, 3, 201, 14), "公告",
-          {.font = kNoticeFont, .color = RGB(0, 0, 0xff),
-           .format = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS, .hotspot = true});
+    drawn(notice, lblAD, Designed(21, 3, 201, 14), "公告", words(L"", kNoticeFont, RGB(0, 0, 0xff), kLine, true));
     HWND awake = drawn(notice, lblAwake, Designed(21, 3, 201, 14), "暂不节能的原因",
-                       {.font = kPlainFont, .color = RGB(0xc0, 0x50, 0x00),
-                        .format = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS});
+                       words(L"", kPlainFont, RGB(0xc0, 0x50, 0x00), kLine, false));
     ShowWindow(awake, SW_HIDE);
     AddTip(Item(lblAD), L"");
     AddTip(awake, L"");
@@ -359,14 +385,15 @@ void Win32MainForm::SetFigure(int id, const std::string& text, const std::string
 void Win32MainForm::Refresh() {
     const MainView& v = state_.View();
     const MainViewText t = MainViewText::Of(v, state_.Locale());
-    const std::string* texts[] = {&t.lblCloseMonitor, &t.lblCloseWindows, &t.lblColseSystemMode, &t.lblWatt,
-                                  &t.lblMoney,        &t.lblPower,        &t.lblOptimizePower,   &t.lblProlongLifePercent,
-                                  &t.lblOil,          &t.lblCO2};
+    const std::string* texts[] = {
+        &t.lblCloseMonitor, &t.lblCloseWindows,  &t.lblColseSystemMode,    &t.lblWatt, &t.lblMoney,
+        &t.lblPower,        &t.lblOptimizePower, &t.lblProlongLifePercent, &t.lblOil,  &t.lblCO2};
     // The final time's row reads as one, mode and all.
     const std::string finalRow =
         FigureName(art::kFinalTimeCaption, t.lblCloseWindows, t.lblColseSystemMode + art::kFinalModeCaption.after);
     for (int i = 0; i < 10; ++i) {
-        const std::string name = (i == 1 || i == 2) ? finalRow : FigureName(win32art::kDashboardRows[i].caption, *texts[i]);
+        const std::string name =
+            (i == 1 || i == 2) ? finalRow : FigureName(win32art::kDashboardRows[i].caption, *texts[i]);
         SetFigure(lblCloseMonitor + i, *texts[i], name);
     }
 
@@ -408,11 +435,12 @@ void Win32MainForm::Refresh() {
     const int top = win32::Scale(111, dpi_);
     // The panels keep their order among the window's children: it is the
     // order Tab goes in (banner, panel, notice line).
-    SetWindowPos(p2, nullptr, v.settingsPanelInFront ? 0 : (outer.right - outer.left) + win32::Scale(10, dpi_), top,
-                 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(p2, nullptr, v.settingsPanelInFront ? 0 : (outer.right - outer.left) + win32::Scale(10, dpi_), top, 0,
+                 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     HWND front = v.settingsPanelInFront ? p2 : p1, back = v.settingsPanelInFront ? p1 : p2;
     ShowWindow(front, SW_SHOWNA);
-    if (IsWindowVisible(back) && IsChild(back, GetFocus())) SetFocus(Item(v.settingsPanelInFront ? TntLabel6 : TntLabel5));
+    if (IsWindowVisible(back) && IsChild(back, GetFocus()))
+        SetFocus(Item(v.settingsPanelInFront ? TntLabel6 : TntLabel5));
     ShowWindow(back, SW_HIDE);
 
     tray_.ShowState(TrayTip(v), v.paused, v.awakeReasons);
@@ -467,13 +495,24 @@ void Win32MainForm::Command(int id) {
         case rbLess:
         case rbUseDefined:
             return Guard([this, id] { state_.ClickPlan(id - rbBest); });
-        case TntLabel5: return Guard([this] { TntLabel5Click(); });
-        case TntLabel6: return Guard([this] { TntLabel6Click(); });
-        case TntLabel7: case TntLabel16: return Guard([this] { TntLabel7Click(); });
-        case TntLabel8: case TntLabel17: return Guard([this] { TntLabel8Click(); });
-        case TntLabel9: case TntLabel18: return Guard([this] { TntLabel9Click(); });
-        case TntLabel10: case TntLabel19: return Guard([this] { TntLabel10Click(); });
-        case lblAD: return Guard([this] { state_.lblADClick(); });
+        case TntLabel5:
+            return Guard([this] { TntLabel5Click(); });
+        case TntLabel6:
+            return Guard([this] { TntLabel6Click(); });
+        case TntLabel7:
+        case TntLabel16:
+            return Guard([this] { TntLabel7Click(); });
+        case TntLabel8:
+        case TntLabel17:
+            return Guard([this] { TntLabel8Click(); });
+        case TntLabel9:
+        case TntLabel18:
+            return Guard([this] { TntLabel9Click(); });
+        case TntLabel10:
+        case TntLabel19:
+            return Guard([this] { TntLabel10Click(); });
+        case lblAD:
+            return Guard([this] { state_.lblADClick(); });
         case lblRecords:
             return Guard([this] {
                 if (dialogs_.records) dialogs_.records(hwnd_);

@@ -22,24 +22,47 @@ class Win32MainForm : public win32::WindowHandler {
 public:
     // The windows the main window opens; each runs modally and returns when closed.
     struct Dialogs {
-        std::function<void(HWND)> TForm2;  // general settings
-        std::function<int(HWND)> TForm3;   // screen brightness: answers the level it stored
-        std::function<int(HWND)> TForm4;   // energy plan dialog: answers the plan it confirmed
-        std::function<void(HWND)> TForm5;  // task list editor
-        std::function<void(HWND)> about;   // the about box
+        std::function<void(HWND)> TForm2;   // general settings
+        std::function<int(HWND)> TForm3;    // screen brightness: answers the level it stored
+        std::function<int(HWND)> TForm4;    // energy plan dialog: answers the plan it confirmed
+        std::function<void(HWND)> TForm5;   // task list editor
+        std::function<void(HWND)> about;    // the about box
         std::function<void(HWND)> records;  // the "节能记录" window
     };
 
     // The controls, by their identifiers.
     enum Control : int {
-        rbBest = 101, rbMiddle, rbLess, rbUseDefined,
-        TntLabel5 = 110, TntLabel6,
-        TntLabel7, TntLabel8, TntLabel9, TntLabel10,
-        TntLabel16, TntLabel17, TntLabel18, TntLabel19,
-        lblAD, lblRecords, lblAwake,
-        lblCloseMonitor = 130, lblCloseWindows, lblColseSystemMode, lblWatt, lblMoney, lblPower, lblOptimizePower,
-        lblProlongLifePercent, lblOil, lblCO2,
-        Panel1 = 150, Panel2, TntImage6, PanelAD,
+        rbBest = 101,
+        rbMiddle,
+        rbLess,
+        rbUseDefined,
+        TntLabel5 = 110,
+        TntLabel6,
+        TntLabel7,
+        TntLabel8,
+        TntLabel9,
+        TntLabel10,
+        TntLabel16,
+        TntLabel17,
+        TntLabel18,
+        TntLabel19,
+        lblAD,
+        lblRecords,
+        lblAwake,
+        lblCloseMonitor = 130,
+        lblCloseWindows,
+        lblColseSystemMode,
+        lblWatt,
+        lblMoney,
+        lblPower,
+        lblOptimizePower,
+        lblProlongLifePercent,
+        lblOil,
+        lblCO2,
+        Panel1 = 150,
+        Panel2,
+        TntImage6,
+        PanelAD,
     };
 
     Win32MainForm(MainState& state, Win32TrayIcon& tray, Dialogs dialogs);

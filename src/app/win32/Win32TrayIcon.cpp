@@ -148,8 +148,8 @@ UINT Win32TrayIcon::PopupMenu() {
     HMENU menu = BuildMenu();
     // The owner in front, so that the menu closes when the user clicks elsewhere.
     SetForegroundWindow(window_);
-    const UINT picked = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY | TPM_BOTTOMALIGN, x, y,
-                                       0, window_, nullptr);
+    const UINT picked = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY | TPM_BOTTOMALIGN, x, y, 0,
+                                       window_, nullptr);
     PostMessageW(window_, WM_NULL, 0, 0);
     DestroyMenu(menu);
     if (picked) Run(picked);
@@ -158,16 +158,26 @@ UINT Win32TrayIcon::PopupMenu() {
 
 void Win32TrayIcon::Run(UINT item) {
     switch (item) {
-        case menuAbout: return Swallow(handlers_.menuAboutClick);
-        case N6: return Swallow(handlers_.N6Click);
-        case menuUpdate: return Swallow(handlers_.menuUpdateClick);
-        case pauseHour: return Swallow(handlers_.pauseHour);
-        case pauseTomorrow: return Swallow(handlers_.pauseTomorrow);
-        case pauseUntilResumed: return Swallow(handlers_.pauseUntilResumed);
-        case resume: return Swallow(handlers_.resume);
-        case N5: return Swallow(handlers_.N5Click);
-        case N2: return Swallow(handlers_.N2Click);
-        default: return;
+        case menuAbout:
+            return Swallow(handlers_.menuAboutClick);
+        case N6:
+            return Swallow(handlers_.N6Click);
+        case menuUpdate:
+            return Swallow(handlers_.menuUpdateClick);
+        case pauseHour:
+            return Swallow(handlers_.pauseHour);
+        case pauseTomorrow:
+            return Swallow(handlers_.pauseTomorrow);
+        case pauseUntilResumed:
+            return Swallow(handlers_.pauseUntilResumed);
+        case resume:
+            return Swallow(handlers_.resume);
+        case N5:
+            return Swallow(handlers_.N5Click);
+        case N2:
+            return Swallow(handlers_.N2Click);
+        default:
+            return;
     }
 }
 

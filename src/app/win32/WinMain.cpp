@@ -2,6 +2,7 @@
 // window hidden with its tray icon, the message loop; the saved-energy total
 // is stored when the program or the session ends.
 #include <windows.h>
+// After windows.h, which it builds on.
 #include <commctrl.h>
 // The program's Prompts::MessageBox, not the Windows macro.
 #undef MessageBox

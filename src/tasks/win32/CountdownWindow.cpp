@@ -86,11 +86,16 @@ INT_PTR CALLBACK CountdownProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_COMMAND:
             if (!o) return FALSE;
             switch (LOWORD(wp)) {
-                case IDC_COUNTDOWN_CANCEL: o->logic->TntBitBtn1Click(); break;
-                case IDC_COUNTDOWN_GO: o->logic->TntBitBtn2Click(); break;
+                case IDC_COUNTDOWN_CANCEL:
+                    o->logic->TntBitBtn1Click();
+                    break;
+                case IDC_COUNTDOWN_GO:
+                    o->logic->TntBitBtn2Click();
+                    break;
                 // Esc neither cancels nor goes ahead: only the buttons, the
                 // close box, the input watch and the countdown end the window.
-                default: break;
+                default:
+                    break;
             }
             return TRUE;
         case WM_CLOSE:

@@ -41,7 +41,10 @@ std::vector<std::string> TabCycle(HWND form, HWND first) {
 
 // A key as the program's loop hands it over: through the window's keyboard navigation.
 void Key(HWND form, WPARAM key) {
-    MSG msg{GetFocus(), WM_KEYDOWN, key, 0};
+    MSG msg{};
+    msg.hwnd = GetFocus();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = key;
     if (!IsDialogMessageW(form, &msg)) DispatchMessageW(&msg);
     msg.message = WM_KEYUP;
     if (!IsDialogMessageW(form, &msg)) DispatchMessageW(&msg);
@@ -90,9 +93,9 @@ TEST(Win32MainForm, TheKeyboardReachesEveryNamedControlOfThePanelInFront) {
     EXPECT_TRUE(IsWindowVisible(rig.form->Item(Win32MainForm::Panel2)));
     EXPECT_FALSE(IsWindowVisible(rig.form->Item(Win32MainForm::Panel1)));
     EXPECT_EQ(GetFocus(), rig.form->Item(Win32MainForm::TntLabel6));
-    EXPECT_EQ(TabCycle(main, plan),
-              (std::vector<std::string>{"用户自定义节能方案", "基本状态", "常规设置", "常规设置", "屏幕省电设置",
-                                        "屏幕省电设置", "节能方案设置", "节能方案设置", "定 时 器", "定 时 器", notice}));
+    EXPECT_EQ(TabCycle(main, plan), (std::vector<std::string>{"用户自定义节能方案", "基本状态", "常规设置", "常规设置",
+                                                              "屏幕省电设置", "屏幕省电设置", "节能方案设置",
+                                                              "节能方案设置", "定 时 器", "定 时 器", notice}));
 
     // Space on the dashboard's tab brings the dashboard back.
     Key(main, VK_SPACE);
@@ -115,7 +118,8 @@ TEST(Win32MainForm, APlanButtonReachesTheRulesAndTheCloseBoxOnlyHides) {
         EXPECT_EQ(Text(rig.form->Item(Win32MainForm::lblCloseMonitor)),
                   "空闲 " + std::to_string(rig.state->View().closeMonitorMinutes) + " 分钟后关闭显示器进行节能");
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(SendMessageW(rig.form->Item(buttons[i]), BM_GETCHECK, 0, 0), i == plan ? BST_CHECKED : BST_UNCHECKED);
+            EXPECT_EQ(SendMessageW(rig.form->Item(buttons[i]), BM_GETCHECK, 0, 0),
+                      i == plan ? BST_CHECKED : BST_UNCHECKED);
     }
     SendMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_TRUE(IsWindow(main));

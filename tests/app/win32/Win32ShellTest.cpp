@@ -59,9 +59,8 @@ TEST(Win32TrayIcon, TheMenuShowsTheItemsTheStateCallsFor) {
                                         {"软件升级(&U)", T::menuUpdate, true, false},
                                         {"-", 0, true, false},
                                         {"> 暂停节能(&P)", 0, true, false}};
-    const std::vector<MenuItem> tail = {{"设置(&S)...", T::N5, true, true},
-                                        {"-", 0, true, false},
-                                        {"退出(&C)", T::N2, true, false}};
+    const std::vector<MenuItem> tail = {
+        {"设置(&S)...", T::N5, true, true}, {"-", 0, true, false}, {"退出(&C)", T::N2, true, false}};
     const MenuItem resume{"恢复节能(&R)", T::resume, true, false};
     const struct {
         const char* name;
@@ -142,8 +141,7 @@ TEST(Win32CountdownPrompt, EachWayTheWindowEndsGivesItsAnswer) {
          CountdownPrompt::kCancelled, false},
         {"its owner cancels it", [](HWND, auto& prompt, auto owner) { prompt.CancelCountdowns(owner); },
          CountdownPrompt::kCancelled, false},
-        {"the session ends", [](HWND, auto& prompt, auto) { prompt.CancelAll(); }, CountdownPrompt::kCancelled,
-         false},
+        {"the session ends", [](HWND, auto& prompt, auto) { prompt.CancelAll(); }, CountdownPrompt::kCancelled, false},
         {"the program ends", [](HWND, auto&, auto) { PostQuitMessage(3); }, CountdownPrompt::kCancelled, true},
     };
     for (const auto& c : cases) {
