@@ -1,0 +1,15 @@
+#pragma once
+// The task windows' dialog templates and their controls.
+#define IDD_COUNTDOWN 300
+#define IDC_COUNTDOWN_GROUP 301
+#define IDC_COUNTDOWN_PANEL 302
+#define IDC_COUNTDOWN_LABEL 303
+#define IDC_COUNTDOWN_BAR 304
+#define IDC_COUNTDOWN_GO 305
+#define IDC_COUNTDOWN_CANCEL 306
+
+#define IDD_REMINDER 320
+#define IDC_REMINDER_TIME 321
+#define IDC_REMINDER_KIND 322
+#define IDC_REMINDER_GROUP 323
+#define IDC_REMINDER_MEMO 324
