@@ -1,0 +1,122 @@
+#include "ui/win32/DialogText.h"
+
+#include <commctrl.h>
+
+#include <vector>
+
+#include "config/Utf16.h"
+
+namespace volten::win32 {
+namespace {
+
+constexpr wchar_t kFontProperty[] = L"VoltenDialogFont";
+
+BOOL CALLBACK SetFontOf(HWND child, LPARAM font) {
+    SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
+    return TRUE;
+}
+
+TTTOOLINFOW ToolOf(HWND tips, HWND control) {
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = GetParent(tips) ? GetParent(tips) : GetAncestor(control, GA_ROOT);
+    ti.uId = reinterpret_cast<UINT_PTR>(control);
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    return ti;
+}
+
+}  // namespace
+
+void InitDialogControls() {
+    static const bool done = [] {
+        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES | ICC_DATE_CLASSES | ICC_UPDOWN_CLASS |
+                                                 ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
+        return InitCommonControlsEx(&icc) != FALSE;
+    }();
+    (void)done;
+}
+
+void ApplyDialogFont(HWND dialog) {
+    const bool chinese = LANGIDFROMLCID(GetSystemDefaultLCID()) == 0x0804;
+    HDC dc = GetDC(dialog);
+    const int points = chinese ? 9 : 8;
+    const int height = -MulDiv(points, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    ReleaseDC(dialog, dc);
+    HFONT font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                             chinese ? L"\u5b8b\u4f53" : L"Tahoma");
+    if (!font) return;
+    // The font goes with the dialog: the old one of an earlier call is freed.
+    if (auto old = static_cast<HFONT>(GetPropW(dialog, kFontProperty))) DeleteObject(old);
+    SetPropW(dialog, kFontProperty, font);
+    SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    EnumChildWindows(dialog, SetFontOf, reinterpret_cast<LPARAM>(font));
+}
+
+std::string ControlText(HWND control) {
+    const int n = GetWindowTextLengthW(control);
+    std::vector<wchar_t> buf(static_cast<size_t>(n) + 1);
+    const int got = GetWindowTextW(control, buf.data(), n + 1);
+    return Utf16ToUtf8(std::wstring_view(buf.data(), static_cast<size_t>(got)));
+}
+
+std::string ItemText(HWND dialog, int id) {
+    return ControlText(GetDlgItem(dialog, id));
+}
+
+void SetControlText(HWND control, const std::string& utf8) {
+    SetWindowTextW(control, Utf8ToUtf16(utf8).c_str());
+}
+
+void SetItemText(HWND dialog, int id, const std::string& utf8) {
+    SetControlText(GetDlgItem(dialog, id), utf8);
+}
+
+bool IsTicked(HWND dialog, int id) {
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
+
+void SetTicked(HWND dialog, int id, bool ticked) {
+    CheckDlgButton(dialog, id, ticked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void SetClientSize(HWND dialog, int width, int height) {
+    RECT r{0, 0, width, height};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
+    SetWindowPos(dialog, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HWND CreateTips(HWND dialog, int showDelayMs, int showForMs) {
+    HWND tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, dialog, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    if (!tips) return nullptr;
+    SendMessageW(tips, TTM_SETDELAYTIME, TTDT_INITIAL, showDelayMs);
+    SendMessageW(tips, TTM_SETDELAYTIME, TTDT_AUTOPOP, showForMs);
+    // Long hints wrap instead of running off the screen.
+    SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, 360);
+    return tips;
+}
+
+void SetTip(HWND tips, HWND control, const std::string& utf8) {
+    if (!tips || !control) return;
+    TTTOOLINFOW ti = ToolOf(tips, control);
+    SendMessageW(tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    if (utf8.empty()) return;
+    std::wstring text = Utf8ToUtf16(utf8);
+    ti.lpszText = text.data();
+    SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+std::string TipText(HWND tips, HWND control) {
+    if (!tips || !control) return "";
+    TTTOOLINFOW ti = ToolOf(tips, control);
+    if (!SendMessageW(tips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&ti))) return "";
+    std::vector<wchar_t> buf(1024);
+    ti.lpszText = buf.data();
+    SendMessageW(tips, TTM_GETTEXTW, buf.size(), reinterpret_cast<LPARAM>(&ti));
+    return Utf16ToUtf8(buf.data());
+}
+
+}  // namespace volten::win32

@@ -1,0 +1,38 @@
+#pragma once
+// What the Win32 dialogs share: the common controls they use, their font,
+// UTF-8 text in and out of controls, tool tips, and the client size in pixels.
+#include <windows.h>
+
+#include <string>
+
+namespace volten::win32 {
+
+// Registers the common control classes the dialogs use (list view, date-time
+// picker, up-down, track bar, tool tips); once per process.
+void InitDialogControls();
+
+// The dialog font by the system's default locale: "宋体" 9 points for Chinese
+// (PRC), else Tahoma 8 points; set on the dialog and every control in it.
+void ApplyDialogFont(HWND dialog);
+
+// A control's text as UTF-8, and back.
+std::string ControlText(HWND control);
+std::string ItemText(HWND dialog, int id);
+void SetControlText(HWND control, const std::string& utf8);
+void SetItemText(HWND dialog, int id, const std::string& utf8);
+
+// A check box or radio button: ticked or not.
+bool IsTicked(HWND dialog, int id);
+void SetTicked(HWND dialog, int id, bool ticked);
+
+// The dialog's client area made exactly width x height pixels.
+void SetClientSize(HWND dialog, int width, int height);
+
+// A tool tip window for the dialog's controls (destroyed with the dialog).
+HWND CreateTips(HWND dialog, int showDelayMs, int showForMs);
+// The tip of one control: set, changed, or removed with empty text.
+void SetTip(HWND tips, HWND control, const std::string& utf8);
+// What a control's tip says ("" for none).
+std::string TipText(HWND tips, HWND control);
+
+}  // namespace volten::win32
