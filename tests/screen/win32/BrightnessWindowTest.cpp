@@ -1,9 +1,12 @@
 // The brightness dialog as a Win32 dialog under Wine: opened with its rules
 // over the real settings file in a temporary folder, driven by keys and
 // clicks on its own message loop, closed each way it can close.
-#include <commctrl.h>
 #include <gtest/gtest.h>
+
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
 
 #include <functional>
 
