@@ -100,6 +100,35 @@ std::string Text(HWND dialog, int id) {
     return out;
 }
 
+std::vector<int> TabOrder(HWND dialog, int first) {
+    std::vector<int> ids;
+    HWND start = GetDlgItem(dialog, first);
+    for (HWND w = start; w && ids.size() < 100;) {
+        ids.push_back(GetDlgCtrlID(w));
+        w = GetNextDlgTabItem(dialog, w, FALSE);
+        if (w == start) break;
+    }
+    return ids;
+}
+
+void ExpectNamed(HWND dialog, int id) {
+    HWND w = GetDlgItem(dialog, id);
+    wchar_t cls[32] = {};
+    GetClassNameW(w, cls, 32);
+    if (std::wstring(cls) == L"Button") {
+        EXPECT_FALSE(Text(dialog, id).empty()) << "a button without a caption: " << id;
+        return;
+    }
+    HWND before = GetWindow(w, GW_HWNDPREV);
+    wchar_t beforeCls[32] = {};
+    GetClassNameW(before, beforeCls, 32);
+    const bool label =
+        std::wstring(beforeCls) == L"Static" ||
+        (std::wstring(beforeCls) == L"Button" && (GetWindowLongPtrW(before, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX);
+    EXPECT_TRUE(label) << "no label right before control " << id;
+    EXPECT_FALSE(Text(dialog, GetDlgCtrlID(before)).empty()) << "an empty label before control " << id;
+}
+
 bool TakeQuit() {
     MSG msg;
     return PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;

@@ -51,6 +51,11 @@ void Focus(HWND dialog, int id);
 void CloseBox(HWND dialog);
 // A control's text as UTF-8.
 std::string Text(HWND dialog, int id);
+// The controls Tab visits from the one with id first, once round, by id.
+std::vector<int> TabOrder(HWND dialog, int first);
+// A control a screen reader names: a button by its caption, any other
+// control by the label right before it (a static text, or a group's caption).
+void ExpectNamed(HWND dialog, int id);
 // Consumes the WM_QUIT a dialog posted again after the program's end ended it.
 bool TakeQuit();
 

@@ -237,12 +237,7 @@ TEST(EnergyPlanWindow, ControlsCaptionsNamesAndKeyboard) {
                test::Focus(d, IDC_PLAN_LIST);
            },
            [&](HWND d) {
-               std::vector<int> visited;
-               for (HWND w = GetFocus(); visited.size() < 40;) {
-                   visited.push_back(GetDlgCtrlID(w));
-                   w = GetNextDlgTabItem(d, w, FALSE);
-                   if (GetDlgCtrlID(w) == IDC_PLAN_LIST) break;
-               }
+               const std::vector<int> visited = test::TabOrder(d, IDC_PLAN_LIST);
                const int expected[] = {IDC_PLAN_LIST,
                                        IDC_PLAN_LEAVE_TIME,
                                        IDC_PLAN_BOX + 0,
@@ -261,20 +256,7 @@ TEST(EnergyPlanWindow, ControlsCaptionsNamesAndKeyboard) {
                                        IDC_PLAN_BROWSE,
                                        IDOK};
                EXPECT_EQ(visited, std::vector<int>(std::begin(expected), std::end(expected)));
-               for (int id : visited) {
-                   HWND w = GetDlgItem(d, id);
-                   wchar_t cls[32] = {};
-                   GetClassNameW(w, cls, 32);
-                   if (std::wstring(cls) == L"Button") {
-                       EXPECT_FALSE(test::Text(d, id).empty()) << id;
-                       continue;
-                   }
-                   HWND before = GetWindow(w, GW_HWNDPREV);
-                   wchar_t beforeCls[32] = {};
-                   GetClassNameW(before, beforeCls, 32);
-                   EXPECT_EQ(std::wstring(beforeCls), L"Static") << id;
-                   EXPECT_FALSE(test::Text(d, GetDlgCtrlID(before)).empty()) << id;
-               }
+               for (int id : visited) test::ExpectNamed(d, id);
                // Esc is no cancel: it stores and closes, as the close box does.
                test::Key(VK_ESCAPE);
            }});
