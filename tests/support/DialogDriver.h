@@ -41,7 +41,9 @@ private:
 // A user's click on a button, check box or radio button: a disabled one
 // takes no click (the system gives it no mouse input).
 void Click(HWND dialog, int id);
-// A key pressed and released on the control that has the focus.
+// A key pressed and released on the control that has the focus. The
+// character a key makes reaches the control after everything posted before
+// the step ended: type what follows the key in the next step.
 void Key(UINT vk);
 // Text typed into the control that has the focus.
 void Type(const std::wstring& text);

@@ -3,13 +3,13 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
-#include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "config/Utf16.h"
 #include "leave/win32/EnergyPlanWindowIds.h"
+#include "ui/win32/DialogPrompts.h"
 #include "ui/win32/DialogText.h"
 #include "ui/win32/ModalDialog.h"
 
@@ -47,7 +47,7 @@ struct Window {
     Window(EnergyPlanPorts ports)
         : prompts(ports.prompts), rules(ports.leave, ports.settings, ports.devices, ports.power) {}
 
-    Prompts& prompts;
+    win32::DialogPrompts prompts;
     EnergyPlanDialog rules;
     HWND dialog = nullptr;
     HWND tips = nullptr;
@@ -92,36 +92,15 @@ struct Window {
         if (Store(true)) win32::EndModalDialog(dialog);
     }
 
-    // The spin box sits in the gap the full-width spaces leave in its label;
-    // the label is cut away where the box lies, so neither paints over the other.
+    // The spin box sits in the gap the full-width spaces leave in its label.
     void PlaceInGap(int labelId, int editId, int spinId) {
-        HWND label = GetDlgItem(dialog, labelId), edit = GetDlgItem(dialog, editId), spin = GetDlgItem(dialog, spinId);
-        RECT lr{};
-        GetWindowRect(label, &lr);
-        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&lr), 2);
-        HDC dc = GetDC(label);
-        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
-        SIZE lead{}, gap{};
-        GetTextExtentPoint32W(dc, L"\u82e5", 1, &lead);
-        GetTextExtentPoint32W(dc, L"\u3000\u3000\u3000\u3000\u3000", 5, &gap);
-        SelectObject(dc, old);
-        ReleaseDC(label, dc);
-        const int height = std::max<int>(lr.bottom - lr.top + 6, lead.cy + 8);
-        const int x = lr.left + lead.cx + 2, y = lr.top + (lr.bottom - lr.top - height) / 2;
-        MoveWindow(edit, x, y, gap.cx - 4, height, FALSE);
-        SendMessageW(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);  // the arrows inside the box again
-        RECT er{};
-        GetWindowRect(edit, &er);
-        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&er), 2);
-        HRGN shape = CreateRectRgn(0, 0, lr.right - lr.left, lr.bottom - lr.top);
-        HRGN hole = CreateRectRgn(er.left - lr.left, er.top - lr.top, er.right - lr.left + 1, er.bottom - lr.top);
-        CombineRgn(shape, shape, hole, RGN_DIFF);
-        DeleteObject(hole);
-        SetWindowRgn(label, shape, FALSE);  // the label owns the region now
+        win32::PlaceInLabelGap(GetDlgItem(dialog, labelId), GetDlgItem(dialog, editId), L"\u82e5",
+                               L"\u3000\u3000\u3000\u3000\u3000", GetDlgItem(dialog, spinId));
     }
 
     void Init(HWND d) {
         dialog = d;
+        prompts.SetDialog(dialog);
         win32::ApplyDialogFont(dialog);
         win32::SetClientSize(dialog, kClientWidth, kClientHeight);
         tips = win32::CreateTips(dialog, 1, kHintDisplayMs);

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cwchar>
 #include <vector>
 
 #include "config/Utf16.h"
@@ -85,6 +87,35 @@ void SetClientSize(HWND dialog, int width, int height) {
     AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
     SetWindowPos(dialog, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void PlaceInLabelGap(HWND label, HWND box, const wchar_t* lead, const wchar_t* gap, HWND arrows) {
+    HWND dialog = GetParent(label);
+    RECT lr{};
+    GetWindowRect(label, &lr);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&lr), 2);
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    SIZE leadSize{}, gapSize{};
+    GetTextExtentPoint32W(dc, lead, static_cast<int>(wcslen(lead)), &leadSize);
+    GetTextExtentPoint32W(dc, gap, static_cast<int>(wcslen(gap)), &gapSize);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    const int height = std::max<int>(lr.bottom - lr.top + 6, leadSize.cy + 8);
+    const int x = lr.left + leadSize.cx + 2, y = lr.top + (lr.bottom - lr.top - height) / 2;
+    MoveWindow(box, x, y, std::max<int>(gapSize.cx - 4, 16), height, FALSE);
+    if (arrows) SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(box), 0);
+    RECT br{};
+    GetWindowRect(arrows ? arrows : box, &br);
+    RECT boxRect{};
+    GetWindowRect(box, &boxRect);
+    UnionRect(&br, &br, &boxRect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&br), 2);
+    HRGN shape = CreateRectRgn(0, 0, lr.right - lr.left, lr.bottom - lr.top);
+    HRGN hole = CreateRectRgn(br.left - lr.left, br.top - lr.top, br.right - lr.left, br.bottom - lr.top);
+    CombineRgn(shape, shape, hole, RGN_DIFF);
+    DeleteObject(hole);
+    SetWindowRgn(label, shape, FALSE);  // the label owns the region now
 }
 
 HWND CreateTips(HWND dialog, int showDelayMs, int showForMs) {

@@ -28,6 +28,12 @@ void SetTicked(HWND dialog, int id, bool ticked);
 // The dialog's client area made exactly width x height pixels.
 void SetClientSize(HWND dialog, int width, int height);
 
+// A box placed in the gap of blanks its label leaves for it (lead: the
+// label's text before the gap, gap: the blanks), and the label cut away
+// where the box lies, so that neither paints over the other. A spin box's
+// arrows, if any, are moved back into the box.
+void PlaceInLabelGap(HWND label, HWND box, const wchar_t* lead, const wchar_t* gap, HWND arrows = nullptr);
+
 // A tool tip window for the dialog's controls (destroyed with the dialog).
 HWND CreateTips(HWND dialog, int showDelayMs, int showForMs);
 // The tip of one control: set, changed, or removed with empty text.
