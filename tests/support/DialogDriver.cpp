@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace volten::test {
@@ -24,6 +25,10 @@ BOOL CALLBACK FindDialog(HWND w, LPARAM found) {
 DialogDriver::DialogDriver(std::vector<Step> steps, int deadlineMs)
     : steps_(std::move(steps)), deadline_(GetTickCount64() + static_cast<ULONGLONG>(deadlineMs)) {
     current = this;
+    if (const char* hold = std::getenv("VOLTEN_DIALOG_HOLD_MS")) {
+        holdMs_ = std::strtoull(hold, nullptr, 10);
+        deadline_ += holdMs_;
+    }
     timer_ = SetTimer(nullptr, 0, 20, Tick);
 }
 
@@ -52,6 +57,8 @@ void CALLBACK DialogDriver::Tick(HWND, UINT, UINT_PTR, DWORD) {
         return;
     }
     if (!dialog || d->Done()) return;
+    if (!d->seenAt_) d->seenAt_ = GetTickCount64();
+    if (d->next_ == 0 && GetTickCount64() - d->seenAt_ < d->holdMs_) return;
     // One step per tick: the messages a step posted come first.
     Step step = d->steps_[d->next_++];
     step(dialog);

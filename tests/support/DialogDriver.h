@@ -27,6 +27,8 @@ public:
     bool Done() const { return next_ == steps_.size(); }
 
     // The thread's shown, enabled dialog (class #32770), or null.
+    // VOLTEN_DIALOG_HOLD_MS in the environment holds each dialog that long
+    // before its first step, for a look at it (or its picture).
     static HWND ActiveDialog();
 
 private:
@@ -35,6 +37,8 @@ private:
     std::vector<Step> steps_;
     size_t next_ = 0;
     ULONGLONG deadline_;
+    ULONGLONG holdMs_ = 0;
+    ULONGLONG seenAt_ = 0;  // when the dialog was first seen
     UINT_PTR timer_ = 0;
 };
 

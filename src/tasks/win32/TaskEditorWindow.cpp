@@ -126,6 +126,7 @@ struct Window {
         dialog = d;
         prompts.SetDialog(dialog);
         list = Item(IDC_TASK_LIST);
+        win32::PlaceInPixels(dialog);
         win32::ApplyDialogFont(dialog);
         win32::SetClientSize(dialog, kClientWidth, kClientHeight);
         tips = win32::CreateTips(dialog, 1, kTipShowForMs);

@@ -82,6 +82,29 @@ void SetTicked(HWND dialog, int id, bool ticked) {
     CheckDlgButton(dialog, id, ticked ? BST_CHECKED : BST_UNCHECKED);
 }
 
+void PlaceInPixels(HWND dialog) {
+    RECT units{0, 0, 4, 8};
+    MapDialogRect(dialog, &units);
+    if (units.right <= 0 || units.bottom <= 0) return;
+    // 4 horizontal units are 6 pixels, 8 vertical ones 12.
+    const auto x = [&](LONG v) { return MulDiv(v, 6, units.right); };
+    const auto y = [&](LONG v) { return MulDiv(v, 12, units.bottom); };
+    std::vector<HWND> children;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
+    for (HWND c : children) {
+        RECT r{};
+        wchar_t cls[32] = {};
+        GetClassNameW(c, cls, 32);
+        // A drop-down list's height is its list's, not the closed box's.
+        if (lstrcmpiW(cls, L"ComboBox") == 0)
+            SendMessageW(c, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&r));
+        else
+            GetWindowRect(c, &r);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+        MoveWindow(c, x(r.left), y(r.top), x(r.right) - x(r.left), y(r.bottom) - y(r.top), FALSE);
+    }
+}
+
 void SetClientSize(HWND dialog, int width, int height) {
     RECT r{0, 0, width, height};
     AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,

@@ -25,6 +25,12 @@ void SetItemText(HWND dialog, int id, const std::string& utf8);
 bool IsTicked(HWND dialog, int id);
 void SetTicked(HWND dialog, int id, bool ticked);
 
+// The template's controls placed with each dialog unit as 1.5 pixels, the
+// units of the template's font ("宋体" 9 points) where it is installed: a
+// system that substitutes a font of other widths would stretch the layout
+// past the fixed client area otherwise.
+void PlaceInPixels(HWND dialog);
+
 // The dialog's client area made exactly width x height pixels.
 void SetClientSize(HWND dialog, int width, int height);
 
