@@ -156,11 +156,16 @@ HWND CreateTips(HWND dialog, int showDelayMs, int showForMs) {
 void SetTip(HWND tips, HWND control, const std::string& utf8) {
     if (!tips || !control) return;
     TTTOOLINFOW ti = ToolOf(tips, control);
-    SendMessageW(tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-    if (utf8.empty()) return;
+    const bool known = SendMessageW(tips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&ti)) != FALSE;
+    ti = ToolOf(tips, control);
+    if (utf8.empty()) {
+        if (known) SendMessageW(tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+        return;
+    }
     std::wstring text = Utf8ToUtf16(utf8);
     ti.lpszText = text.data();
-    SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    // A tip already there keeps its tool and changes its text.
+    SendMessageW(tips, known ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
 std::string TipText(HWND tips, HWND control) {
