@@ -29,10 +29,32 @@ setsid wine wineboot --init >"$work/wineboot.log" 2>&1 </dev/null
 setup=$(VOLTEN_EXE="$program" "$src/scripts/package-windows.sh" "$work" 2>"$work/package.log")
 [ -f "$setup" ] || fail "no installer: $(tail -5 "$work/package.log")"
 
-wine "$setup" /S /CurrentUser /autostart >"$work/setup.log" 2>&1 </dev/null
 users="$WINEPREFIX/drive_c/users/$(id -un)"
 installed="$users/AppData/Local/Programs/Volten"
 shortcut="$users/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/沃腾星.lnk"
+
+# Through its pages: Enter on each takes the default (for me alone, the
+# proposed folder, no autostart, install), and on the last one, with
+# "运行 沃腾星" ticked, finishes and starts the program. A key that comes while
+# the files are being copied changes nothing: Enter until the program ran.
+finished="$work/started-by-finish.txt"
+VOLTEN_HELPER_MARKER="$(winepath -w "$finished")" wine "$setup" >"$work/setup-pages.log" 2>&1 </dev/null &
+pages=$!
+wait_for sh -c 'xdotool search --name "^沃腾星" >/dev/null 2>&1' || fail "the installer's window did not show"
+for _ in $(seq 30); do
+    [ -s "$finished" ] && break
+    xdotool key Return
+    for _ in $(seq 20); do [ -s "$finished" ] && break; sleep 0.1; done
+done
+[ -s "$finished" ] || fail "the installer's last page did not start the program"
+wait "$pages" || true
+grep -qi 'Programs\\Volten\\volten.exe' "$finished" || fail "the last page started $(cat "$finished")"
+[ -f "$installed/volten.exe" ] || fail "the pages installed no volten.exe"
+wine "$installed/uninstall.exe" /S /CurrentUser >"$work/uninstall-pages.log" 2>&1 </dev/null
+wait_for test ! -e "$installed/volten.exe" || fail "the program installed through the pages stays"
+
+# Silently, with the autostart value.
+wine "$setup" /S /CurrentUser /autostart >"$work/setup.log" 2>&1 </dev/null
 [ -f "$installed/volten.exe" ] || fail "volten.exe is not in the user's programs folder"
 cmp -s "$program" "$installed/volten.exe" || fail "the installed program is not the one packed"
 [ -f "$installed/uninstall.exe" ] || fail "no uninstaller"
