@@ -49,6 +49,12 @@ double GeneralSettings::ClampRate(double value) {
     return std::min(value, kRateMax);
 }
 
+std::string GeneralSettings::RateText(double value, const LocaleConventions& locale) {
+    const double cents = value * 100;
+    if (std::abs(cents - std::round(cents)) < 1e-6) return FormatFixed(value, 2, locale);
+    return FloatToStr(value, locale);
+}
+
 std::string GeneralSettings::TotalText(int total) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "计算机总功率： %d 瓦.", total);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "config/IniFile.h"
+#include "config/Locale.h"
 #include "devices/DeviceKinds.h"
 #include "hardware/Autorun.h"
 #include "hardware/ComponentNames.h"
@@ -37,6 +38,8 @@ public:
     // The price box's value: held within 0.01 ... 10 (a value that is not a
     // number reads as the least).
     static double ClampRate(double value);
+    // The price box's text: cents as "0.60", a finer price with the decimals it has.
+    static std::string RateText(double value, const LocaleConventions& locale);
     // "计算机总功率： %d 瓦."
     static std::string TotalText(int total);
 

@@ -15,6 +15,21 @@ std::string DecimalText(int value) {
 TaskEditor::TaskEditor(std::string taskFilePath, Clock& clock, Prompts& prompts, LocaleConventions locale)
     : file_(std::move(taskFilePath), std::move(locale)), clock_(clock), prompts_(prompts) {}
 
+ModeLayout TaskEditor::LayoutForMode(int mode) {
+    const bool noDate = mode == rmDaily || mode == rmWeekly || mode == rmWorkdays || mode == rmWeekend;
+    const char* pattern = mode == rmMonthly ? "dd日" : mode == rmYearly ? "MM月dd日" : "yyyy年MM月dd日";
+    return {mode == rmEveryXMinutes, !noDate, mode == rmWeekly, pattern};
+}
+
+KindLayout TaskEditor::LayoutForKind(int kind) {
+    return {kind == tkShowText || kind == tkOpenFile, kind == tkOpenFile ? "程序文件" : "文字信息", kind == tkShowText,
+            kind == tkOpenFile};
+}
+
+bool TaskEditor::PickersStale(DateTime shown, DateTime resetTime, DateTime now) {
+    return shown == resetTime && resetTime < NewTaskTime(now);
+}
+
 DateTime TaskEditor::NewTaskTime(DateTime now) {
     CivilDateTime c = DecodeDateTime(static_cast<double>(MinuteOf(now) + 1) * 60000 / kMsPerDay);
     c.second = 0;

@@ -58,6 +58,25 @@ struct TaskEditorInput {
     std::string path;             // TntEdit1
 };
 
+// What the editing controls show for a recurrence mode (TntComboBox1Change):
+// the interval label and field, the date picker, the weekday choice, and the
+// date picker's pattern (yyyy the year, MM the month, dd the day).
+struct ModeLayout {
+    bool intervalShown;
+    bool dateEnabled;
+    bool weekdayEnabled;
+    const char* datePattern;
+};
+
+// What the content area shows for a task kind (TntRadioGroup1Click): the
+// area with its caption (else the "(无)" group), the memo, the path panel.
+struct KindLayout {
+    bool contentShown;
+    const char* caption;
+    bool memoEnabled;
+    bool pathShown;
+};
+
 class TaskEditor {
 public:
     static constexpr const char* kListCaption = "定时器 - 任务列表";
@@ -66,6 +85,14 @@ public:
     static constexpr const char* kAddButton = "添加任务";
     static constexpr const char* kSaveButton = "保  存";
     static constexpr const char* kDamagedKind = "(已损坏)";
+
+    // The date picker's pattern until the mode first changes: the time included.
+    static constexpr const char* kDatePickerDesignPattern = "yyyy年M月d日 H:mm";
+    static ModeLayout LayoutForMode(int mode);
+    static KindLayout LayoutForKind(int kind);
+    // Whether the pickers, left as they were reset to resetTime, should be
+    // reset again when add mode opens: that time has gone by.
+    static bool PickersStale(DateTime shown, DateTime resetTime, DateTime now);
 
     // Where the time of a new task starts: the next whole minute after now,
     // so a one-off task added at once is still ahead when it is stored.

@@ -74,10 +74,7 @@ double PriceSpinBox::valueFromText(const QString& text) const {
 }
 
 QString PriceSpinBox::textFromValue(double value) const {
-    // Cents as "0.60"; finer prices with the decimals they have.
-    const double cents = value * 100;
-    if (std::abs(cents - std::round(cents)) < 1e-6) return Q(FormatFixed(value, 2, locale_));
-    return Q(FloatToStr(value, locale_));
+    return Q(GeneralSettings::RateText(value, locale_));
 }
 
 TForm2::TForm2(GeneralSettings& rules, const LocaleConventions& locale,

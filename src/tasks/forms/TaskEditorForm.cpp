@@ -47,7 +47,7 @@ constexpr int kCellMargin = 8;
 constexpr int kMinContentWidth = 80;
 constexpr int kTimeColumnWidth = 100;
 
-constexpr const char* kDatePickerDesignPattern = "yyyy年M月d日 H:mm";
+constexpr const char* kDatePickerDesignPattern = TaskEditor::kDatePickerDesignPattern;
 
 QPushButton* Button(QWidget* parent, const char* text, const QRect& r) {
     auto* b = new QPushButton(Q(text), parent);
@@ -298,23 +298,23 @@ void TForm5::SetMode(int mode) {
 
 void TForm5::TntRadioGroup1Click() {
     const int kind = kindButtons->checkedId();
-    TntGroupBox5->setVisible(kind == tkShowText || kind == tkOpenFile);
-    TntGroupBox5->setTitle(Q(kind == tkOpenFile ? "程序文件" : "文字信息"));
+    const KindLayout layout = TaskEditor::LayoutForKind(kind);
+    TntGroupBox5->setVisible(layout.contentShown);
+    TntGroupBox5->setTitle(Q(layout.caption));
     TntGroupBox5->setAccessibleName(TntGroupBox5->title());
-    TntMemo1->setEnabled(kind == tkShowText);
-    TntPanel1->setVisible(kind == tkOpenFile);
-    if (kind == tkOpenFile) TntPanel1->raise();
+    TntMemo1->setEnabled(layout.memoEnabled);
+    TntPanel1->setVisible(layout.pathShown);
+    if (layout.pathShown) TntPanel1->raise();
 }
 
 void TForm5::TntComboBox1Change() {
-    const int mode = TntComboBox1->currentIndex();
-    TntLabel5->setVisible(mode == rmEveryXMinutes);
-    TntEdit2->setVisible(mode == rmEveryXMinutes);
-    TntDateTimePicker1->setEnabled(mode != rmDaily && mode != rmWeekly && mode != rmWorkdays && mode != rmWeekend);
-    TntComboBox3->setEnabled(mode == rmWeekly);
-    const char* pattern = mode == rmMonthly ? "dd日" : mode == rmYearly ? "MM月dd日" : "yyyy年MM月dd日";
+    const ModeLayout layout = TaskEditor::LayoutForMode(TntComboBox1->currentIndex());
+    TntLabel5->setVisible(layout.intervalShown);
+    TntEdit2->setVisible(layout.intervalShown);
+    TntDateTimePicker1->setEnabled(layout.dateEnabled);
+    TntComboBox3->setEnabled(layout.weekdayEnabled);
     filling_ = true;
-    TntDateTimePicker1->setDisplayFormat(Q(pattern));
+    TntDateTimePicker1->setDisplayFormat(Q(layout.datePattern));
     filling_ = false;
 }
 
@@ -428,7 +428,7 @@ void TForm5::ListView1DblClick() {
 
 void TForm5::TntBitBtn2Click() {
     // Time left untouched since the reset, now gone by: the next minute again.
-    if (PickerTime() == resetTime_ && resetTime_ < TaskEditor::NewTaskTime(ports_.clock.Now())) {
+    if (TaskEditor::PickersStale(PickerTime(), resetTime_, ports_.clock.Now())) {
         const int weekday = TntComboBox3->currentIndex();
         ResetPickers();
         TntComboBox3->setCurrentIndex(weekday);

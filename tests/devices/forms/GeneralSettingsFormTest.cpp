@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "core/VirtualTime.h"
+#include "devices/GeneralSettingsDialogCases.h"
 #include "devices/forms/GeneralSettingsForm.h"
 #include "power/OptionsSettings.h"
 #include "support/RecordingBalloons.h"
@@ -141,35 +142,33 @@ TEST_F(GeneralSettingsFormTest, ShowsEveryControlWithItsCaptionNamesAndTotal) {
 }
 
 TEST_F(GeneralSettingsFormTest, TypedValuesAreClampedWhenLeftAndTheTotalFollowsEveryChange) {
-    savings.ratings.wCPU = 250;  // from the settings file
-    savings.rate = 0;
+    savings.ratings.wCPU = test::kOpenCpuRating;  // from the settings file
+    savings.rate = test::kOpenRate;
     Open([&](TForm2& f) {
-        EXPECT_EQ(f.SpinEditCPU->value(), 200);
-        EXPECT_EQ(f.FlatSpinEditFloat1->text(), QString::fromUtf8("0.01"));
-        EXPECT_EQ(f.lblPower->text(), QString::fromUtf8("计算机总功率： 390 瓦."));
-        const std::tuple<RatingSpinBox*, QString, int, const char*> cases[] = {
-            {f.SpinEditMonitor, "250", 200, "计算机总功率： 545 瓦."},
-            {f.SpinEditHardDisk, "0", 1, "计算机总功率： 531 瓦."},
-            {f.SpinEditOthers, "", 1, "计算机总功率： 452 瓦."},
-            {f.SpinEditSoundAdapter, "x7", 7, "计算机总功率： 449 瓦."},  // a letter is refused as typed
-        };
-        for (const auto& [box, text, value, total] : cases) {
-            Type(box, text);
-            EXPECT_EQ(box->value(), value) << text.toStdString();
-            EXPECT_EQ(box->text(), QString::number(value)) << text.toStdString();
-            EXPECT_EQ(f.lblPower->text(), QString::fromUtf8(total)) << text.toStdString();
+        EXPECT_EQ(f.SpinEditCPU->value(), GeneralSettings::kRatingMax);
+        EXPECT_EQ(f.FlatSpinEditFloat1->text(), QString::fromUtf8(test::kOpenRateText));
+        EXPECT_EQ(f.lblPower->text(), QString::fromUtf8(test::kOpenTotal));
+        RatingSpinBox* const boxes[] = {f.SpinEditCPU,          f.SpinEditMainBoard, f.SpinEditMonitor,
+                                        f.SpinEditVedioAdapter, f.SpinEditHardDisk,  f.SpinEditSoundAdapter,
+                                        f.SpinEditOthers};
+        for (const test::RatingTyped& c : test::kRatingsTyped) {
+            RatingSpinBox* box = boxes[c.box];
+            Type(box, QString::fromUtf8(c.text));
+            EXPECT_EQ(box->value(), c.value) << c.text;
+            EXPECT_EQ(box->text(), QString::number(c.value)) << c.text;
+            EXPECT_EQ(f.lblPower->text(), QString::fromUtf8(c.total)) << c.text;
         }
         f.FlatSpinEditFloat1->stepUp();
-        EXPECT_EQ(f.FlatSpinEditFloat1->text(), QString::fromUtf8("0.02"));
-        Type(f.FlatSpinEditFloat1, "25");
-        EXPECT_EQ(f.FlatSpinEditFloat1->text(), QString::fromUtf8("10.00"));
+        EXPECT_EQ(f.FlatSpinEditFloat1->text(), QString::fromUtf8(test::kRateAfterStepUp));
+        Type(f.FlatSpinEditFloat1, QString::fromUtf8(test::kRateTyped));
+        EXPECT_EQ(f.FlatSpinEditFloat1->text(), QString::fromUtf8(test::kRateTypedShown));
         f.close();
     });
     const PowerRatings r = Stored();
     EXPECT_EQ((std::array<int, 7>{r.wCPU, r.wMainBoard, r.wMonitor, r.wVedioAdapter, r.wHardDisk, r.wSoundAdapter,
                                   r.wOthers}),
-              (std::array<int, 7>{200, 20, 200, 20, 1, 7, 1}));
-    EXPECT_DOUBLE_EQ(LoadOptionsSettings(settings, false).rate, 10);
+              test::kRatingsStored);
+    EXPECT_DOUBLE_EQ(LoadOptionsSettings(settings, false).rate, test::kRateStored);
 }
 
 // However the dialog closes, the ratings and the price are stored and the

@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "leave/EnergyPlanDialogCases.h"
 #include "leave/forms/EnergyPlanForm.h"
 #include "support/OffscreenApp.h"
 #include "support/RecordingPower.h"
@@ -90,186 +91,59 @@ struct Fixture {
 };
 
 QString PlanText(int plan) {
-    const char* items[] = {"高 -- 高效节能方案", "中 -- 中等节能方案", "低 -- 较低节能方案", "自 -- 用户自定义方案"};
-    return U(items[plan]);
+    return U(test::kEnergyPlanItems[plan]);
 }
 
-// Each case: what is stored, what the system allows, what the user does, the
-// plan shown when the dialog opens and when it closes, how it closes, and the
-// [Leave] keys then ("(none)": not written).
+// One step of a shared case, on the Qt window.
+void Perform(TForm4& f, const test::PlanStep& step) {
+    switch (step.kind) {
+        case test::PlanStep::Choose:
+            ChoosePlan(f.TntComboBox1, step.plan);
+            break;
+        case test::PlanStep::Click:
+            Click(Find<QAbstractButton>(&f, step.caption));
+            break;
+        case test::PlanStep::ClearSpin: {
+            QSpinBox* spin = step.second ? f.SpinEdit2 : f.SpinEdit1;
+            spin->setFocus();
+            QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(spin, Qt::Key_Backspace);
+            break;
+        }
+        case test::PlanStep::Expect:
+            EXPECT_EQ(f.TntComboBox1->currentIndex(), step.plan);
+            EXPECT_EQ(f.SpinEdit1->value(), step.spin1);
+            EXPECT_EQ(f.SpinEdit2->value(), step.spin2);
+            EXPECT_TRUE(f.rbStandby->isChecked());
+            break;
+    }
+}
+
+// Each case (EnergyPlanDialogCases.h): what is stored, what the system
+// allows, what the user does, the plan shown when the dialog opens and when
+// it closes, how it closes, and the [Leave] keys then.
 TEST(EnergyPlanForm, OpenChangeAndCloseFollowTheStoredValuesAndTheUsersChanges) {
-    const char* kMiddle =
-        "LeaveTime=10\r\nCloseWindowsTime=30\r\nColseSystemMode=0\r\nCloseMonitor=1\r\nCloseCDROM=1\r\n";
-    enum Close { kOk, kCloseWindow };
-    struct Case {
-        const char* name;
-        std::string stored;
-        std::function<void(Fixture&)> setup;
-        std::function<void(TForm4&)> act;
-        int shownPlan, endPlan;
-        Close close;
-        std::vector<std::pair<const char*, const char*>> keys;
-    } cases[] = {
-        {"middle plan opens on 中",
-         kMiddle,
-         {},
-         {},
-         epMiddle,
-         epMiddle,
-         kOk,
-         {{"LeaveTime", "10"}, {"CloseWindowsTime", "30"}, {"ColseSystemMode", "0"}, {"UD_LeaveTime", "(none)"}}},
-        {"hibernate opens on 自 and stores the user-defined plan",
-         "LeaveTime=10\r\nCloseWindowsTime=30\r\nColseSystemMode=1\r\n",
-         {},
-         {},
-         epUserDefined,
-         epUserDefined,
-         kOk,
-         {{"ColseSystemMode", "1"},
-          {"UD_LeaveTime", "10"},
-          {"UD_CloseWindowsTime", "30"},
-          {"UD_CloseMonitor", "1"},
-          {"UD_CloseCDROM", "1"},
-          {"UD_ColseSystemMode", "1"}}},
-        {"999/999, hibernate, monitor and CD-ROM off open on 自",
-         "LeaveTime=999\r\nCloseWindowsTime=999\r\nColseSystemMode=1\r\nCloseMonitor=0\r\nCloseCDROM=0\r\n",
-         {},
-         {},
-         epUserDefined,
-         epUserDefined,
-         kOk,
-         {{"LeaveTime", "999"}, {"CloseMonitor", "0"}, {"UD_CloseCDROM", "0"}}},
-        {"高 then 休眠 ends on 自",
-         kMiddle,
-         {},
-         [](TForm4& f) {
-             ChoosePlan(f.TntComboBox1, epBest);
-             EXPECT_EQ(f.TntComboBox1->currentIndex(), epBest);
-             EXPECT_EQ(f.SpinEdit1->value(), 5);
-             EXPECT_EQ(f.SpinEdit2->value(), 15);
-             EXPECT_TRUE(f.rbStandby->isChecked());
-             Click(Find<QRadioButton>(&f, "计算机进入休眠状态"));
-         },
-         epMiddle,
-         epUserDefined,
-         kOk,
-         {{"LeaveTime", "5"},
-          {"CloseWindowsTime", "15"},
-          {"ColseSystemMode", "1"},
-          {"UD_LeaveTime", "5"},
-          {"UD_ColseSystemMode", "1"}}},
-        {"自 with user values of a preset ends on the preset, no UD_ keys",
-         "LeaveTime=10\r\nCloseWindowsTime=30\r\nColseSystemMode=0\r\nCloseMonitor=1\r\nCloseCDROM=1\r\n"
-         "UD_LeaveTime=5\r\nUD_CloseWindowsTime=15\r\nUD_ColseSystemMode=0\r\nUD_CloseMonitor=1\r\nUD_CloseCDROM=1\r\n",
-         {},
-         [](TForm4& f) { ChoosePlan(f.TntComboBox1, epUserDefined); },
-         epMiddle,
-         epBest,
-         kOk,
-         {{"LeaveTime", "5"}, {"CloseWindowsTime", "15"}, {"ColseSystemMode", "0"}}},
-        {"自 with user values of none writes all five UD_ keys",
-         std::string(kMiddle) + "UD_LeaveTime=7\r\nUD_CloseWindowsTime=40\r\nUD_ColseSystemMode=2\r\n"
-                                "UD_CloseMonitor=0\r\nUD_CloseCDROM=1\r\n",
-         {},
-         [](TForm4& f) {
-             ChoosePlan(f.TntComboBox1, epUserDefined);
-             Click(Find<QCheckBox>(&f, "禁用光盘驱动器进行节能"));  // and the user unticks the CD-ROM
-         },
-         epMiddle,
-         epUserDefined,
-         kOk,
-         {{"LeaveTime", "7"},
-          {"CloseWindowsTime", "40"},
-          {"ColseSystemMode", "2"},
-          {"CloseMonitor", "0"},
-          {"CloseCDROM", "0"},
-          {"UD_LeaveTime", "7"},
-          {"UD_CloseWindowsTime", "40"},
-          {"UD_CloseMonitor", "0"},
-          {"UD_CloseCDROM", "0"},
-          {"UD_ColseSystemMode", "2"}}},
-        {"no Bluetooth, an infrared port not ours: greyed boxes still show and save their settings, and say why",
-         std::string(kMiddle) + "CloseBluetooth=0\r\nCloseModem=0\r\n",
-         [](Fixture& f) {
-             f.kinds.states[Bluetooth].Present = false;
-             f.kinds.states[Infrared].Why = DeviceUnavailable::NoRights;
-         },
-         [](TForm4& f) {
-             QCheckBox* bt = Find<QCheckBox>(&f, "关闭蓝牙设备进行节能");
-             EXPECT_FALSE(bt->isEnabled());
-             EXPECT_FALSE(bt->isChecked());
-             EXPECT_EQ(bt->toolTip(), Qt::convertFromPlainText(U(GreyedBoxTip(DeviceUnavailable::NoDevice))));
-             QCheckBox* ir = Find<QCheckBox>(&f, "关闭红外线设备进行节能");
-             EXPECT_FALSE(ir->isEnabled());
-             EXPECT_TRUE(ir->isChecked());
-             EXPECT_EQ(ir->toolTip(), Qt::convertFromPlainText(U(GreyedBoxTip(DeviceUnavailable::NoRights))));
-             QCheckBox* modem = Find<QCheckBox>(&f, "禁用调制解调器进行节能");
-             EXPECT_TRUE(modem->isEnabled());
-             EXPECT_TRUE(modem->toolTip().isEmpty());
-             Click(bt);  // a greyed box does not change
-             Click(ir);
-         },
-         epMiddle,
-         epMiddle,
-         kOk,
-         {{"CloseBluetooth", "0"}, {"CloseModem", "0"}, {"CloseFloppy", "1"}}},
-        {"no hibernation: the greyed button still shows and saves mode 1",
-         "LeaveTime=10\r\nCloseWindowsTime=30\r\nColseSystemMode=1\r\n",
-         [](Fixture& f) { f.power.hibernate = false; },
-         [](TForm4& f) {
-             EXPECT_FALSE(f.rbSleep->isEnabled());
-             EXPECT_TRUE(f.rbSleep->isChecked());
-             EXPECT_TRUE(f.rbStandby->isEnabled());
-         },
-         epUserDefined,
-         epUserDefined,
-         kOk,
-         {{"ColseSystemMode", "1"}}},
-        {"closing the window saves like 确定",
-         kMiddle,
-         {},
-         [](TForm4& f) {
-             Click(Find<QRadioButton>(&f, "强制关闭计算机"));
-             Click(Find<QCheckBox>(&f, "计算机自动静音进行节能"));
-         },
-         epMiddle,
-         epUserDefined,
-         kCloseWindow,
-         {{"ColseSystemMode", "3"}, {"NoSound", "0"}, {"UD_ColseSystemMode", "3"}, {"LeaveTime", "10"}}},
-        {"a spin box left empty stores 0",
-         kMiddle,
-         {},
-         [](TForm4& f) {
-             QSpinBox* spin = Find<QSpinBox>(&f, "自动待机、休眠、关机前的空闲分钟数");
-             spin->setFocus();
-             QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
-             QTest::keyClick(spin, Qt::Key_Backspace);
-         },
-         epMiddle,
-         epUserDefined,
-         kOk,
-         {{"LeaveTime", "10"}, {"CloseWindowsTime", "0"}, {"UD_CloseWindowsTime", "0"}}},
-        {"stored times outside 0..999 come into range",
-         "LeaveTime=1500\r\nCloseWindowsTime=-5\r\n",
-         {},
-         {},
-         epUserDefined,
-         epUserDefined,
-         kOk,
-         {{"LeaveTime", "999"}, {"CloseWindowsTime", "0"}}},
-    };
-    for (const Case& c : cases) {
+    for (const test::EnergyPlanCase& c : test::EnergyPlanCases()) {
         SCOPED_TRACE(c.name);
         Fixture f(c.stored);
-        if (c.setup) c.setup(f);
+        if (c.setup) c.setup(f.kinds, f.power);
         const std::string before = f.dir.File("config.dll");
         const std::string fileBefore = test::ReadFile(before);
         auto form = f.Open();
         EXPECT_EQ(form->TntComboBox1->currentText(), PlanText(c.shownPlan));
-        if (c.act) c.act(*form);
+        for (const test::PlanBoxSeen& seen : c.boxes) {
+            QAbstractButton* b = Find<QAbstractButton>(form.get(), seen.caption);
+            EXPECT_EQ(b->isEnabled(), seen.enabled) << seen.caption;
+            EXPECT_EQ(b->isChecked(), seen.ticked) << seen.caption;
+            if (qobject_cast<QCheckBox*>(b)) {
+                const char* tip = GreyedBoxTip(seen.why);
+                EXPECT_EQ(b->toolTip(), *tip ? Qt::convertFromPlainText(U(tip)) : QString()) << seen.caption;
+            }
+        }
+        for (const test::PlanStep& step : c.steps) Perform(*form, step);
         EXPECT_EQ(form->TntComboBox1->currentText(), PlanText(c.endPlan));
         EXPECT_EQ(test::ReadFile(before), fileBefore) << "nothing is stored before the dialog closes";
-        if (c.close == kOk)
+        if (c.close == test::EnergyPlanCase::Ok)
             Click(Find<QPushButton>(form.get(), "确定"));
         else
             CloseWindow(form.get());

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "screen/Brightness.h"
+#include "screen/BrightnessDialogCases.h"
 #include "screen/forms/BrightnessForm.h"
 #include "support/RecordingGamma.h"
 #include "support/TempDir.h"
@@ -65,27 +66,16 @@ TEST(BrightnessForm, ControlsCaptionsAndTrackBar) {
 // The level it opens on is the rules' (BrightnessDialogTest): the track bar
 // and its tool tip show it.
 TEST(BrightnessForm, OpensShowingTheRulesLevelAndTip) {
-    struct Case {
-        const char* name;
-        bool readable;
-        int stored;
-        int shown;
-        QString tip;
-    } cases[] = {
-        {"screen read back", true, 200, 77, Tip(77)},
-        {"unreadable, stored below 0: clamped", false, -50, 0, Tip(0)},
-        {"unreadable, stored 1: the initial position, no tip yet", false, 1, 1, QString()},
-    };
-    for (const Case& c : cases) {
+    for (const test::BrightnessOpenCase& c : test::kBrightnessOpenCases) {
         SCOPED_TRACE(c.name);
         Fixture f;
         f.screen.readable = c.readable;
-        f.screen.ramp = BrightnessRamp(77);
+        f.screen.ramp = BrightnessRamp(test::kBrightnessScreenLevel);
         f.settings.WriteInteger("Monitor", "Brightness", c.stored);
         TForm3 d({f.screen, f.settings});
         EXPECT_EQ(d.TntTrackBar1->value(), c.shown);
         EXPECT_EQ(d.Rules().TntTrackBar1, c.shown);
-        EXPECT_EQ(d.TntTrackBar1->toolTip(), c.tip);
+        EXPECT_EQ(d.TntTrackBar1->toolTip(), c.tipLevel < 0 ? QString() : Tip(c.tipLevel));
         EXPECT_EQ(f.Stored(), c.stored) << "nothing is stored before the dialog closes";
     }
 }
@@ -111,20 +101,23 @@ TEST(BrightnessForm, SaysWhenNothingCanDimTheScreen) {
 
 TEST(BrightnessForm, EveryChangeIsOnTheScreenAtOnceAndDefaultAppliesNeutral) {
     Fixture f;
-    f.screen.ramp = BrightnessRamp(77);
+    f.screen.ramp = BrightnessRamp(test::kBrightnessScreenLevel);
     TForm3 d({f.screen, f.settings});
     d.show();
     f.screen.applied.clear();
     d.TntTrackBar1->setFocus();
-    QTest::keyClick(d.TntTrackBar1, Qt::Key_PageUp);
-    EXPECT_EQ(d.TntTrackBar1->value(), 82);
-    QTest::keyClick(d.TntTrackBar1, Qt::Key_Left);
-    EXPECT_EQ(d.TntTrackBar1->value(), 81);
-    EXPECT_EQ(f.screen.ramp, BrightnessRamp(81));
-    EXPECT_EQ(d.TntTrackBar1->toolTip(), Tip(81));
-    QTest::keyClick(d.TntTrackBar1, Qt::Key_End);
-    EXPECT_EQ(d.TntTrackBar1->toolTip(), Tip(256));
-    EXPECT_EQ(f.screen.applied, (std::vector<int>{82, 81, 256}));
+    std::vector<int> moved;
+    for (const test::BrightnessKeyStep& step : test::kBrightnessKeySteps) {
+        const Qt::Key key = step.key == test::TrackKey::PageUp ? Qt::Key_PageUp
+                            : step.key == test::TrackKey::Left ? Qt::Key_Left
+                                                               : Qt::Key_End;
+        QTest::keyClick(d.TntTrackBar1, key);
+        EXPECT_EQ(d.TntTrackBar1->value(), step.position);
+        EXPECT_EQ(f.screen.ramp, BrightnessRamp(step.position));
+        EXPECT_EQ(d.TntTrackBar1->toolTip(), Tip(step.position));
+        moved.push_back(step.position);
+    }
+    EXPECT_EQ(f.screen.applied, moved);
 
     // "默认": the position moves to 128 (applied), then the neutral ramp once more.
     f.screen.applied.clear();

@@ -36,6 +36,7 @@
 #include "support/RecordingReminder.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
+#include "tasks/TaskEditorDialogCases.h"
 #include "tasks/TaskScheduler.h"
 #include "tasks/forms/TaskEditorForm.h"
 
@@ -99,7 +100,7 @@ protected:
     test::TempDir dir;
     std::string file = dir.File("Task.dat");
     IniFile ini{file};
-    test::FixedClock clock{At(2026, 12, 12, 9, 30, 15)};
+    test::FixedClock clock{test::TaskEditorNow()};
     test::RecordingUi prompts{mb::kIdYes};  // every other box: Yes (only questions read the answer)
 };
 
@@ -191,21 +192,7 @@ TEST_F(TaskEditorForm, PickerPatternsAndControlsFollowTheMode) {
     auto f = Open();
     f->TntBitBtn2->click();
     EXPECT_EQ(Title(*f), "定时器 - 添加任务");
-    struct Case {
-        int mode;
-        const char* pattern;
-        bool interval, date, weekday;
-    } cases[] = {
-        {0, "yyyy年MM月dd日", false, true, false},
-        {1, "yyyy年MM月dd日", true, true, false},
-        {2, "yyyy年MM月dd日", false, false, false},
-        {3, "yyyy年MM月dd日", false, false, true},
-        {4, "yyyy年MM月dd日", false, false, false},
-        {5, "yyyy年MM月dd日", false, false, false},
-        {6, "dd日", false, true, false},
-        {7, "MM月dd日", false, true, false},
-    };
-    for (const auto& c : cases) {
+    for (const test::ModeControlsCase& c : test::kModeControlsCases) {
         Mode(*f, c.mode);
         EXPECT_EQ(f->TntDateTimePicker1->displayFormat().toStdString(), c.pattern) << c.mode;
         EXPECT_EQ(f->TntEdit2->isVisible(), c.interval) << c.mode;
@@ -239,18 +226,7 @@ TEST_F(TaskEditorForm, PickerPatternsAndControlsFollowTheMode) {
 TEST_F(TaskEditorForm, AnEmptyTextOrPathIsRefusedInAddAndEditMode) {
     Section("r", "Enabled=1\r\nmode=0\r\ntype=0\r\ntime=" + Dt(At(2026, 12, 13, 8, 0)) + "\r\ncontent=old\r\n");
     Section("p", "Enabled=1\r\nmode=1\r\ntype=0\r\ntime=" + Dt(At(2026, 12, 13, 8, 0)) + "\r\ncontent=/bin/true\r\n");
-    struct Case {
-        const char* name;
-        int editRow;  // -1: add mode
-        int kind;
-        const char* message;
-    } cases[] = {
-        {"add, text", -1, 0, "请输入需要提醒的文字信息内容。"},
-        {"add, path", -1, 1, "请输入需要打开的程序或文件的路径。"},
-        {"edit, text", 0, 0, "请输入需要提醒的文字信息内容。"},
-        {"edit, path", 1, 1, "请输入需要打开的程序或文件的路径。"},
-    };
-    for (const auto& c : cases) {
+    for (const test::EmptyContentCase& c : test::kEmptyContentCases) {
         prompts.boxes.clear();
         auto f = Open();
         if (c.editRow < 0) {
@@ -276,25 +252,8 @@ TEST_F(TaskEditorForm, AnEmptyTextOrPathIsRefusedInAddAndEditMode) {
 }
 
 TEST_F(TaskEditorForm, AMonthlyDayBeyond28OrAOneOffTimeGoneByIsStoredAfterAWarning) {
-    // The clock reads 2026-12-12 9:30:15.
-    const std::string gone = "”已经过去，这个“仅此一次”的任务不会再执行，请修改任务时间。";
-    struct Case {
-        int mode;
-        DateTime time;
-        const char* listText;
-        std::string warning;  // empty: none
-    } cases[] = {
-        {6, At(2026, 12, 31, 6, 0), "每月31日6:00", "您设置的是“每月31日”执行任务，可是有可能部分月份无此日子哦。"},
-        {6, At(2026, 12, 29, 6, 0), "每月29日6:00", "您设置的是“每月29日”执行任务，可是有可能部分月份无此日子哦。"},
-        {6, At(2026, 12, 28, 6, 0), "每月28日6:00", ""},
-        {0, At(2026, 12, 12, 9, 29), "2026年12月12日 9:29", "您设置的任务时间“2026年12月12日 9:29" + gone},
-        {0, At(2025, 1, 1, 10, 0), "2025年1月1日 10:00", "您设置的任务时间“2025年1月1日 10:00" + gone},
-        {0, At(2026, 12, 12, 9, 30), "2026年12月12日 9:30", ""},  // its minute runs still
-        {0, At(2026, 12, 12, 9, 31), "2026年12月12日 9:31", ""},
-        {2, At(2026, 12, 12, 9, 29), "每天9:29", ""},
-    };
     for (const bool edit : {false, true}) {
-        for (const auto& c : cases) {
+        for (const test::StoreWarningCase& c : test::StoreWarningCases()) {
             SCOPED_TRACE(std::string(c.listText) + (edit ? " (edit)" : " (add)"));
             std::filesystem::remove(file);
             if (edit) Section("t", "Enabled=1\r\nmode=2\r\ntype=2\r\ntime=" + Dt(At(2026, 12, 14, 6, 0)) + "\r\n");
