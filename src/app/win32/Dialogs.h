@@ -1,8 +1,8 @@
 #pragma once
 // The settings dialogs the main window and the tray open, one function each.
 // Each runs modally with the main window as owner and returns when it has
-// closed. For now each shows "尚未提供" (not provided yet) and changes
-// nothing: placeholders until the dialogs' own windows replace them.
+// closed; each hands its window the ports of its MainState verb, and the
+// main window returns through the After… verb.
 #include <windows.h>
 
 namespace volten {
