@@ -10,7 +10,7 @@
 #include "app/qt/QtPrompts.h"
 #include "config/Gbk.h"
 #include "core/VirtualTime.h"
-#include "hardware/linux/CurlHttp.h"
+#include "hardware/linux/FetcherHttp.h"
 #include "online/OnlineRules.h"
 #include "support/LoopbackHttp.h"
 #include "support/OffscreenApp.h"
@@ -35,7 +35,7 @@ struct OnlineFixture : ::testing::Test {
     VirtualTime loop{EncodeDateTime({2026, 12, 12, 8, 0, 0, 0})};
     test::RecordingUi ui;
     test::RecordingShell shell;
-    CurlHttp http{"VoltenTest/1"};
+    FetcherHttp http{"VoltenTest/1", {}, VOLTEN_FETCHER};
 
     std::unique_ptr<MainState> Start(const std::string& webServer, Prompts* prompts = nullptr) {
         test::WriteFile(dir.File("config.dll"), "[Options]\r\nWebServer=" + webServer + "\r\n");

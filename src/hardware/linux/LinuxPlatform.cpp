@@ -5,7 +5,7 @@
 #include "hardware/InhibitorsUnion.h"
 #include "hardware/linux/AlsaMixer.h"
 #include "hardware/linux/DesktopInhibitors.h"
-#include "hardware/linux/CurlHttp.h"
+#include "hardware/linux/FetcherHttp.h"
 #include "hardware/linux/LogindBacklight.h"
 #include "hardware/linux/LogindInhibitors.h"
 #include "hardware/linux/LogindPower.h"
@@ -96,22 +96,21 @@ LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption) : ses
     processes_ = Only<Processes, ProcProcesses>(NullProcesses());
     shell_ = Only<ShellOpen, XdgShellOpen>(NullShellOpen());
     devices_ = Only<DeviceBackend, UdevDevices>(NullDeviceBackend());
-    http_ = Only<HttpClient, CurlHttp>(NullHttpClient(), kUserAgent);
+    http_ = Only<HttpClient, FetcherHttp>(NullHttpClient(), kUserAgent, std::string(), FetcherBeside());
     names_ = Only<ComponentNames, SysfsComponentNames>(NullComponentNames());
     autorun_ = Only<Autorun, XdgAutorun>(NullAutorun());
     clockWatch_ = Only<ClockWatch, TimerfdClockWatch>(NullClockWatch());
     trayArea_ =
         Backends<TrayArea>(NullTrayArea()).Add(xServer, [] { return std::make_unique<X11TrayArea>(); }).Choose();
     logindInhibitors_ = Only<Inhibitors, LogindInhibitors>(NullInhibitors());
-    desktopInhibitors_ = Backends<Inhibitors>(NullInhibitors())
-                             .Add(GnomeSessionInhibitors::Available,
-                                  [] { return std::make_unique<GnomeSessionInhibitors>(); })
-                             .Add(KdePowerInhibitors::Available, [] { return std::make_unique<KdePowerInhibitors>(); })
-                             .Add(ScreenSaverInhibitService::Unclaimed,
-                                  [] { return std::make_unique<ScreenSaverInhibitService>(); })
-                             .Choose();
-    inhibitors_ = std::make_unique<InhibitorsUnion>(
-        std::vector<Inhibitors*>{logindInhibitors_.port, desktopInhibitors_.port});
+    desktopInhibitors_ =
+        Backends<Inhibitors>(NullInhibitors())
+            .Add(GnomeSessionInhibitors::Available, [] { return std::make_unique<GnomeSessionInhibitors>(); })
+            .Add(KdePowerInhibitors::Available, [] { return std::make_unique<KdePowerInhibitors>(); })
+            .Add(ScreenSaverInhibitService::Unclaimed, [] { return std::make_unique<ScreenSaverInhibitService>(); })
+            .Choose();
+    inhibitors_ =
+        std::make_unique<InhibitorsUnion>(std::vector<Inhibitors*>{logindInhibitors_.port, desktopInhibitors_.port});
     fullScreen_ = Backends<FullScreen>(NullFullScreen())
                       .Add(x11Session, [] { return std::make_unique<X11FullScreen>(); })
                       .Choose();
