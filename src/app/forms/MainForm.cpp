@@ -536,7 +536,12 @@ void TForm1::FormCreate() {
     setWindowTitle(Q(MainState::kCaption));
     QApplication::setStyle(new HintStyle);
     setFont(FormFontFor(QLocale::system()));
-    Guard([this] { state_.FormCreate([this] { tray_.Add(); }); });
+    // The program adds the icon before the rest of the start (unless NoTray).
+    Guard([this] {
+        state_.FormCreate([this] {
+            if (!tray_.Added()) tray_.Add();
+        });
+    });
 }
 
 void TForm1::Refresh() {
