@@ -58,7 +58,8 @@ MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
       savings(settings, p.clock, p.balloons, view_),
       plans(leave, view_, settings, [this] { UpdateOptimizedPower(); }),
       devices(p.timers, *p.platform.devices, savings),
-      tasks(TaskPorts{p.clock, p.timers, p.countdown, ReminderOrNone(p.reminder), *p.platform.shell, *p.platform.power, *p.platform.inhibitors, p.balloons,
+      tasks(TaskPorts{p.clock, p.timers, p.countdown, ReminderOrNone(p.reminder), *p.platform.shell, *p.platform.power,
+                      *p.platform.inhibitors, p.balloons,
                       // A task's sleep locks first, as the leave state's does.
                       [this] {
                           if (leaveMachine_) leaveMachine_->LockForSleep();
@@ -76,8 +77,8 @@ MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
         std::make_unique<LeaveMachine>(leavePorts, leave, leaveFlags, savings, *TimerStandByWindowCalculate);
     screen = std::make_unique<ScreenBrightness>(ScreenLight{*ports_.platform.gamma, *ports_.platform.backlight},
                                                 savings, *TimerMonitorBrightness);
-    notices = std::make_unique<OnlineNotices>(*ports_.platform.http, *ports_.platform.shell, settings, view_, *TimerAD,
-                                              *TimerShowAD);
+    notices = std::make_unique<OnlineNotices>(*ports_.platform.http, *ports_.platform.shell, settings, ports_.clock,
+                                              view_, *TimerAD, *TimerShowAD);
     update = std::make_unique<UpdateCheck>(*ports_.platform.http, *ports_.platform.shell, ports_.prompts, settings,
                                            *TimerUpdate);
     leaveWakeups_ = std::make_unique<LeaveWakeups>(*leaveMachine_, *TimerLeaveTask, *awakeIdle_);
@@ -467,6 +468,10 @@ void MainState::ClockChanged() {
 
 void MainState::lblADClick() {
     notices->lblADClick();
+}
+
+void MainState::WindowShown(bool shown) {
+    notices->WindowShown(shown);
 }
 
 void MainState::menuUpdateClick() {

@@ -149,6 +149,8 @@ public:
     void ClockChanged();
     // A click on the notice line: its address opened when it is a web address.
     void lblADClick();
+    // The main window was shown or hidden: the notice line rotates only while it can be seen.
+    void WindowShown(bool shown);
     // The tray menu's update check ("软件升级(&U)").
     void menuUpdateClick();
     // Opens the help page in the desktop's default program.

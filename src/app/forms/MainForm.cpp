@@ -357,6 +357,7 @@ void TForm1::BuildControls() {
 void TForm1::setVisible(bool visible) {
     if (visible) BuildControls();
     QWidget::setVisible(visible);
+    state_.WindowShown(visible);
 }
 
 void TForm1::BuildBanner() {
