@@ -112,7 +112,18 @@ void MainState::CreateTimers() {
         MainView::Batch batch(view_);
         if (leaveWakeups_) leaveWakeups_->Tick();
     });
-    TimerSaveOptimizePower = t.CreateTimer("TimerSaveOptimizePower", 60000, true, [this] { StoreSavings(); });
+    // The store keeps the beat of a minute from the start, but wakes only
+    // while there is a change to store (ArmStore).
+    storeBeat_ = ports_.clock.Now();
+    TimerSaveOptimizePower = t.CreateTimer("TimerSaveOptimizePower", kStoreMs, false, [this] {
+        // A refused store keeps the change, and the timer, for the next minute.
+        struct Rearm {
+            MainState& s;
+            ~Rearm() { s.ArmStore(true); }
+        } rearm{*this};
+        StoreSavings();
+    });
+    savings.onDirty = [this] { ArmStore(false); };
     TimerMonitorBrightness = t.CreateTimer("TimerMonitorBrightness", 600000, true, [this] {
         MainView::Batch batch(view_);
         screen->TimerMonitorBrightnessTimer();
@@ -230,6 +241,21 @@ void MainState::StoreSavings() {
         if (file.ReadString("Calculate", "CloseWindowTime", "") == shutdownMarker_) file.EraseSection("Calculate");
     });
     shutdownBooked_ = false;
+}
+
+void MainState::ArmStore(bool atBeat) {
+    if (!savings.savingsDirty) {
+        TimerSaveOptimizePower->SetEnabled(false);
+        return;
+    }
+    long long toNext = kStoreMs;
+    if (!atBeat) {
+        // Whole milliseconds: the clock's fractions of a day are not exact.
+        const long long sinceBeat = std::max(0LL, std::llround((ports_.clock.Now() - storeBeat_) * kMsPerDay));
+        toNext = kStoreMs - sinceBeat % kStoreMs;
+    }
+    TimerSaveOptimizePower->SetInterval(static_cast<int>(toNext));
+    TimerSaveOptimizePower->SetEnabled(true);
 }
 
 void MainState::LeaveSettingsChanged() {
