@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
             [&create] {
                 create();
                 // What the start-up freed goes back.
-                volten::TrimHeap();
+                volten::TrimMemory();
             },
             Qt::QueuedConnection);
         rc = QApplication::exec();

@@ -56,11 +56,14 @@ TEST(HeapTrim, GivesFreedPagesBackOnlyWhenTheAllocatorHoldsEnoughFreeMemory) {
     FragmentedHeap heap;
     const long before = PrivateDirtyKb();
     ASSERT_GT(before, 0);
+    const std::size_t resident = ResidentBytes();
+    ASSERT_GT(resident, std::size_t(40) << 20);
     // Asked for more free memory than there is: nothing is done.
-    EXPECT_FALSE(TrimHeap(std::size_t(1) << 40));
+    EXPECT_FALSE(TrimMemory(std::size_t(1) << 40));
     EXPECT_GT(PrivateDirtyKb(), before - 1024);
-    EXPECT_TRUE(TrimHeap());
+    EXPECT_TRUE(TrimMemory());
     EXPECT_LT(PrivateDirtyKb(), before - 20 * 1024) << "before " << before << " KiB";
+    EXPECT_LT(ResidentBytes(), resident - (std::size_t(20) << 20));
 }
 
 TEST(HeapTrim, TrimsOnceAfterWindowsHideOnTheNextTurnOfTheLoop) {
