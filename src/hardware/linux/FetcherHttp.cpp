@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <vector>
 
@@ -17,6 +20,9 @@ extern char** environ;
 
 namespace volten {
 namespace {
+
+// How long after the fetch's own time limit a fetcher still running is ended.
+constexpr long kGraceMs = 2000;
 
 // The running fetcher's process and the read end of its output.
 struct Child {
@@ -80,6 +86,11 @@ public:
         tooLarge_ = false;
         notifier_ = std::make_unique<QSocketNotifier>(child_.out, QSocketNotifier::Read);
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { Readable(); });
+        // The fetcher keeps to the time limit itself; one that does not is ended a little after it.
+        deadline_ = std::make_unique<QTimer>();
+        deadline_->setSingleShot(true);
+        QObject::connect(deadline_.get(), &QTimer::timeout, deadline_.get(), [this] { Overdue(); });
+        deadline_->start(static_cast<int>(std::min<long>(base_.limits.totalTimeoutMs + kGraceMs, INT_MAX)));
         return true;
     }
 
@@ -107,8 +118,14 @@ private:
         if (ok && onBody_) onBody_(body);
     }
 
+    void Overdue() {
+        kill(child_.pid, SIGKILL);
+        End();
+    }
+
     // Closes the pipe and reaps the child; answers whether it succeeded.
     bool End() {
+        deadline_.reset();
         notifier_.reset();
         close(child_.out);
         const bool ok = Reap(child_.pid);
@@ -121,6 +138,7 @@ private:
     HttpGet::BodyHandler onBody_;
     Child child_;
     std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<QTimer> deadline_;
     std::string body_;
     bool tooLarge_ = false;
 };

@@ -32,15 +32,16 @@ FetcherHttp Http(const std::string& caFile = {}) {
     return FetcherHttp(kAgent, caFile, VOLTEN_FETCHER);
 }
 
-// This process's children that are fetcher programs, running or not yet reaped.
-int FetcherChildren() {
+// This process's children of that name (the fetcher program's by default),
+// running or not yet reaped.
+int FetcherChildren(const std::string& program = "volten-fetch") {
     int n = 0;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         std::ifstream children(task.path() / "children");
         for (int pid; children >> pid;) {
             std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
             std::string name;
-            if (std::getline(comm, name) && name == "volten-fetch") ++n;
+            if (std::getline(comm, name) && name == program) ++n;
         }
     }
     return n;
@@ -166,6 +167,20 @@ TEST(FetcherHttp, AFetcherDestroyedDuringAFetchEndsItAndHandsNothingOn) {
     server.Release("/AD/list.txt");
     QCoreApplication::processEvents();
     EXPECT_EQ(delivered, 0);
+}
+
+// A fetcher that outlives its time limit is ended a little after it, and
+// nothing is handed on.
+TEST(FetcherHttp, AFetcherThatOverrunsItsTimeLimitIsEnded) {
+    test::TempDir dir;
+    test::WriteFile(dir.File("stuck"), "#!/bin/sh\nexec sleep 600\n");
+    std::filesystem::permissions(dir.File("stuck"), std::filesystem::perms::owner_all);
+    FetcherHttp http(kAgent, {}, dir.File("stuck"));
+    HttpLimits limits;
+    limits.totalTimeoutMs = 500;
+    Fetcher f(http, limits);
+    EXPECT_EQ(f.Fetch("http://127.0.0.1:9/update.txt"), std::nullopt);
+    EXPECT_EQ(FetcherChildren("sleep"), 0);
 }
 
 TEST(FetcherHttp, AFetcherProgramThatCannotRunFailsTheFetchAndTheNextOneStarts) {
