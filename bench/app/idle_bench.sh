@@ -149,7 +149,7 @@ one_run() {
 
 for r in $(seq "$RUNS"); do
     one_run >"$work/run.$r"
-    fetched=$(grep -c 'GET /AD/list.txt\|GET /update.txt' "$work/site.log" || true)
+    fetched=$(cat "$work/site.log" 2>/dev/null | grep -c 'GET /AD/list.txt\|GET /update.txt' || true)
     echo "idle_bench: run $r of $RUNS done ($fetched fetches served so far)" >&2
 done
 
