@@ -26,6 +26,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The title names the tray icon's window and menu, which come before the main window's creation.
+    QApplication::setApplicationName(QString::fromUtf8(volten::MainState::kTitle));
     volten::ProgramEnd end(app);
     volten::QtPrompts prompts;
 
