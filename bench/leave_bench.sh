@@ -37,6 +37,8 @@ done
 mkdir -p "$ROOT/app" "$ROOT/home" "$ROOT/run"
 chmod 700 "$ROOT/run"
 cp "$VOLTEN" "$ROOT/app/volten"
+# Its fetches run in the fetcher program beside it.
+[ -x "$(dirname "$VOLTEN")/volten-fetch" ] && cp "$(dirname "$VOLTEN")/volten-fetch" "$ROOT/app/"
 # Away after one minute, no final action, an exclusion list that never matches.
 printf '%s\r\n' '[Options]' 'NoSplash=1' 'WebServer=http://127.0.0.1:9' '[Leave]' 'LeaveTime=1' 'CloseWindowsTime=0' 'UD_LeaveTime=1' \
     'UD_CloseWindowsTime=0' 'NoSound=0' 'LockSystem=0' 'UnLeaveSoft=wmplayer.exe;realplay.exe' >"$ROOT/app/config.dll"

@@ -12,6 +12,8 @@ idle=${IDLE_SECONDS:-60}
 . bench/lib.sh
 bench_start_work
 cp "$exe" "$work/volten"
+# Its fetches run in the fetcher program beside it.
+[ -x "$(dirname "$exe")/volten-fetch" ] && cp "$(dirname "$exe")/volten-fetch" "$work/"
 
 bench_start_xvfb 1024x768x24
 export XDG_RUNTIME_DIR="$work" LANG=zh_CN.UTF-8

@@ -37,7 +37,7 @@ LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 export CFLAGS CXXFLAGS LDFLAGS
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
     -DVOLTEN_BUILD_TESTS=OFF -DVOLTEN_BUILD_BENCH=OFF >&2
-cmake --build "$BUILD_DIR" -j"$(nproc)" --target volten >&2
+cmake --build "$BUILD_DIR" -j"$(nproc)" --target volten volten-fetch >&2
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD_DIR/CMakeCache.txt")
 changelog_version=$(dpkg-parsechangelog -l packaging/changelog -SVersion)
 if [ "$changelog_version" != "$version" ]; then
@@ -53,7 +53,11 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 pkg="$stage/debian/volten"
 DESTDIR="$pkg" cmake --install "$BUILD_DIR" --strip >&2
-strip --remove-section=.comment --remove-section=.note "$pkg/usr/bin/volten"
+# The program, and the fetcher program it starts for each fetch (found beside it, in libexec/volten).
+fetcher=usr/libexec/volten/volten-fetch
+for bin in usr/bin/volten "$fetcher"; do
+    strip --remove-section=.comment --remove-section=.note "$pkg/$bin"
+done
 
 p=packaging
 install -Dm644 "$p/cn.volten.Volten.desktop" "$pkg/usr/share/applications/cn.volten.Volten.desktop"
@@ -70,7 +74,7 @@ gzip -9n -c "$p/changelog" > "$pkg/usr/share/doc/volten/changelog.gz"
 # Modes as Debian ships them, whatever the umask of whoever builds.
 find "$pkg" -type d -exec chmod 755 {} +
 find "$pkg" -type f ! -path '*/usr/bin/*' -exec chmod 644 {} +
-chmod 755 "$pkg/usr/bin/volten"
+chmod 755 "$pkg/usr/bin/volten" "$pkg/$fetcher"
 
 desktop-file-validate "$pkg/usr/share/applications/cn.volten.Volten.desktop"
 appstreamcli validate --no-net --pedantic "$pkg/usr/share/metainfo/cn.volten.Volten.metainfo.xml" >&2
@@ -79,7 +83,7 @@ appstreamcli validate --no-net --pedantic "$pkg/usr/share/metainfo/cn.volten.Vol
 # characters for every window's text; xdg-open (recommended) opens files and web pages.
 mkdir -p "$pkg/DEBIAN"
 printf 'Source: volten\n\nPackage: volten\nArchitecture: any\n' > "$stage/debian/control"
-depends=$(cd "$stage" && dpkg-shlibdeps -O -edebian/volten/usr/bin/volten | sed -n 's/^shlibs:Depends=//p')
+depends=$(cd "$stage" && dpkg-shlibdeps -O -edebian/volten/usr/bin/volten -edebian/volten/$fetcher | sed -n 's/^shlibs:Depends=//p')
 depends="$depends, fonts-noto-cjk | fonts-wqy-zenhei | fonts-wqy-microhei"
 size=$(du -sk --apparent-size --exclude=DEBIAN "$pkg" | cut -f1)
 

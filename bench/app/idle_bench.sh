@@ -2,20 +2,30 @@
 # What the program costs while nothing is due, side by side in one run under
 # one Xvfb with an XEmbed tray (trayer): volten with no tasks, volten with 1,000
 # armed tasks, a bare Qt 6 tray program with a one-second timer (BareTray.cpp)
-# and xautolock. A span with the user present (the pointer moves every 5 s),
-# then a span away (no input). Prints per program and span: wakeups per second
-# over all threads, CPU ms per minute; memory (private dirty, PSS, resident)
-# after the present span; and the start-to-tray time with NoSplash=1 (the
-# median of 3 starts, from exec to the icon embedded in the tray).
-#   bench/app/idle_bench.sh        SPAN=seconds per span (default 60)
-# VOLTEN_EXE / BARE_TRAY pick the programs (default: build-bench, else build).
+# and xautolock. The notice list and the update file are served from site/ by
+# a web server on 127.0.0.1, so the first minute's fetches (10 s and 60 s after
+# the start) really fetch. A span with the user present (the pointer moves
+# every 5 s), then a span away (no input). Prints per program and span:
+# wakeups per second (voluntary context switches, counted by perf over every
+# thread and child process, short-lived ones included), CPU ms per minute
+# (perf's task clock, the same); memory (private dirty, PSS, resident) after
+# the present span, which holds the first fetch and the update check; and the
+# start-to-tray time with NoSplash=1 (the median of 3 starts, from exec to the
+# icon embedded in the tray). Each figure is the median of RUNS runs, each run
+# with fresh programs and folders; volten's rows give the ratio to the bare
+# program beside each figure (private dirty as the difference).
+#   bench/app/idle_bench.sh        SPAN=seconds per span (default 60), RUNS (default 3)
+# VOLTEN_EXE / BARE_TRAY pick the programs (default: build-bench, else build);
+# the fetcher program volten-fetch is taken from beside VOLTEN_EXE.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 SPAN=${SPAN:-60}
+RUNS=${RUNS:-3}
 exe=${VOLTEN_EXE:-}
 for c in build-bench/src/app/volten build/src/app/volten; do [ -z "$exe" ] && [ -x "$c" ] && exe=$c; done
 [ -x "${exe:-}" ] || { echo "idle_bench: volten is not built" >&2; exit 1; }
-for tool in Xvfb trayer xautolock xdotool xwininfo dbus-daemon; do
+fetcher="$(dirname "$exe")/volten-fetch"
+for tool in Xvfb trayer xautolock xdotool xwininfo dbus-daemon perf; do
     command -v $tool >/dev/null || { echo "idle_bench: $tool is not installed" >&2; exit 1; }
 done
 . bench/lib.sh
@@ -32,21 +42,26 @@ bench_start_xvfb 1024x768x24
 # A session bus without a StatusNotifierWatcher: Qt uses the XEmbed tray.
 bench_start_bus
 bench_start_trayer 200
+# The product web server: site/ on 127.0.0.1; it ends when its input closes.
+coproc SITE { exec /usr/bin/python3 tests/support/http_server.py --root site --log "$work/site.log"; }
+bench_pids+=($SITE_PID)
+read -r _ port <&"${SITE[0]}"
+web="http://127.0.0.1:$port"
 
 # A folder per volten: its settings and tasks beside it, a runtime folder of its own.
 prepare() {  # DIR TASKS
+    rm -rf "$1"
     mkdir -p "$1/run" && chmod 700 "$1/run"
     cp "$exe" "$1/volten"
-    printf '%s\r\n' '[Options]' 'NoSplash=1' >"$1/config.dll"
+    [ -x "$fetcher" ] && cp "$fetcher" "$1/volten-fetch"
+    printf '%s\r\n' '[Options]' 'NoSplash=1' "WebServer=$web" >"$1/config.dll"
     [ "$2" -gt 0 ] && /usr/bin/python3 bench/tasks/make_task_file.py "$1/Task.dat" "$2"
     return 0
 }
-prepare "$work/v0" 0
-prepare "$work/v1000" 1000
 cp "$bare" "$work/bare_tray"
 
 now_ms() { date +%s%3N; }
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 embedded() {  # CLASS: a window of that class is a child of the tray's window
     xwininfo -root -tree 2>/dev/null | grep -A30 '"panel"' | grep -q "(\"$1\""
 }
@@ -64,45 +79,107 @@ start_to_tray() {
     done
     printf '%s\n' "${times[@]}" | median
 }
-mkdir -p "$work/b/run" && chmod 700 "$work/b/run"
-st_v0=$(start_to_tray volten "$work/v0" ./volten)
-st_v1000=$(start_to_tray volten "$work/v1000" ./volten)
-st_bare=$(start_to_tray bare_tray "$work/b" "$work/bare_tray")
-
-xdotool mousemove 100 100
 start() {  # DIR COMMAND...
     local dir=$1
     shift
     (cd "$dir" && XDG_RUNTIME_DIR="$dir/run" exec "$@") >/dev/null 2>&1 &
 }
-start "$work/v0" ./volten; v0=$!; pids+=($v0)
-start "$work/v1000" ./volten; v1000=$!; pids+=($v1000)
-start "$work/b" "$work/bare_tray"; b=$!; pids+=($b)
-xautolock -time 10 -locker true -nocloseout -nocloseerr >/dev/null 2>&1 & xa=$!; pids+=($xa)
-# Settled: every icon in the tray and a few quiet seconds.
-for _ in $(seq 600); do [ "$(xwininfo -root -tree | grep -A30 '"panel"' | grep -c '("volten"\|("bare_tray"')" -ge 3 ] && break; sleep 0.1; done
-sleep 5
-
-sample() { /usr/bin/python3 bench/app/sample.py "$SPAN" "volten_0=$v0" "volten_1000=$v1000" "bare_tray=$b" "xautolock=$xa"; }
-( while :; do xdotool mousemove_relative -- 1 1; sleep 5; done ) & mover=$!
-present=$(sample)
-kill $mover; wait $mover 2>/dev/null || true
+# count SECONDS NAME=PID...: per program "NAME wakeups/s cpu_ms/min" over the
+# span, every thread and child process counted, those that end in it too.
+count() {
+    local span=$1 a name pid files=()
+    shift
+    for a in "$@"; do
+        name=${a%%=*} pid=${a#*=}
+        perf stat -x, -o "$work/perf.$name" -e task-clock -e sched:sched_switch --filter 'prev_state != 0' \
+            -p "$pid" -- sleep "$span" >/dev/null 2>&1 &
+        files+=($!)
+    done
+    wait "${files[@]}"
+    for a in "$@"; do
+        name=${a%%=*}
+        awk -F, -v n="$name" -v s="$span" '
+            $3 == "task-clock" {c = ($1 ~ /^[0-9.]+$/) ? $1 : 0}
+            $3 == "sched:sched_switch" {w = ($1 ~ /^[0-9]+$/) ? $1 : 0}
+            END {printf "%s %.2f %.1f\n", n, w / s, c * 60 / s}' "$work/perf.$name"
+    done
+}
 mem() {  # PID: private dirty, PSS, resident in MiB
     awk '/^Private_Dirty/ {d = $2} /^Pss:/ {p = $2} /^Rss/ {r = $2}
          END {printf "%.1f %.1f %.1f", d / 1024, p / 1024, r / 1024}' "/proc/$1/smaps_rollup"
 }
-m_v0=$(mem $v0); m_v1000=$(mem $v1000); m_b=$(mem $b); m_xa=$(mem $xa)
-away=$(sample)
-for p in $v0 $v1000 $b $xa; do kill -0 $p 2>/dev/null || { echo "idle_bench: a program ended early" >&2; exit 1; }; done
 
-echo "idle_bench: span ${SPAN} s present, then ${SPAN} s away; one Xvfb, XEmbed tray (trayer); volten $exe"
-printf "%-12s %11s %11s %11s %11s %10s %8s %8s %12s\n" program "wakeups/s" "CPU ms/min" "wakeups/s" "CPU ms/min" \
-    "priv.dirty" PSS RSS "start-to-tray"
-printf "%-12s %11s %11s %11s %11s %10s %8s %8s %12s\n" "" "(present)" "(present)" "(away)" "(away)" MiB MiB MiB ms
-for row in "volten_0:$m_v0:$st_v0" "volten_1000:$m_v1000:$st_v1000" "bare_tray:$m_b:$st_bare" "xautolock:$m_xa:-"; do
-    IFS=: read -r name m st <<<"$row"
-    read -r _ pw pc _ < <(grep "^$name " <<<"$present")
-    read -r _ aw ac _ < <(grep "^$name " <<<"$away")
-    read -r md mp mr <<<"$m"
-    printf "%-12s %11s %11s %11s %11s %10s %8s %8s %12s\n" "$name" "$pw" "$pc" "$aw" "$ac" "$md" "$mp" "$mr" "$st"
+# One run: prints "name present_w present_c away_w away_c dirty pss rss start" per program.
+one_run() {
+    local st_v0 st_v1000 st_bare v0 v1000 b xa mover present away m_v0 m_v1000 m_b m_xa
+    prepare "$work/v0" 0
+    prepare "$work/v1000" 1000
+    mkdir -p "$work/b/run" && chmod 700 "$work/b/run"
+    st_v0=$(start_to_tray volten "$work/v0" ./volten)
+    st_v1000=$(start_to_tray volten "$work/v1000" ./volten)
+    st_bare=$(start_to_tray bare_tray "$work/b" "$work/bare_tray")
+
+    xdotool mousemove 100 100
+    start "$work/v0" ./volten; v0=$!; pids+=($v0)
+    start "$work/v1000" ./volten; v1000=$!; pids+=($v1000)
+    start "$work/b" "$work/bare_tray"; b=$!; pids+=($b)
+    xautolock -time 10 -locker true -nocloseout -nocloseerr >/dev/null 2>&1 & xa=$!; pids+=($xa)
+    # Settled: every icon in the tray and a few quiet seconds.
+    for _ in $(seq 600); do
+        [ "$(xwininfo -root -tree | grep -A30 '"panel"' | grep -c '("volten"\|("bare_tray"')" -ge 3 ] && break
+        sleep 0.1
+    done
+    sleep 5
+
+    ( while :; do xdotool mousemove_relative -- 1 1; sleep 5; done ) & mover=$!
+    present=$(count "$SPAN" "volten_0=$v0" "volten_1000=$v1000" "bare_tray=$b" "xautolock=$xa")
+    kill $mover; wait $mover 2>/dev/null || true
+    m_v0=$(mem $v0); m_v1000=$(mem $v1000); m_b=$(mem $b); m_xa=$(mem $xa)
+    away=$(count "$SPAN" "volten_0=$v0" "volten_1000=$v1000" "bare_tray=$b" "xautolock=$xa")
+    for p in $v0 $v1000 $b $xa; do kill -0 $p 2>/dev/null || { echo "idle_bench: a program ended early" >&2; exit 1; }; done
+    for p in $v0 $v1000 $b $xa; do kill $p; wait $p 2>/dev/null || true; done
+    pids=()
+    for row in "volten_0:$m_v0:$st_v0" "volten_1000:$m_v1000:$st_v1000" "bare_tray:$m_b:$st_bare" "xautolock:$m_xa:-"; do
+        IFS=: read -r name m st <<<"$row"
+        read -r _ pw pc < <(grep "^$name " <<<"$present")
+        read -r _ aw ac < <(grep "^$name " <<<"$away")
+        echo "$name $pw $pc $aw $ac $m $st"
+    done
+}
+
+for r in $(seq "$RUNS"); do
+    one_run >"$work/run.$r"
+    fetched=$(cat "$work/site.log" 2>/dev/null | grep -c 'GET /AD/list.txt\|GET /update.txt' || true)
+    echo "idle_bench: run $r of $RUNS done ($fetched fetches served so far)" >&2
+done
+
+# The median of each figure over the runs, per program.
+declare -A fig
+for name in volten_0 volten_1000 bare_tray xautolock; do
+    for col in 2 3 4 5 6 7 8 9; do
+        fig[$name.$col]=$(awk -v n="$name" -v c="$col" '$1 == n {print $c}' "$work"/run.* | median)
+    done
+done
+# FIGURE (RATIO): the ratio to the bare program, or the difference for private dirty.
+with_ratio() {  # NAME COL
+    local v=${fig[$1.$2]} base=${fig[bare_tray.$2]}
+    if [ "$1" = bare_tray ] || [ "$1" = xautolock ] || [ "$v" = - ]; then
+        echo "$v"
+    elif [ "$2" = 6 ]; then
+        awk -v v="$v" -v b="$base" 'BEGIN {printf "%s (%+.1f)", v, v - b}'
+    else
+        awk -v v="$v" -v b="$base" 'BEGIN {if (b > 0) printf "%s (%.2fx)", v, v / b; else printf "%s", v}'
+    fi
+}
+
+echo "idle_bench: span ${SPAN} s present, then ${SPAN} s away; median of $RUNS runs; one Xvfb, XEmbed tray" \
+     "(trayer); notices from $web; volten $exe"
+echo "In brackets: the ratio to bare_tray's figure (private dirty: the difference in MiB)."
+fmt="%-12s %14s %14s %14s %14s %13s %14s %6s %15s\n"
+printf "$fmt" program "wakeups/s" "CPU ms/min" "wakeups/s" "CPU ms/min" "priv.dirty" PSS RSS "start-to-tray"
+printf "$fmt" "" "(present)" "(present)" "(away)" "(away)" MiB MiB MiB ms
+for name in volten_0 volten_1000 bare_tray xautolock; do
+    printf "$fmt" "$name" "$(with_ratio $name 2)" "$(with_ratio $name 3)" "$(with_ratio $name 4)" \
+        "$(with_ratio $name 5)" "$(with_ratio $name 6)" "$(with_ratio $name 7)" "${fig[$name.8]}" \
+        "$(with_ratio $name 9)"
 done

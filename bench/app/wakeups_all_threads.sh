@@ -28,6 +28,8 @@ for b in "${BINS[@]}"; do
         mkdir -p "$dir/runtime"
         chmod 700 "$dir/runtime"
         cp "$b" "$dir/volten"
+        # Its fetches run in the fetcher program beside it.
+        [ -x "$(dirname "$b")/volten-fetch" ] && cp "$(dirname "$b")/volten-fetch" "$dir/"
         /usr/bin/python3 bench/tasks/make_task_file.py "$dir/Task.dat" "$n"
         if [ "${AWAY:-0}" = 1 ]; then
             printf '[Leave]\r\nLeaveTime=1\r\nCloseWindowsTime=0\r\nNoSound=0\r\nLockSystem=0\r\n' >"$dir/config.dll"

@@ -35,6 +35,8 @@ for i in "${!COUNTS[@]}"; do
     dir="$work/run$i"
     mkdir -p "$dir"
     cp "$BIN" "$dir/volten"
+    # Its fetches run in the fetcher program beside it.
+    [ -x "$(dirname "$BIN")/volten-fetch" ] && cp "$(dirname "$BIN")/volten-fetch" "$dir/"
     /usr/bin/python3 bench/tasks/make_task_file.py "$dir/Task.dat" "${COUNTS[$i]}"
     # A runtime folder each, so the one-copy-per-session lock lets them all run.
     mkdir -m 700 "$dir/runtime"

@@ -58,7 +58,8 @@ MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
       savings(settings, p.clock, p.balloons, view_),
       plans(leave, view_, settings, [this] { UpdateOptimizedPower(); }),
       devices(p.timers, *p.platform.devices, savings),
-      tasks(TaskPorts{p.clock, p.timers, p.countdown, ReminderOrNone(p.reminder), *p.platform.shell, *p.platform.power, *p.platform.inhibitors, p.balloons,
+      tasks(TaskPorts{p.clock, p.timers, p.countdown, ReminderOrNone(p.reminder), *p.platform.shell, *p.platform.power,
+                      *p.platform.inhibitors, p.balloons,
                       // A task's sleep locks first, as the leave state's does.
                       [this] {
                           if (leaveMachine_) leaveMachine_->LockForSleep();
@@ -76,8 +77,8 @@ MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
         std::make_unique<LeaveMachine>(leavePorts, leave, leaveFlags, savings, *TimerStandByWindowCalculate);
     screen = std::make_unique<ScreenBrightness>(ScreenLight{*ports_.platform.gamma, *ports_.platform.backlight},
                                                 savings, *TimerMonitorBrightness);
-    notices = std::make_unique<OnlineNotices>(*ports_.platform.http, *ports_.platform.shell, settings, view_, *TimerAD,
-                                              *TimerShowAD);
+    notices = std::make_unique<OnlineNotices>(*ports_.platform.http, *ports_.platform.shell, settings, ports_.clock,
+                                              view_, *TimerAD, *TimerShowAD);
     update = std::make_unique<UpdateCheck>(*ports_.platform.http, *ports_.platform.shell, ports_.prompts, settings,
                                            *TimerUpdate);
     leaveWakeups_ = std::make_unique<LeaveWakeups>(*leaveMachine_, *TimerLeaveTask, *awakeIdle_);
@@ -111,7 +112,18 @@ void MainState::CreateTimers() {
         MainView::Batch batch(view_);
         if (leaveWakeups_) leaveWakeups_->Tick();
     });
-    TimerSaveOptimizePower = t.CreateTimer("TimerSaveOptimizePower", 60000, true, [this] { StoreSavings(); });
+    // The store keeps the beat of a minute from the start, but wakes only
+    // while there is a change to store (ArmStore).
+    storeBeat_ = ports_.clock.Now();
+    TimerSaveOptimizePower = t.CreateTimer("TimerSaveOptimizePower", kStoreMs, false, [this] {
+        // A refused store keeps the change, and the timer, for the next minute.
+        struct Rearm {
+            MainState& s;
+            ~Rearm() { s.ArmStore(true); }
+        } rearm{*this};
+        StoreSavings();
+    });
+    savings.onDirty = [this] { ArmStore(false); };
     TimerMonitorBrightness = t.CreateTimer("TimerMonitorBrightness", 600000, true, [this] {
         MainView::Batch batch(view_);
         screen->TimerMonitorBrightnessTimer();
@@ -229,6 +241,21 @@ void MainState::StoreSavings() {
         if (file.ReadString("Calculate", "CloseWindowTime", "") == shutdownMarker_) file.EraseSection("Calculate");
     });
     shutdownBooked_ = false;
+}
+
+void MainState::ArmStore(bool atBeat) {
+    if (!savings.savingsDirty) {
+        TimerSaveOptimizePower->SetEnabled(false);
+        return;
+    }
+    long long toNext = kStoreMs;
+    if (!atBeat) {
+        // Whole milliseconds: the clock's fractions of a day are not exact.
+        const long long sinceBeat = std::max(0LL, std::llround((ports_.clock.Now() - storeBeat_) * kMsPerDay));
+        toNext = kStoreMs - sinceBeat % kStoreMs;
+    }
+    TimerSaveOptimizePower->SetInterval(static_cast<int>(toNext));
+    TimerSaveOptimizePower->SetEnabled(true);
 }
 
 void MainState::LeaveSettingsChanged() {
@@ -467,6 +494,10 @@ void MainState::ClockChanged() {
 
 void MainState::lblADClick() {
     notices->lblADClick();
+}
+
+void MainState::WindowShown(bool shown) {
+    notices->WindowShown(shown);
 }
 
 void MainState::menuUpdateClick() {

@@ -149,6 +149,8 @@ public:
     void ClockChanged();
     // A click on the notice line: its address opened when it is a web address.
     void lblADClick();
+    // The main window was shown or hidden: the notice line rotates only while it can be seen.
+    void WindowShown(bool shown);
     // The tray menu's update check ("软件升级(&U)").
     void menuUpdateClick();
     // Opens the help page in the desktop's default program.
@@ -187,6 +189,12 @@ private:
     void CreateTimers();
     // The pause's end timer from the wall clock (ended at once when gone by).
     void ArmPauseEnd();
+    // Runs TimerSaveOptimizePower to the next minute of its beat while the total
+    // has a change to store (a minute on when atBeat: called from its tick), and
+    // stops it otherwise.
+    void ArmStore(bool atBeat);
+    static constexpr long long kStoreMs = 60000;
+    DateTime storeBeat_ = 0;  // the start of the store's minutes
     // The reasons into the view.
     void ShowAwake();
     // Other programs' block inhibitors read again: an idle block holds the
@@ -221,7 +229,7 @@ private:
 
     // The main window's timers, with their intervals and initial states.
     std::unique_ptr<Timer> TimerLeaveTask;
-    std::unique_ptr<Timer> TimerSaveOptimizePower;
+    std::unique_ptr<Timer> TimerSaveOptimizePower;  // runs only while the total has a change to store
     std::unique_ptr<Timer> TimerMonitorBrightness;
     std::unique_ptr<Timer> TimerAD;
     std::unique_ptr<Timer> TimerShowAD;

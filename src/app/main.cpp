@@ -26,6 +26,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The title names the tray icon's window and menu, which come before the main window's creation.
+    QApplication::setApplicationName(QString::fromUtf8(volten::MainState::kTitle));
     volten::ProgramEnd end(app);
     volten::QtPrompts prompts;
 
@@ -68,8 +70,11 @@ int main(int argc, char** argv) {
     volten::Platform platform = linuxPlatform.Get();
     // The splash runs before the icon is added: it aims at the notification area.
     const auto trayPlace = [&tray, &trayArea = *platform.trayArea] { return tray.Place(trayArea); };
-    if (!end.Asked() && !volten::LoadNoSplash(volten::IniFile(dataDir + "/" + volten::kSettingsFileName)))
-        volten::RunSplash(timers, trayPlace);
+    const volten::IniFile settingsFile(dataDir + "/" + volten::kSettingsFileName);
+    if (!end.Asked() && !volten::LoadNoSplash(settingsFile)) volten::RunSplash(timers, trayPlace);
+    // The icon comes first: the window's creation, with the settings' reading and
+    // writing, the device scan and the tasks, runs once the event loop does.
+    if (!volten::LoadNoTray(settingsFile)) tray.Add();
     volten::QtCountdownPrompt countdown(timers, *platform.idle);
     volten::QtReminderPrompt reminder;
     volten::MainPorts ports{clock, timers, prompts, tray, countdown, platform};
@@ -79,16 +84,30 @@ int main(int argc, char** argv) {
     form.onQuit = [] { QApplication::quit(); };
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                      [&state](QSessionManager&) { state.StoreSavingsOnExit(); });
-    form.FormCreate();
-    // Task checks wait for wall-clock moments; timers count running time.
-    platform.clockWatch->Watch([&state] { state.ClockChanged(); });
-
+    // The window's creation: the settings' reading and writing, the booking of
+    // a shutdown, the device scan and the tasks.
+    const auto create = [&form, &state, &platform] {
+        form.FormCreate();
+        // Task checks wait for wall-clock moments; timers count running time.
+        platform.clockWatch->Watch([&state] { state.ClockChanged(); });
+    };
     int rc = 0;
-    if (!end.Asked()) {
+    if (end.Asked()) {
+        // Ended before the loop ran: the start is made all the same, so that its
+        // bookings are stored below.
+        create();
+    } else {
         end.MainLoopRuns();
-        // What the start-up freed goes back once the loop runs.
+        // The icon is up: the rest of the start runs once the loop does, before
+        // anything the loop brings later (an end asked for among it).
         QMetaObject::invokeMethod(
-            &app, [] { volten::TrimHeap(); }, Qt::QueuedConnection);
+            &app,
+            [&create] {
+                create();
+                // What the start-up freed goes back.
+                volten::TrimMemory();
+            },
+            Qt::QueuedConnection);
         rc = QApplication::exec();
     }
     state.StoreSavingsOnExit();

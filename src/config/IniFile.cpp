@@ -320,6 +320,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
         Lines& lines = SectionForEdit(gSection, true);
         size_t at = 0;
         if (FindKey(lines, 0, lines.size(), gKey, at)) {
+            if (lines[at] == line) return;  // the same line: nothing for Commit to write
             lines[at] = std::move(line);
         } else {
             size_t pos = lines.size();

@@ -31,11 +31,14 @@ LeaveSettings LoadLeaveSettings(const IniFile& settings) {
 }
 
 void SaveLeavePlanKeys(IniFile& settings, const LeaveSettings& leave) {
-    settings.WriteInteger(kLeaveSection, "LeaveTime", leave.LeaveTime);
-    settings.WriteInteger(kLeaveSection, "CloseWindowsTime", leave.CloseWindowsTime);
-    settings.WriteInteger(kLeaveSection, "ColseSystemMode", leave.ColseSystemMode);
-    settings.WriteBool(kLeaveSection, "CloseMonitor", leave.CloseMonitor);
-    settings.WriteBool(kLeaveSection, "CloseCDROM", leave.CloseCDROM);
+    // One replace of the file for the five, none when the file holds them already.
+    IniFile batch = settings.Batch();
+    batch.WriteInteger(kLeaveSection, "LeaveTime", leave.LeaveTime);
+    batch.WriteInteger(kLeaveSection, "CloseWindowsTime", leave.CloseWindowsTime);
+    batch.WriteInteger(kLeaveSection, "ColseSystemMode", leave.ColseSystemMode);
+    batch.WriteBool(kLeaveSection, "CloseMonitor", leave.CloseMonitor);
+    batch.WriteBool(kLeaveSection, "CloseCDROM", leave.CloseCDROM);
+    batch.Commit();
 }
 
 void SaveLeaveSettings(IniFile& settings, const LeaveSettings& leave) {

@@ -9,7 +9,7 @@ namespace volten {
 
 UpdateCheck::UpdateCheck(HttpClient& http, ShellOpen& shell, Prompts& prompts, const IniFile& settings,
                          Timer& TimerUpdate)
-    : shell_(shell), prompts_(prompts), settings_(settings), timerUpdate_(TimerUpdate) {
+    : shell_(shell), prompts_(prompts), server_(ProductWebServer(settings)), timerUpdate_(TimerUpdate) {
     HttpLimits limits;
     limits.maxBodyBytes = kUpdateFileMaxBytes;
     fetcher_ = http.CreateHttpGet(limits, [this](const std::string& body) { HTTPGetUpdateDoneString(body); });
@@ -22,7 +22,7 @@ void UpdateCheck::TimerUpdateTimer() {
 }
 
 void UpdateCheck::menuUpdateClick() {
-    fetcher_->Get(ServerUrl(ProductWebServer(settings_), kUpdatePath));
+    fetcher_->Get(ServerUrl(server_, kUpdatePath));
 }
 
 void UpdateCheck::HTTPGetUpdateDoneString(const std::string& body) {
@@ -51,8 +51,7 @@ void UpdateCheck::Answer(const std::string& body) {
         prompts_.MessageBox(kNewerVersionText, kUpdateCaption, mb::kTopMost | mb::kIconQuestion | mb::kYesNo);
     if (answer != mb::kIdYes) return;
     // The home page comes from the settings; only a web address is ever opened.
-    const std::string home = ProductWebServer(settings_);
-    if (IsWebAddress(home)) shell_.OpenWithDefaultProgram(home);
+    if (IsWebAddress(server_)) shell_.OpenWithDefaultProgram(server_);
 }
 
 }  // namespace volten

@@ -35,7 +35,7 @@ private:
 
     ShellOpen& shell_;
     Prompts& prompts_;
-    const IniFile& settings_;
+    const std::string server_;  // the product web server, read from the settings once
     Timer& timerUpdate_;
     std::unique_ptr<HttpGet> fetcher_;  // last: its reply may come until it is gone
 };

@@ -25,6 +25,10 @@ bool LoadNoSplash(const IniFile& settings) {
     return settings.ReadBool(kOptionsSection, "NoSplash", OptionsSettings{}.NoSplash);
 }
 
+bool LoadNoTray(const IniFile& settings) {
+    return settings.ReadBool(kOptionsSection, "NoTray", OptionsSettings{}.NoTray);
+}
+
 void SaveNoSplash(IniFile& settings, bool noSplash) {
     settings.WriteBool(kOptionsSection, "NoSplash", noSplash);
 }

@@ -25,6 +25,8 @@ struct OptionsSettings {
 OptionsSettings LoadOptionsSettings(const IniFile& settings, bool batteryPowered);
 // The program entry's reading of NoSplash alone.
 bool LoadNoSplash(const IniFile& settings);
+// The program entry's reading of NoTray alone: the icon is added before the rest starts.
+bool LoadNoTray(const IniFile& settings);
 // The general settings dialog's box, stored at once when clicked.
 void SaveNoSplash(IniFile& settings, bool noSplash);
 // The general settings dialog's store when it closes: rate, then wCPU ...

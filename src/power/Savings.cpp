@@ -86,7 +86,9 @@ void Savings::CreditSaving(double kwh, SavingCause cause, DateTime from, DateTim
         if (journal_) journal_->Book(cause, kwh, from, to);
     }
     ShowSavings();
+    const bool wasDirty = savingsDirty;
     savingsDirty = true;
+    if (!wasDirty && onDirty) onDirty();
 }
 
 void Savings::CreditTick(int intervalMs, int watts, SavingCause cause) {

@@ -65,6 +65,9 @@ public:
 
     // The once-a-minute store: writes TotalPower when it changed since the last store.
     void TimerSaveOptimizePowerTimer();
+    // Called when the total changes while the last store holds it (savingsDirty
+    // turns true): the store's timer need wake only then.
+    std::function<void()> onDirty;
     // The same store together with other edits of the settings, all in one
     // replace of the file: a fact that the total and those edits stand for
     // together is on disk whole or not at all. A refusal throws and keeps the mark.

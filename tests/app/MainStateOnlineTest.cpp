@@ -10,7 +10,7 @@
 #include "app/qt/QtPrompts.h"
 #include "config/Gbk.h"
 #include "core/VirtualTime.h"
-#include "hardware/linux/CurlHttp.h"
+#include "hardware/linux/FetcherHttp.h"
 #include "online/OnlineRules.h"
 #include "support/LoopbackHttp.h"
 #include "support/OffscreenApp.h"
@@ -35,7 +35,7 @@ struct OnlineFixture : ::testing::Test {
     VirtualTime loop{EncodeDateTime({2026, 12, 12, 8, 0, 0, 0})};
     test::RecordingUi ui;
     test::RecordingShell shell;
-    CurlHttp http{"VoltenTest/1"};
+    FetcherHttp http{"VoltenTest/1", {}, VOLTEN_FETCHER};
 
     std::unique_ptr<MainState> Start(const std::string& webServer, Prompts* prompts = nullptr) {
         test::WriteFile(dir.File("config.dll"), "[Options]\r\nWebServer=" + webServer + "\r\n");
@@ -45,6 +45,8 @@ struct OnlineFixture : ::testing::Test {
         auto s =
             std::make_unique<MainState>(MainPorts{loop, loop, prompts ? *prompts : ui, ui, ui, platform}, dir.Path());
         s->FormCreate();
+        // The window is open: its notice line rotates.
+        s->WindowShown(true);
         return s;
     }
     std::unique_ptr<MainState> Start() { return Start(server.Base()); }
@@ -103,6 +105,35 @@ TEST_F(OnlineFixture, TheListIsFetchedTenSecondsInAndItsNoticesShownInTurn) {
     loop.Advance(3600000);
     QCoreApplication::processEvents();
     EXPECT_EQ(RequestsFor("/AD/list.txt"), 1u);
+}
+
+// While the window is hidden nothing wakes to rotate the line; shown again,
+// it shows what it would have shown had it rotated all along, on the same beat.
+TEST_F(OnlineFixture, TheLineRotatesOnlyWhileTheWindowIsShownAndCatchesUpWhenShown) {
+    server.Serve("/AD/list.txt", "Volten AD List\r\nA=http://a/\r\nB=http://b/\r\nC=http://c/\r\n");
+    auto s = Start();
+    s->WindowShown(false);
+    loop.Advance(10000);
+    ASSERT_TRUE(Settle(s->Notices().HTTPGet1()));
+    ASSERT_FALSE(s->TimerOf("TimerAD").Enabled()) << "the list arrived";
+    EXPECT_FALSE(s->TimerOf("TimerShowAD").Enabled());
+    // The list came 10 s in; shown 47 s later, four ticks were missed: B C A B.
+    loop.Advance(47000);
+    EXPECT_EQ(s->View().notice, kWelcome);
+    s->WindowShown(true);
+    EXPECT_EQ(s->View().notice, "B");
+    loop.Advance(2999);
+    EXPECT_EQ(s->View().notice, "B");
+    loop.Advance(1);
+    EXPECT_EQ(s->View().notice, "C") << "the fifth tick, 50 s after the list";
+    EXPECT_EQ(NextNotice(loop, *s).first, "A");
+    // Hidden and shown within one beat: nothing is made up.
+    s->WindowShown(false);
+    loop.Advance(4000);
+    s->WindowShown(true);
+    EXPECT_EQ(s->View().notice, "A");
+    loop.Advance(6000);
+    EXPECT_EQ(s->View().notice, "B");
 }
 
 TEST_F(OnlineFixture, OddListsShowWhatTheirLinesSay) {

@@ -98,7 +98,7 @@ TEST_F(MainFixture, TimersExistWithTheirIntervalsAndInitialStates) {
         bool enabled;
     } rows[] = {
         {&s->TimerOf("TimerLeaveTask"), 1000, true},
-        {&s->TimerOf("TimerSaveOptimizePower"), 60000, true},
+        {&s->TimerOf("TimerSaveOptimizePower"), 60000, false},  // until the total changes
         {&s->TimerOf("TimerMonitorBrightness"), 600000, true},
         {&s->Devices().KindTimer(CDROM), 300000, true},
         {&s->Devices().KindTimer(Floppy), 360000, true},
@@ -305,6 +305,32 @@ TEST_F(MainFixture, CreditsSinceTheLastStoreSurviveTheEndOfTheProgram) {
     EXPECT_NEAR(days.begin()->second[static_cast<int>(SavingCause::kDevices)], 0.25, 1e-9);
 }
 
+// The store wakes only with a change to store, on the minutes counted from the start.
+TEST_F(MainFixture, TheMinuteStoreWakesOnlyForAChangeAndOnTheMinuteOfTheStart) {
+    auto s = Start();
+    const Timer& store = s->TimerOf("TimerSaveOptimizePower");
+    loop.Advance(3 * 60000 + 30000);
+    EXPECT_FALSE(store.Enabled());
+    s->Account().CreditTick(3600000, 250, SavingCause::kDevices);
+    EXPECT_TRUE(store.Enabled());
+    loop.Advance(29999);
+    EXPECT_TRUE(s->Account().savingsDirty);
+    loop.Advance(1);
+    EXPECT_FALSE(s->Account().savingsDirty) << "stored at the fourth minute";
+    EXPECT_NE(File().find("TotalPower=0.25\r\n"), std::string::npos) << File();
+    EXPECT_FALSE(store.Enabled());
+    // Two changes within a minute: one store, at the next minute.
+    loop.Advance(10000);
+    s->Account().CreditTick(3600000, 250, SavingCause::kDevices);
+    loop.Advance(20000);
+    s->Account().CreditTick(3600000, 250, SavingCause::kDevices);
+    loop.Advance(29999);
+    EXPECT_TRUE(s->Account().savingsDirty);
+    loop.Advance(1);
+    EXPECT_FALSE(s->Account().savingsDirty);
+    EXPECT_NE(File().find("TotalPower=0.75\r\n"), std::string::npos) << File();
+}
+
 TEST_F(MainFixture, ErrorsInTimerHandlersReachTheErrorBox) {
     auto s = Start();
     s->Account().CreditTick(3600000, 100, SavingCause::kDevices);
@@ -313,6 +339,9 @@ TEST_F(MainFixture, ErrorsInTimerHandlersReachTheErrorBox) {
     ASSERT_EQ(ui.errors.size(), 1u);
     EXPECT_EQ(ui.errors[0], "Unable to write to " + dir.File("gone/config.dll"));
     EXPECT_TRUE(s->Account().savingsDirty);
+    // The change is tried again a minute later.
+    loop.Advance(60000);
+    EXPECT_EQ(ui.errors.size(), 2u);
 }
 
 TEST_F(MainFixture, StoredBrightnessIsAppliedClampedAtStartAndDimLevelsAreCredited) {

@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -75,11 +76,15 @@ TEST(SingleCopy, SecondCopyShowsTheDuplicateBoxAndEndsWhileTheFirstRuns) {
 
     test::Child first({exe}, desktop.Env());
     ASSERT_FALSE(desktop.WaitForHostLine("item ").empty()) << "the first copy's icon never registered";
-    // The first start without leave settings wrote the five of the user-defined plan.
-    const std::string ini = test::ReadFile(dir.File("config.dll"));
-    for (const char* key :
-         {"LeaveTime=10", "CloseWindowsTime=15", "ColseSystemMode=0", "CloseMonitor=1", "CloseCDROM=1"})
-        EXPECT_NE(ini.find(key), std::string::npos) << key << " in\n" << ini;
+    // The first start without leave settings writes the five of the user-defined
+    // plan, once its icon is up.
+    const char* keys[] = {"LeaveTime=10", "CloseWindowsTime=15", "ColseSystemMode=0", "CloseMonitor=1", "CloseCDROM=1"};
+    std::string ini;
+    EXPECT_TRUE(test::WaitFor([&] {
+        ini = test::ReadFile(dir.File("config.dll"));
+        return std::all_of(std::begin(keys), std::end(keys),
+                           [&](const char* key) { return ini.find(key) != std::string::npos; });
+    })) << ini;
 
     test::Child second({exe}, desktop.Env());
     std::string box;

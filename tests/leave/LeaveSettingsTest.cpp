@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "leave/LeaveSettings.h"
 #include "support/TempDir.h"
 
@@ -98,6 +100,30 @@ TEST(LeaveSettings, EachStoreWritesItsKeysInTheFileOrderAndReadsBackTheSame) {
     SaveUserDefinedPlan(dialog, saved);
     EXPECT_EQ(dialog.ReadSection(kLeaveSection), allKeys);
     EXPECT_EQ(Fields(LoadLeaveSettings(dialog)), Fields(saved));
+}
+
+// A plan's store at every start that finds a user-defined plan: a file that
+// holds its five values already is left as it is; one that does not gets all
+// five in one replace.
+TEST(LeaveSettings, APlanStoreLeavesAFileThatHoldsItsValuesUntouched) {
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    const std::string path = dir.File("config.dll");
+    LeaveSettings plan;
+    plan.LeaveTime = 10;
+    plan.CloseWindowsTime = 15;
+    plan.ColseSystemMode = 0;
+    IniFile settings(path);
+    SaveLeavePlanKeys(settings, plan);
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(path, old);
+    SaveLeavePlanKeys(settings, plan);
+    EXPECT_EQ(fs::last_write_time(path), old) << "the same values were written again";
+
+    plan.LeaveTime = 5;
+    SaveLeavePlanKeys(settings, plan);
+    EXPECT_NE(fs::last_write_time(path), old);
+    EXPECT_EQ(LoadLeaveSettings(IniFile(path)).LeaveTime, 5);
 }
 
 }  // namespace

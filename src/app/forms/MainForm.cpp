@@ -289,23 +289,8 @@ TForm1::TForm1(MainState& state, TrayIcon& tray, Dialogs dialogs)
     InstallClickLabelInterface();
     setObjectName("TForm1");
     setWindowTitle(Q(MainState::kCaption));
-    setWindowIcon(art::AppIcon());
     setFixedSize(231, 474);
     setAttribute(Qt::WA_QuitOnClose, false);
-
-    auto* back = new ArtPanel(this, art::PaintWindowBackground);
-    back->setGeometry(0, 0, 231, 474);
-    BuildBanner();
-    BuildDashboard();
-    BuildSettingsPanel();
-    BuildNoticeBar();
-    // Tab goes from the plan buttons to the tab of the panel out of sight, the
-    // entries (icon, then caption) and the notice line; a hidden panel's
-    // controls are left out.
-    QWidget* chain[] = {rbBest,     rbMiddle,  rbLess,     rbUseDefined, TntLabel5,  TntLabel6,  TntLabel16, TntLabel7,
-                        TntLabel17, TntLabel8, TntLabel18, TntLabel9,    TntLabel19, TntLabel10, lblRecords, lblAD, lblAwake};
-    for (size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
-
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect a = s->availableGeometry();
         move(a.x() + (a.width() - width()) / 2, a.y() + (a.height() - height()) / 2);
@@ -344,6 +329,35 @@ TForm1::TForm1(MainState& state, TrayIcon& tray, Dialogs dialogs)
 
 TForm1::~TForm1() {
     state_.OnViewChanged(nullptr);
+}
+
+void TForm1::BuildControls() {
+    if (built_) return;
+    built_ = true;
+    setWindowIcon(art::AppIcon());
+    auto* back = new ArtPanel(this, art::PaintWindowBackground);
+    back->setGeometry(0, 0, 231, 474);
+    BuildBanner();
+    BuildDashboard();
+    BuildSettingsPanel();
+    BuildNoticeBar();
+    // Tab goes from the plan buttons to the tab of the panel out of sight, the
+    // entries (icon, then caption) and the notice line; a hidden panel's
+    // controls are left out.
+    QWidget* chain[] = {rbBest,     rbMiddle,   rbLess,     rbUseDefined, TntLabel5,  TntLabel6,
+                        TntLabel16, TntLabel7,  TntLabel17, TntLabel8,    TntLabel18, TntLabel9,
+                        TntLabel19, TntLabel10, lblRecords, lblAD,        lblAwake};
+    for (size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
+    auto* hintTime = new HintTime(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        if (!w->toolTip().isEmpty()) w->installEventFilter(hintTime);
+    Refresh();
+}
+
+void TForm1::setVisible(bool visible) {
+    if (visible) BuildControls();
+    QWidget::setVisible(visible);
+    state_.WindowShown(visible);
 }
 
 void TForm1::BuildBanner() {
@@ -522,15 +536,23 @@ void TForm1::FormCreate() {
     QApplication::setApplicationName(Q(MainState::kTitle));
     setWindowTitle(Q(MainState::kCaption));
     QApplication::setStyle(new HintStyle);
-    auto* hintTime = new HintTime(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        if (!w->toolTip().isEmpty()) w->installEventFilter(hintTime);
     setFont(FormFontFor(QLocale::system()));
-    Guard([this] { state_.FormCreate([this] { tray_.Add(); }); });
+    // The program adds the icon before the rest of the start (unless NoTray).
+    Guard([this] {
+        state_.FormCreate([this] {
+            if (!tray_.Added()) tray_.Add();
+        });
+    });
 }
 
 void TForm1::Refresh() {
     const MainView& v = state_.View();
+    // The tray's tip says what holds the PC awake; its menu offers to end a pause.
+    tray_.ShowState(TrayTip(v), v.paused, v.awakeReasons);
+    if (built_) ShowView(v);
+}
+
+void TForm1::ShowView(const MainView& v) {
     const MainViewText t = MainViewText::Of(v, state_.Locale());
     lblCloseMonitor->setText(Q(t.lblCloseMonitor));
     lblCloseWindows->setText(Q(t.lblCloseWindows));
@@ -567,9 +589,8 @@ void TForm1::Refresh() {
     // notice; a keyboard focus on the one goes to the other.
     const bool awake = !t.lblAwake.empty();
     lblAwake->setText(lblAwake->fontMetrics().elidedText(Q(t.lblAwake), Qt::ElideRight, lblAwake->width()));
-    lblAwake->setToolTip(awake ? QStringLiteral("<p style='white-space:pre'>%1</p>")
-                                     .arg(Q(v.awakeReasons).toHtmlEscaped())
-                               : QString());
+    lblAwake->setToolTip(
+        awake ? QStringLiteral("<p style='white-space:pre'>%1</p>").arg(Q(v.awakeReasons).toHtmlEscaped()) : QString());
     lblAwake->setAccessibleDescription(Q(v.awakeReasons).replace('\n', QString::fromUtf8("；")));
     ClickLabel* shownLine = awake ? lblAwake : lblAD;
     ClickLabel* hiddenLine = awake ? lblAD : lblAwake;
@@ -603,9 +624,6 @@ void TForm1::Refresh() {
     if (!back->isHidden() && back->isAncestorOf(focusWidget()))
         (v.settingsPanelInFront ? TntLabel6 : TntLabel5)->setFocus(Qt::OtherFocusReason);
     back->hide();
-
-    // The tray's tip says what holds the PC awake; its menu offers to end a pause.
-    tray_.ShowState(TrayTip(v), v.paused, v.awakeReasons);
 }
 
 void TForm1::Guard(const std::function<void()>& handler) {

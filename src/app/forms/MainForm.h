@@ -48,13 +48,13 @@ public:
     // The windows the main window opens. Each runs modally with the given owner
     // and returns when it has closed; an empty one opens nothing.
     struct Dialogs {
-        std::function<void(QWidget*)> TForm2;  // general settings
-        std::function<int(QWidget*)> TForm3;   // screen brightness: answers the level it stored
-        std::function<int(QWidget*)> TForm4;   // energy plan dialog: answers the plan it confirmed
-        std::function<void(QWidget*)> TForm5;  // task list editor
-        std::function<void()> about;           // the about box
-        std::function<void()> updateCheck;     // the manual update check
-        std::function<void()> lblADClick;      // a click on the notice line
+        std::function<void(QWidget*)> TForm2;   // general settings
+        std::function<int(QWidget*)> TForm3;    // screen brightness: answers the level it stored
+        std::function<int(QWidget*)> TForm4;    // energy plan dialog: answers the plan it confirmed
+        std::function<void(QWidget*)> TForm5;   // task list editor
+        std::function<void()> about;            // the about box
+        std::function<void()> updateCheck;      // the manual update check
+        std::function<void()> lblADClick;       // a click on the notice line
         std::function<void(QWidget*)> records;  // the "节能记录" window
     };
 
@@ -65,8 +65,14 @@ public:
     // with the tray icon (unless NoTray) added before the device scan. An error
     // is shown once, after every step has run.
     void FormCreate();
-    // Paints the view's captions, plan buttons and the panel in front.
+    // The tray's tip and menu from the view; once the controls are built, the
+    // view's captions, plan buttons and the panel in front too.
     void Refresh();
+    // Builds the window's controls, with their fonts and artwork, and shows the
+    // view in them; the first showing does it, so a window that is never opened
+    // costs neither. Until then every control below is null.
+    void BuildControls();
+    void setVisible(bool visible) override;
 
     // Handlers.
     void TntLabel5Click();
@@ -86,30 +92,30 @@ public:
     std::function<void()> onQuit;
 
     // Controls with behaviour.
-    QRadioButton *rbBest, *rbMiddle, *rbLess, *rbUseDefined;
-    ArtPanel *TntImage6, *Panel1, *Panel2, *PanelAD;
-    QLabel *lblCloseMonitor, *lblCloseWindows, *lblColseSystemMode, *lblWatt, *lblMoney, *lblPower, *lblOptimizePower,
-        *lblProlongLifePercent, *lblOil, *lblCO2;
-    ClickLabel* TntLabel5;   // 省电设置 (the settings panel's tab, on the dashboard)
-    ClickLabel* TntLabel6;   // 基本状态 (the dashboard's tab, on the settings panel)
-    ClickLabel* TntLabel7;   // 常规设置
-    ClickLabel* TntLabel8;   // 屏幕省电设置
-    ClickLabel* TntLabel9;   // 节能方案设置
-    ClickLabel* TntLabel10;  // 定 时 器
-    ClickLabel* TntLabel16;  // 常规设置's icon
-    ClickLabel* TntLabel17;  // 屏幕省电设置's icon
-    ClickLabel* TntLabel18;  // 节能方案设置's icon
-    ClickLabel* TntLabel19;  // 定 时 器's icon
-    QLabel* TntLabel11;      // 设置设备功率及费率，节能设备等。
-    QLabel* TntLabel12;      // 通过调节屏幕亮度，达到省电的目的。
-    QLabel* TntLabel13;      // 设置节能方案。
-    QLabel* TntLabel14;      // 设置软件定时执行任务，如定时关机等。
-    ClickLabel* lblAD;
+    QRadioButton *rbBest{}, *rbMiddle{}, *rbLess{}, *rbUseDefined{};
+    ArtPanel *TntImage6{}, *Panel1{}, *Panel2{}, *PanelAD{};
+    QLabel *lblCloseMonitor{}, *lblCloseWindows{}, *lblColseSystemMode{}, *lblWatt{}, *lblMoney{}, *lblPower{},
+        *lblOptimizePower{}, *lblProlongLifePercent{}, *lblOil{}, *lblCO2{};
+    ClickLabel* TntLabel5{};   // 省电设置 (the settings panel's tab, on the dashboard)
+    ClickLabel* TntLabel6{};   // 基本状态 (the dashboard's tab, on the settings panel)
+    ClickLabel* TntLabel7{};   // 常规设置
+    ClickLabel* TntLabel8{};   // 屏幕省电设置
+    ClickLabel* TntLabel9{};   // 节能方案设置
+    ClickLabel* TntLabel10{};  // 定 时 器
+    ClickLabel* TntLabel16{};  // 常规设置's icon
+    ClickLabel* TntLabel17{};  // 屏幕省电设置's icon
+    ClickLabel* TntLabel18{};  // 节能方案设置's icon
+    ClickLabel* TntLabel19{};  // 定 时 器's icon
+    QLabel* TntLabel11{};      // 设置设备功率及费率，节能设备等。
+    QLabel* TntLabel12{};      // 通过调节屏幕亮度，达到省电的目的。
+    QLabel* TntLabel13{};      // 设置节能方案。
+    QLabel* TntLabel14{};      // 设置软件定时执行任务，如定时关机等。
+    ClickLabel* lblAD{};
     // "节能记录" on the dashboard: opens the history of the savings.
-    ClickLabel* lblRecords;
+    ClickLabel* lblRecords{};
     // In the notice line's place while something holds the PC awake; read
     // whole by its tip and by assistive tools.
-    ClickLabel* lblAwake;
+    ClickLabel* lblAwake{};
 
 protected:
     // The close box, Alt+F4 and the window menu hide the window (WMClose); once
@@ -117,6 +123,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void ShowView(const MainView& v);
     void Guard(const std::function<void()>& handler);
     void BuildBanner();
     void BuildDashboard();
@@ -129,6 +136,7 @@ private:
     TrayIcon& tray_;
     Dialogs dialogs_;
     bool closingForGood_ = false;
+    bool built_ = false;
     int prolongRight_ = 0;
 };
 

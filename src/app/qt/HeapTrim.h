@@ -1,18 +1,11 @@
 #pragma once
-// Returning freed heap to the system. The program trims when there is something
-// to trim: after the start-up, after a window closes, after a burst of work,
-// never on a timer of its own, so a program with nothing to do stays asleep.
+// The trim after each window of the Qt build closes (core/MemoryTrim.h says
+// when the program trims, and how).
 #include <QObject>
-#include <cstddef>
+
+#include "core/MemoryTrim.h"
 
 namespace volten {
-
-// Free bytes held by the allocator beyond which a trim is worth its cost.
-inline constexpr std::size_t kTrimWorthBytes = 256 * 1024;
-
-// Gives the allocator's free pages back (malloc_trim) when it holds at least
-// minFree free bytes; answers whether it trimmed.
-bool TrimHeap(std::size_t minFree = kTrimWorthBytes);
 
 // Trims once after each top-level window of the application hides (a dialog,
 // a message box, the main window, the splash), on the next turn of the event

@@ -4,8 +4,8 @@
 
 #include "hardware/InhibitorsUnion.h"
 #include "hardware/linux/AlsaMixer.h"
-#include "hardware/linux/CurlHttp.h"
 #include "hardware/linux/DesktopInhibitors.h"
+#include "hardware/linux/FetcherHttp.h"
 #include "hardware/linux/KdeDpms.h"
 #include "hardware/linux/LogindBacklight.h"
 #include "hardware/linux/LogindInhibitors.h"
@@ -98,7 +98,7 @@ LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption) : ses
     processes_ = Only<Processes, ProcProcesses>(NullProcesses());
     shell_ = Only<ShellOpen, XdgShellOpen>(NullShellOpen());
     devices_ = Only<DeviceBackend, UdevDevices>(NullDeviceBackend());
-    http_ = Only<HttpClient, CurlHttp>(NullHttpClient(), kUserAgent);
+    http_ = Only<HttpClient, FetcherHttp>(NullHttpClient(), kUserAgent, std::string(), FetcherBeside());
     names_ = Only<ComponentNames, SysfsComponentNames>(NullComponentNames());
     autorun_ = Only<Autorun, XdgAutorun>(NullAutorun());
     clockWatch_ = Only<ClockWatch, TimerfdClockWatch>(NullClockWatch());

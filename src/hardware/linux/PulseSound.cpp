@@ -1,14 +1,18 @@
 #include "hardware/linux/PulseSound.h"
 
 #include <pulse/pulseaudio.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <QMetaObject>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace volten {
 
@@ -20,8 +24,31 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr float kAudiblePeak = 1e-4f;
 // Peak readings a second on each running stream.
 constexpr std::uint32_t kPeakRate = 10;
-// How long a lost server is left before the next try.
+// How long a lost server is left before the next try: long where the folder
+// of its socket is watched (a new socket there brings the try at once), a
+// minute where it cannot be (a server over the network).
+constexpr pa_usec_t kRetryWatchedUsec = 15 * 60 * PA_USEC_PER_SEC;
 constexpr pa_usec_t kRetryUsec = 60 * PA_USEC_PER_SEC;
+// A socket may be seen a moment before its server listens: a try that a new
+// file brought and failed is made once more this soon.
+constexpr pa_usec_t kRetrySoonUsec = PA_USEC_PER_SEC;
+
+// The folders where the session's server puts its socket when it starts: the
+// folder of PULSE_SERVER's socket when that names one, else
+// $XDG_RUNTIME_DIR/pulse and, until that exists, $XDG_RUNTIME_DIR itself.
+// Empty when the server is elsewhere (over the network).
+std::vector<std::string> SocketFolders() {
+    const char* named = std::getenv("PULSE_SERVER");
+    if (named && *named) {
+        std::string path = named;
+        if (path.rfind("unix:", 0) == 0) path = path.substr(5);
+        if (path.empty() || path[0] != '/' || path.find_first_of(" \t") != std::string::npos) return {};
+        return {path.substr(0, std::max<std::size_t>(path.rfind('/'), 1))};
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || *runtime != '/') return {};
+    return {std::string(runtime) + "/pulse", runtime};
+}
 
 // Lets go of an operation; a request that could not be sent has none.
 void Unref(pa_operation* op) {
@@ -48,6 +75,10 @@ struct PulseSound::Server {
     pa_threaded_mainloop* loop = nullptr;
     pa_context* context = nullptr;
     pa_time_event* retry = nullptr;
+    // An inotify descriptor on the socket's folders while the server is away.
+    int watch = -1;
+    pa_io_event* watchEvent = nullptr;
+    bool triedOnChange = false;  // the try under way came from a watched folder
     // By sink input index; touched only in the server's thread.
     std::map<std::uint32_t, Meter> meters;
 
@@ -72,16 +103,49 @@ struct PulseSound::Server {
         Publish();
         if (retry) return;
         pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+        const bool watched = WatchFolders(api);
         timeval tv{};
-        pa_timeval_add(pa_gettimeofday(&tv), kRetryUsec);
+        pa_timeval_add(pa_gettimeofday(&tv), triedOnChange ? kRetrySoonUsec : watched ? kRetryWatchedUsec : kRetryUsec);
+        triedOnChange = false;
         retry = api->time_new(api, &tv, &Server::Retry, this);
     }
 
-    static void Retry(pa_mainloop_api* api, pa_time_event* e, const timeval*, void* self) {
+    // Watches the folders where the server's socket appears; false when none can be.
+    bool WatchFolders(pa_mainloop_api* api) {
+        watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (watch < 0) return false;
+        bool any = false;
+        for (const std::string& folder : SocketFolders())
+            any |= inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_ONLYDIR) >= 0;
+        if (any) watchEvent = api->io_new(api, watch, PA_IO_EVENT_INPUT, &Server::FolderChanged, this);
+        if (watchEvent) return true;
+        close(watch);
+        watch = -1;
+        return false;
+    }
+
+    void StopWaiting(pa_mainloop_api* api) {
+        if (retry) api->time_free(retry);
+        retry = nullptr;
+        if (watchEvent) api->io_free(watchEvent);
+        watchEvent = nullptr;
+        if (watch >= 0) close(watch);
+        watch = -1;
+    }
+
+    static void Retry(pa_mainloop_api* api, pa_time_event*, const timeval*, void* self) {
         auto* s = static_cast<Server*>(self);
-        api->time_free(e);
-        s->retry = nullptr;
+        s->StopWaiting(api);
         s->Release();
+        s->Connect();
+    }
+
+    // Something was made in a watched folder: perhaps the server's socket.
+    static void FolderChanged(pa_mainloop_api* api, pa_io_event*, int, pa_io_event_flags_t, void* self) {
+        auto* s = static_cast<Server*>(self);
+        s->StopWaiting(api);
+        s->Release();
+        s->triedOnChange = true;
         s->Connect();
     }
 
@@ -173,10 +237,10 @@ struct PulseSound::Server {
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.fragsize = sizeof(float);
-        pa_stream_connect_record(stream, std::to_string(sink->monitor_source).c_str(), &attr,
-                                 static_cast<pa_stream_flags_t>(PA_STREAM_DONT_MOVE | PA_STREAM_PEAK_DETECT |
-                                                                PA_STREAM_ADJUST_LATENCY |
-                                                                PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND));
+        pa_stream_connect_record(
+            stream, std::to_string(sink->monitor_source).c_str(), &attr,
+            static_cast<pa_stream_flags_t>(PA_STREAM_DONT_MOVE | PA_STREAM_PEAK_DETECT | PA_STREAM_ADJUST_LATENCY |
+                                           PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND));
     }
 
     static void Peaks(pa_stream* stream, size_t, void* self) {
@@ -257,7 +321,7 @@ PulseSound::~PulseSound() {
     if (!s.loop) return;
     pa_threaded_mainloop_stop(s.loop);
     for (auto& [index, meter] : s.meters) Server::Unmeter(meter);
-    if (s.retry) pa_threaded_mainloop_get_api(s.loop)->time_free(s.retry);
+    s.StopWaiting(pa_threaded_mainloop_get_api(s.loop));
     s.Release();
     pa_threaded_mainloop_free(s.loop);
 }

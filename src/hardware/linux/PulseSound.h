@@ -21,7 +21,9 @@ public:
     static constexpr int kQuietAfterMs = 2000;
 
     // Connects to the session's sound server; when it is not there, or goes
-    // away, it tries again now and then.
+    // away, it tries again as soon as a file appears where the server puts its
+    // socket (inotify, no timer), and otherwise every quarter of an hour (every
+    // minute for a server it cannot watch for, one over the network).
     PulseSound();
     ~PulseSound() override;
 

@@ -36,11 +36,13 @@ struct Fixture {
         if (!settings.empty()) test::WriteFile(dir.File("config.dll"), settings);
         state = std::make_unique<MainState>(MainPorts{time, time, prompts, tray, countdown, platform}, dir.Path());
     }
-    // The window with the dialogs set so far, and its creation.
+    // The window with the dialogs set so far, and its creation; its controls
+    // are built as its first showing builds them.
     void Create() {
         form = std::make_unique<TForm1>(*state, tray, dialogs);
         form->onQuit = [this] { ++quits; };
         form->FormCreate();
+        form->BuildControls();
     }
     bool SettingsPanelInFront() const { return form->Panel2->geometry() == form->Panel1->geometry(); }
     bool SettingsPanelOutOfView() const { return !form->rect().intersects(form->Panel2->geometry()); }
@@ -99,6 +101,30 @@ TEST(MainForm, FirstStartInAnEmptyFolderShowsTheDefaultFigures) {
     // The tray icon carries the title as its tip.
     EXPECT_TRUE(f.tray.Added());
     EXPECT_EQ(f.tray.Icon().toolTip(), QString::fromUtf8(kTrayTip));
+}
+
+TEST(MainForm, AWindowNeverShownHasNoControlsAndItsFirstShowingShowsTheFiguresOfThen) {
+    Fixture f("[Options]\r\nTotalPower=1234.5\r\n");
+    TForm1 w(*f.state, f.tray);
+    w.FormCreate();
+    EXPECT_TRUE(w.findChildren<QWidget*>().isEmpty());
+    EXPECT_EQ(w.lblWatt, nullptr);
+    // The state goes on while it is hidden, and the tray follows it.
+    f.state->Account().CreditTick(3600000, 250, SavingCause::kDevices);
+    f.state->Pause(MainState::PauseLength::kUntilResumed);
+    EXPECT_NE(f.tray.Icon().toolTip(), QString::fromUtf8(kTrayTip));
+    EXPECT_TRUE(w.findChildren<QWidget*>().isEmpty());
+    w.show();
+    ASSERT_NE(w.lblWatt, nullptr);
+    EXPECT_EQ(w.lblWatt->text(), "1,234.7500");
+    EXPECT_TRUE(w.lblAwake->isVisibleTo(&w));
+    EXPECT_FALSE(w.lblAD->isVisibleTo(&w));
+    EXPECT_FALSE(w.Panel2->isVisibleTo(&w));
+    // Built once: the next showing finds the same controls.
+    QLabel* watt = w.lblWatt;
+    w.hide();
+    w.show();
+    EXPECT_EQ(w.lblWatt, watt);
 }
 
 TEST(MainForm, StoredFiguresAreReadShownAndStoredInTheProgramsNotation) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,29 @@ long PrivateDirtyKb() {
         in.ignore(1 << 16, '\n');
     }
     return -1;
+}
+
+// Resident KiB of this process's code from files (its own and its libraries' text).
+long CodeResidentKb() {
+    std::ifstream in("/proc/self/smaps");
+    long total = 0;
+    bool code = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(" r-xp ") != std::string::npos) {
+            // "start-end perms offset dev inode path": a file's when the inode is not 0.
+            std::istringstream fields(line);
+            std::string range, perms, offset, dev;
+            long inode = 0;
+            fields >> range >> perms >> offset >> dev >> inode;
+            code = inode != 0;
+        } else if (line.find(" rw-p ") != std::string::npos || line.find(" r--p ") != std::string::npos ||
+                   line.find(" ---p ") != std::string::npos || line.find(" rw-s ") != std::string::npos) {
+            code = false;
+        } else if (code && line.rfind("Rss:", 0) == 0) {
+            total += std::stol(line.substr(4));
+        }
+    }
+    return total;
 }
 
 // About 40 MiB of small blocks, written to, then freed but every 64th: the
@@ -56,11 +80,18 @@ TEST(HeapTrim, GivesFreedPagesBackOnlyWhenTheAllocatorHoldsEnoughFreeMemory) {
     FragmentedHeap heap;
     const long before = PrivateDirtyKb();
     ASSERT_GT(before, 0);
-    // Asked for more free memory than there is: nothing is done.
-    EXPECT_FALSE(TrimHeap(std::size_t(1) << 40));
+    const std::size_t resident = ResidentBytes();
+    ASSERT_GT(resident, std::size_t(40) << 20);
+    // Asked for more free heap than there is: the heap stays as it is, but the
+    // code pages leave the resident set (what runs next maps a few of them again).
+    const long code = CodeResidentKb();
+    ASSERT_GT(code, 1024);
+    EXPECT_TRUE(TrimMemory(std::size_t(1) << 40));
     EXPECT_GT(PrivateDirtyKb(), before - 1024);
-    EXPECT_TRUE(TrimHeap());
+    EXPECT_LT(CodeResidentKb(), code / 2) << "before " << code << " KiB";
+    EXPECT_TRUE(TrimMemory());
     EXPECT_LT(PrivateDirtyKb(), before - 20 * 1024) << "before " << before << " KiB";
+    EXPECT_LT(ResidentBytes(), resident - (std::size_t(20) << 20));
 }
 
 TEST(HeapTrim, TrimsOnceAfterWindowsHideOnTheNextTurnOfTheLoop) {

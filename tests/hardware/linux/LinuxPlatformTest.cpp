@@ -11,7 +11,7 @@
 #include <string>
 
 #include "hardware/linux/AlsaMixer.h"
-#include "hardware/linux/CurlHttp.h"
+#include "hardware/linux/FetcherHttp.h"
 #include "hardware/linux/KdeDpms.h"
 #include "hardware/linux/LinuxPlatform.h"
 #include "hardware/linux/LogindPower.h"
@@ -135,7 +135,7 @@ TEST_F(LinuxPlatformTest, EachSessionGetsTheBackendsThatServeThereTheDoNothingOn
         EXPECT_TRUE(Is<ProcProcesses>(p.processes));
         EXPECT_TRUE(Is<XdgShellOpen>(p.shell));
         EXPECT_TRUE(Is<UdevDevices>(p.devices));
-        EXPECT_TRUE(Is<CurlHttp>(p.http));
+        EXPECT_TRUE(Is<FetcherHttp>(p.http));
         EXPECT_TRUE(Is<SysfsComponentNames>(p.names));
         EXPECT_TRUE(Is<XdgAutorun>(p.autorun));
         EXPECT_TRUE(Is<TimerfdClockWatch>(p.clockWatch));

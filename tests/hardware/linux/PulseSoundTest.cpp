@@ -29,8 +29,9 @@ protected:
                                      "module-native-protocol-unix auth-anonymous=1 socket=" + socket},
             env_, dir_.File("pulse.log"));
         ::setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
-        ASSERT_TRUE(test::WaitFor([] { return test::RunProgram({"pactl", "info"}) == 0; }))
-            << test::ReadFile(dir_.File("pulse.log"));
+        ASSERT_TRUE(test::WaitFor([] {
+            return test::RunProgram({"pactl", "info"}) == 0;
+        })) << test::ReadFile(dir_.File("pulse.log"));
     }
     void TearDown() override {
         server_.reset();
@@ -94,6 +95,17 @@ TEST_F(PulseSoundTest, WithoutAServerNothingPlays) {
     PulseSound sound;
     QCoreApplication::processEvents();
     EXPECT_TRUE(sound.Playing().empty());
+}
+
+// A server that starts while the program runs is found when its socket
+// appears, not at the next try a quarter of an hour later.
+TEST_F(PulseSoundTest, AServerThatStartsLaterIsFoundWhenItsSocketAppears) {
+    server_.reset();
+    PulseSound sound;
+    QCoreApplication::processEvents();
+    SetUp();  // the same server again, at the same socket
+    auto film = Play({"Film", "tone"});
+    EXPECT_TRUE(Pump([&] { return sound.Playing() == std::vector<SoundStream>{{"Film", "pulse_player"}}; }));
 }
 
 }  // namespace

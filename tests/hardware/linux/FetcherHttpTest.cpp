@@ -1,12 +1,15 @@
-// The libcurl fetcher against a web server on 127.0.0.1: the request it sends,
-// which replies it hands on, its limits, and a fetch held open by the server.
+// The fetches in the fetcher program against a web server on 127.0.0.1: the
+// request it sends, which replies it hands on, its limits, a fetch held open
+// by the server, and the fetcher's process, which never outlives its fetch.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
-#include "hardware/linux/CurlHttp.h"
+#include "hardware/linux/FetcherHttp.h"
 #include "support/LoopbackHttp.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
@@ -16,13 +19,33 @@ namespace {
 
 QCoreApplication& App() {
     static int argc = 1;
-    static char name[] = "curl_http_tests";
+    static char name[] = "fetcher_http_tests";
     static char* argv[] = {name, nullptr};
     static auto* app = new QCoreApplication(argc, argv);
     return *app;
 }
 
 constexpr const char* kAgent = "VoltenTest/1";
+
+// The fetcher program as the build made it.
+FetcherHttp Http(const std::string& caFile = {}) {
+    return FetcherHttp(kAgent, caFile, VOLTEN_FETCHER);
+}
+
+// This process's children of that name (the fetcher program's by default),
+// running or not yet reaped.
+int FetcherChildren(const std::string& program = "volten-fetch") {
+    int n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream children(task.path() / "children");
+        for (int pid; children >> pid;) {
+            std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+            std::string name;
+            if (std::getline(comm, name) && name == program) ++n;
+        }
+    }
+    return n;
+}
 
 // A fetcher whose replies are recorded; the GUI thread's events run while waiting.
 struct Fetcher {
@@ -51,11 +74,11 @@ struct Fetcher {
     std::vector<std::string> bodies;
 };
 
-TEST(CurlHttp, SendsAnHttp10GetWithAcceptAllNoCacheAndItsUserAgent) {
+TEST(FetcherHttp, SendsAnHttp10GetWithAcceptAllNoCacheAndItsUserAgent) {
     test::LoopbackHttp server;
     const std::string list = "Volten AD List\r\n\xbd\xda\xc4\xdc=https://example.com/\r\n";  // GBK bytes as they are
     server.Serve("/AD/list.txt", list);
-    CurlHttp http(kAgent);
+    FetcherHttp http = Http();
     Fetcher f(http);
     EXPECT_EQ(f.Fetch(server.Url("/AD/list.txt")), list);
     const auto requests = server.Requests();
@@ -68,13 +91,13 @@ TEST(CurlHttp, SendsAnHttp10GetWithAcceptAllNoCacheAndItsUserAgent) {
     EXPECT_EQ(std::count_if(h.begin(), h.end(), [](const std::string& x) { return x.rfind("Accept:", 0) == 0; }), 1);
 }
 
-TEST(CurlHttp, HandsOnEveryBodyOfAtLeastOneByteWithinTheLimitWhateverTheStatus) {
+TEST(FetcherHttp, HandsOnEveryBodyOfAtLeastOneByteWithinTheLimitWhateverTheStatus) {
     test::LoopbackHttp server;
     server.Serve("/empty", "");
     server.Serve("/limit", std::string(1024, 'x'));
     server.Serve("/over", std::string(1025, 'x'));
     server.Serve("/big", std::string(10 * 1024 * 1024, 'x'));
-    CurlHttp http(kAgent);
+    FetcherHttp http = Http();
     HttpLimits limits;
     limits.maxBodyBytes = 1024;
     Fetcher f(http, limits);
@@ -99,11 +122,11 @@ TEST(CurlHttp, HandsOnEveryBodyOfAtLeastOneByteWithinTheLimitWhateverTheStatus) 
     }
 }
 
-TEST(CurlHttp, AFetchHeldOpenIgnoresTheNextAndTheTimeOutEndsAStalledOne) {
+TEST(FetcherHttp, AFetchHeldOpenIgnoresTheNextAndTheTimeOutEndsAStalledOne) {
     test::LoopbackHttp server;
     server.Serve("/update.txt", "20081204");
     server.Hold("/update.txt");
-    CurlHttp http(kAgent);
+    FetcherHttp http = Http();
     HttpLimits limits;
     limits.totalTimeoutMs = 1500;  // 60 s in the program
     Fetcher f(http, limits);
@@ -126,33 +149,64 @@ TEST(CurlHttp, AFetchHeldOpenIgnoresTheNextAndTheTimeOutEndsAStalledOne) {
     EXPECT_EQ(f.bodies, std::vector<std::string>{"20081204"});
 }
 
-TEST(CurlHttp, AFetcherDestroyedDuringAFetchEndsItAndHandsNothingOn) {
+TEST(FetcherHttp, AFetcherDestroyedDuringAFetchEndsItAndHandsNothingOn) {
     test::LoopbackHttp server;
     server.Serve("/AD/list.txt", "Volten AD List\r\n");
     server.Hold("/AD/list.txt");
-    CurlHttp http(kAgent);
+    FetcherHttp http = Http();
     int delivered = 0;
     {
         App();
         auto get = http.CreateHttpGet({}, [&](const std::string&) { ++delivered; });
         ASSERT_TRUE(get->Get(server.Url("/AD/list.txt")));
         ASSERT_TRUE(test::WaitFor([&] { return server.Requests().size() == 1; }));
+        EXPECT_EQ(FetcherChildren(), 1);
     }
+    // Its process is gone and reaped at once, not left to its time limit.
+    EXPECT_EQ(FetcherChildren(), 0);
     server.Release("/AD/list.txt");
     QCoreApplication::processEvents();
     EXPECT_EQ(delivered, 0);
 }
 
-TEST(CurlHttp, FetchesOverHttpsFromAServerItsAuthoritiesTrust) {
+// A fetcher that outlives its time limit is ended a little after it, and
+// nothing is handed on.
+TEST(FetcherHttp, AFetcherThatOverrunsItsTimeLimitIsEnded) {
+    test::TempDir dir;
+    test::WriteFile(dir.File("stuck"), "#!/bin/sh\nexec sleep 600\n");
+    std::filesystem::permissions(dir.File("stuck"), std::filesystem::perms::owner_all);
+    FetcherHttp http(kAgent, {}, dir.File("stuck"));
+    HttpLimits limits;
+    limits.totalTimeoutMs = 500;
+    Fetcher f(http, limits);
+    EXPECT_EQ(f.Fetch("http://127.0.0.1:9/update.txt"), std::nullopt);
+    EXPECT_EQ(FetcherChildren("sleep"), 0);
+}
+
+TEST(FetcherHttp, AFetcherProgramThatCannotRunFailsTheFetchAndTheNextOneStarts) {
+    test::LoopbackHttp server;
+    server.Serve("/update.txt", "20081204");
+    test::TempDir dir;
+    test::WriteFile(dir.File("not-a-program"), "20081204\n");  // there, but not executable
+    for (const std::string& fetcher : {dir.File("missing"), dir.File("not-a-program")}) {
+        FetcherHttp http(kAgent, {}, fetcher);
+        Fetcher f(http);
+        EXPECT_EQ(f.Fetch(server.Url("/update.txt")), std::nullopt) << fetcher;
+        EXPECT_EQ(f.Fetch(server.Url("/update.txt")), std::nullopt) << fetcher;
+    }
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST(FetcherHttp, FetchesOverHttpsFromAServerItsAuthoritiesTrust) {
     test::TempDir certs;
     test::MakeLoopbackCertificate(certs.Path());
     test::LoopbackHttp server(certs.File("cert.pem"), certs.File("key.pem"));
     server.Serve("/update.txt", "20081204");
-    CurlHttp trusting(kAgent, certs.File("cert.pem"));
+    FetcherHttp trusting = Http(certs.File("cert.pem"));
     Fetcher f(trusting);
     EXPECT_EQ(f.Fetch(server.Url("/update.txt")), "20081204");
     // The system's authorities do not know the test's own certificate.
-    CurlHttp system(kAgent);
+    FetcherHttp system = Http();
     Fetcher g(system);
     EXPECT_EQ(g.Fetch(server.Url("/update.txt")), std::nullopt);
 }
