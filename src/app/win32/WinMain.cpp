@@ -17,6 +17,7 @@
 #include "app/win32/Win32Timers.h"
 #include "app/win32/Win32TrayIcon.h"
 #include "app/win32/WorkingSetTrim.h"
+#include "core/MemoryTrim.h"
 #include "config/DataDir.h"
 #include "config/IniFile.h"
 #include "core/Clock.h"
@@ -111,7 +112,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     form.onAppMessage = [&trim](UINT msg) {
         if (msg != kTrimMessage) return false;
         trim.Trimmed();
-        volten::TrimWorkingSet();
+        volten::TrimMemory();
         return true;
     };
     form.FormCreate();

@@ -5,10 +5,6 @@ namespace {
 TrimAfterWindows* current = nullptr;
 }  // namespace
 
-void TrimWorkingSet() {
-    SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
-}
-
 TrimAfterWindows::TrimAfterWindows(HWND window, UINT message)
     : hook_(SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId())), window_(window), message_(message) {
     current = this;

@@ -1,13 +1,10 @@
 #pragma once
-// Giving the working set back to the system: when there is something to give
-// (after the start-up, after a window of the program has gone), never on a
+// When the Windows program gives its working set back (core/MemoryTrim.h):
+// after the start-up and after a window of the program has gone, never on a
 // timer of its own, so a program with nothing to do stays asleep.
 #include <windows.h>
 
 namespace volten {
-
-// SetProcessWorkingSetSize(-1, -1): pages out what the system can take.
-void TrimWorkingSet();
 
 // Posts message to window once after each top-level window of this thread is
 // destroyed (dialogs, message boxes, the splash), so the trim runs on the
