@@ -51,9 +51,19 @@ struct Window {
         SendMessageW(list, WM_SETREDRAW, FALSE, 0);
         SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
         const auto rows = chart.TableRows(bars, rate, locale);
+        const auto headers = SavingsChart::TableHeaders();
+        // Each column as wide as its header or its widest cell.
+        std::vector<int> widths(headers.size());
+        const auto widen = [&](size_t c, const std::wstring& text) {
+            const int w =
+                static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
+            widths[c] = std::max(widths[c], w + 16);
+        };
+        for (size_t c = 0; c < headers.size(); ++c) widen(c, Utf8ToUtf16(headers[c]));
         for (size_t r = 0; r < rows.size(); ++r)
-            for (size_t c = 0; c < rows[r].size(); ++c) {
+            for (size_t c = 0; c < rows[r].size() && c < widths.size(); ++c) {
                 std::wstring text = Utf8ToUtf16(rows[r][c]);
+                widen(c, text);
                 LVITEMW item{};
                 item.mask = LVIF_TEXT;
                 item.iItem = static_cast<int>(r);
@@ -62,8 +72,7 @@ struct Window {
                 SendMessageW(list, c == 0 ? LVM_INSERTITEMW : LVM_SETITEMTEXTW, c == 0 ? 0 : r,
                              reinterpret_cast<LPARAM>(&item));
             }
-        const int columns = static_cast<int>(SavingsChart::TableHeaders().size());
-        for (int c = 0; c < columns; ++c) SendMessageW(list, LVM_SETCOLUMNWIDTH, c, LVSCW_AUTOSIZE_USEHEADER);
+        for (size_t c = 0; c < widths.size(); ++c) SendMessageW(list, LVM_SETCOLUMNWIDTH, c, widths[c]);
         SendMessageW(list, WM_SETREDRAW, TRUE, 0);
         InvalidateRect(list, nullptr, TRUE);
     }
