@@ -186,11 +186,12 @@ TEST(SavingsChartWindow, ExportsEveryDayAsCsvThroughTheSaveDialog) {
            },
            [&](HWND d) {
                ASSERT_EQ(d, records);
+               test::Key(VK_ESCAPE);
                const std::string csv = test::ReadFile(out);
+               ASSERT_GE(csv.size(), 3u) << "nothing written";
                EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
                EXPECT_EQ(csv.substr(3), SavingsChart(f.journal.Days(), test::SavingsToday()).Csv());
                EXPECT_NE(csv.find(test::kSavingsCsvToday), std::string::npos) << csv;
-               test::Key(VK_ESCAPE);
            }});
 }
 
