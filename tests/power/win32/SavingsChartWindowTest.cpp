@@ -9,6 +9,7 @@
 #include <commctrl.h>
 // clang-format on
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,29 @@ TEST(SavingsChartWindow, PaintsTheBarsInTheCausesColoursWithTheirTips) {
         EXPECT_EQ(ToolText(tips, chart), "") << "no tip outside the bars";
         test::Click(d, IDOK);
     }});
+}
+
+// Every way it closes, the program's end included (the end is passed on to
+// the loops below).
+TEST(SavingsChartWindow, ClosesEveryWay) {
+    struct Way {
+        const char* name;
+        std::function<void(HWND)> close;
+        bool programEnds;
+    };
+    const Way ways[] = {
+        {"Esc", [](HWND) { test::Key(VK_ESCAPE); }, false},
+        {"close box", [](HWND d) { test::CloseBox(d); }, false},
+        {"关闭", [](HWND d) { test::Click(d, IDOK); }, false},
+        {"program end", [](HWND) { PostQuitMessage(0); }, true},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Fixture f;
+        f.Run({way.close});
+        EXPECT_EQ(DialogDriver::ActiveDialog(), nullptr);
+        EXPECT_EQ(test::TakeQuit(), way.programEnds);
+    }
 }
 
 TEST(SavingsChartWindow, ExportsEveryDayAsCsvThroughTheSaveDialog) {
