@@ -1,8 +1,12 @@
 #include "power/SavingsChart.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <exception>
 #include <numeric>
+
+#include "config/IniFileDisk.h"
 
 namespace volten {
 namespace {
@@ -80,6 +84,56 @@ std::string SavingsChart::Csv() const {
         csv += "," + Fixed(std::accumulate(figures.begin(), figures.end(), 0.0), 6) + "\r\n";
     }
     return csv;
+}
+
+bool SavingsChart::ExportCsv(const std::string& path) const {
+    try {
+        ReplaceSettingsFile(path, "\xEF\xBB\xBF" + Csv());
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::vector<std::string> SavingsChart::TableHeaders() {
+    std::vector<std::string> headers{"日期"};
+    for (int c = 0; c < kSavingCauseCount; ++c)
+        headers.push_back(std::string(SavingCauseName(static_cast<SavingCause>(c))) + "（千瓦时）");
+    headers.push_back("合计（千瓦时）");
+    headers.push_back("约合（元）");
+    return headers;
+}
+
+std::vector<std::vector<std::string>> SavingsChart::TableRows(const std::vector<ChartBar>& bars, double rate,
+                                                              const LocaleConventions& loc) const {
+    std::vector<std::vector<std::string>> rows;
+    const auto put = [&](const std::string& label, const SavingsJournal::DayFigures& kwh) {
+        std::vector<std::string> row{label};
+        for (double v : kwh) row.push_back(FormatFloat("#,##0.0000", v, loc));
+        const double sum = std::accumulate(kwh.begin(), kwh.end(), 0.0);
+        row.push_back(FormatFloat("#,##0.0000", sum, loc));
+        row.push_back(FormatFloat("#,##0.00", sum * rate, loc));
+        rows.push_back(std::move(row));
+    };
+    for (const ChartBar& bar : bars) put(bar.label, bar.kwh);
+    put("全部记录合计", Totals());
+    return rows;
+}
+
+const char* SavingsChart::Description(bool months) {
+    return months ? "最近12个月每月的节能量，按原因分段" : "最近30天每天的节能量，按原因分段";
+}
+
+std::string SavingsChart::Summary(bool months, const std::vector<ChartBar>& bars, const LocaleConventions& loc) {
+    double sum = 0;
+    for (const ChartBar& bar : bars) sum += bar.Sum();
+    return std::string(Description(months)) + "：共 " + FormatFloat("#,##0.0000", sum, loc) + " 千瓦时";
+}
+
+int SavingsChart::BarAt(double x, double left, double width, std::size_t count) {
+    if (count == 0 || width <= 0 || x < left || x >= left + width) return -1;
+    const int i = static_cast<int>((x - left) / (width / static_cast<double>(count)));
+    return std::clamp(i, 0, static_cast<int>(count) - 1);
 }
 
 }  // namespace volten

@@ -49,10 +49,9 @@ TEST(SavingsJournal, LinesReadBackWholeAndADamagedLineIsToldApart) {
     };
     for (const Case& c : damaged) EXPECT_FALSE(ParseJournalLine(c.line)) << c.what;
     // A line cut short at the end of the text is dropped, never the lines before it.
-    const std::string text = line + "\n" + "garbage\n" + FormatJournalLine({kDay, SavingCause::kSleep, 1}) + "\n" +
-                             line.substr(0, 20);
-    EXPECT_EQ(ReadJournalText(text),
-              (std::vector<JournalRecord>{record, {kDay, SavingCause::kSleep, 1}}));
+    const std::string text =
+        line + "\n" + "garbage\n" + FormatJournalLine({kDay, SavingCause::kSleep, 1}) + "\n" + line.substr(0, 20);
+    EXPECT_EQ(ReadJournalText(text), (std::vector<JournalRecord>{record, {kDay, SavingCause::kSleep, 1}}));
 }
 
 // A booking lands on the local days of its span, in proportion.
@@ -120,11 +119,10 @@ TEST(SavingsChart, FiguresOfDaysMonthsTotalsTipAndCsv) {
     test::TempDir dir;
     const std::int64_t today = DaysFromCivil(2026, 3, 2);
     const std::int64_t feb28 = DaysFromCivil(2026, 2, 28), yearAgo = DaysFromCivil(2025, 3, 15);
-    test::WriteFile(dir.File("Savings.journal"),
-                    FormatJournalLine({today, SavingCause::kMonitor, 0.5}) + "\n" +
-                        FormatJournalLine({today, SavingCause::kSleep, 1.25}) + "\n" +
-                        FormatJournalLine({feb28, SavingCause::kDimming, 0.125}) + "\n" +
-                        FormatJournalLine({yearAgo, SavingCause::kComputerOff, 2}) + "\n");
+    test::WriteFile(dir.File("Savings.journal"), FormatJournalLine({today, SavingCause::kMonitor, 0.5}) + "\n" +
+                                                     FormatJournalLine({today, SavingCause::kSleep, 1.25}) + "\n" +
+                                                     FormatJournalLine({feb28, SavingCause::kDimming, 0.125}) + "\n" +
+                                                     FormatJournalLine({yearAgo, SavingCause::kComputerOff, 2}) + "\n");
     SavingsJournal journal(dir.File("Savings.journal"));
     journal.Open(today);
     const SavingsChart chart(journal.Days(), today);
@@ -156,6 +154,20 @@ TEST(SavingsChart, FiguresOfDaysMonthsTotalsTipAndCsv) {
     EXPECT_NE(csv.find("2026-03-02,0.500000,0.000000,0.000000,1.250000,0.000000,1.750000\r\n"), std::string::npos)
         << csv;
     EXPECT_NE(csv.find("2025-03-15,"), std::string::npos);
+}
+
+// Which bar a point is over, as both windows ask it: ten bars of 10 from 40.
+TEST(SavingsChart, BarUnderAPoint) {
+    struct Case {
+        double x;
+        std::size_t count;
+        int bar;
+    };
+    const Case cases[] = {
+        {40, 10, 0}, {49.9, 10, 0}, {50, 10, 1}, {139.9, 10, 9}, {140, 10, -1}, {39.9, 10, -1}, {90, 0, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SavingsChart::BarAt(c.x, 40, 100, c.count), c.bar) << c.x << " of " << c.count;
 }
 
 #ifndef _WIN32

@@ -3,6 +3,7 @@
 #include "app/MainState.h"
 #include "devices/win32/GeneralSettingsWindow.h"
 #include "leave/win32/EnergyPlanWindow.h"
+#include "power/win32/SavingsChartWindow.h"
 #include "screen/win32/BrightnessWindow.h"
 #include "tasks/win32/TaskEditorWindow.h"
 
@@ -25,8 +26,8 @@ void RunTaskListDialog(HWND owner, MainState& state) {
     RunTaskEditor(owner, state.TaskEditorDialog());
 }
 
-void RunSavingsRecordsWindow(HWND owner, MainState&) {
-    MessageBoxW(owner, L"\u5c1a\u672a\u63d0\u4f9b", L"\u8282\u80fd\u8bb0\u5f55", MB_OK | MB_ICONINFORMATION);
+void RunSavingsRecordsWindow(HWND owner, MainState& state) {
+    RunSavingsChart(owner, state.SavingsRecords(), state.Account().rate, state.Locale());
 }
 
 }  // namespace volten

@@ -2,7 +2,6 @@
 
 #include <QAccessible>
 #include <QButtonGroup>
-#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,9 +21,10 @@ namespace volten {
 
 namespace {
 
-const QColor kCauseColors[kSavingCauseCount] = {QColor(0x2e, 0x8b, 0x57), QColor(0x46, 0x82, 0xb4),
-                                                QColor(0x70, 0x70, 0x70), QColor(0x8a, 0x5c, 0xc2),
-                                                QColor(0xe0, 0x9a, 0x20)};
+QColor CauseColor(int cause) {
+    const SavingsChart::Rgb c = SavingsChart::kCauseColors[static_cast<size_t>(cause)];
+    return QColor(c.r, c.g, c.b);
+}
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
@@ -49,9 +49,8 @@ public:
     }
     // The bar under x, or -1.
     int BarAt(const QPoint& p) const {
-        if (!bars_ || bars_->empty() || !Plot().contains(p)) return -1;
-        const double w = Plot().width() / static_cast<double>(bars_->size());
-        return std::clamp(static_cast<int>((p.x() - Plot().left()) / w), 0, static_cast<int>(bars_->size()) - 1);
+        if (!bars_ || !Plot().contains(p)) return -1;
+        return SavingsChart::BarAt(p.x(), Plot().left(), Plot().width(), bars_->size());
     }
 
 protected:
@@ -86,7 +85,7 @@ protected:
             for (int c = 0; c < kSavingCauseCount; ++c) {
                 const double h = (*bars_)[i].kwh[c] / top * plot.height();
                 if (h <= 0) continue;
-                p.setBrush(kCauseColors[c]);
+                p.setBrush(CauseColor(c));
                 p.drawRect(QRectF(x, y - h, w * 0.7, h));
                 y -= h;
             }
@@ -103,7 +102,7 @@ protected:
         // The legend.
         int lx = plot.left();
         for (int c = 0; c < kSavingCauseCount; ++c) {
-            p.fillRect(QRect(lx, 4, 10, 10), kCauseColors[c]);
+            p.fillRect(QRect(lx, 4, 10, 10), CauseColor(c));
             const QString name = QString::fromUtf8(SavingCauseName(static_cast<SavingCause>(c)));
             p.drawText(QRect(lx + 14, 0, 90, 18), Qt::AlignLeft | Qt::AlignVCenter, name);
             lx += 18 + fontMetrics().horizontalAdvance(name) + 10;
@@ -171,41 +170,26 @@ void SavingsChartForm::ShowMonths(bool months) {
     (months ? btnMonths : btnDays)->setChecked(true);
     bars_ = months ? chart_.LastMonths() : chart_.LastDays();
     view_->SetBars(&bars_, rate_, &locale_);
-    chart->setAccessibleDescription(QString::fromUtf8(months ? "最近12个月每月的节能量，按原因分段" :
-                                                               "最近30天每天的节能量，按原因分段"));
+    chart->setAccessibleDescription(QString::fromUtf8(SavingsChart::Description(months)));
     Fill();
 }
 
 void SavingsChartForm::Fill() {
-    QStringList headers{QString::fromUtf8("日期")};
-    for (int c = 0; c < kSavingCauseCount; ++c)
-        headers << QString::fromUtf8(SavingCauseName(static_cast<SavingCause>(c))) + QString::fromUtf8("（千瓦时）");
-    headers << QString::fromUtf8("合计（千瓦时）") << QString::fromUtf8("约合（元）");
+    QStringList headers;
+    for (const std::string& h : SavingsChart::TableHeaders()) headers << Q(h);
+    const auto rows = chart_.TableRows(bars_, rate_, locale_);
     table->clear();
     table->setColumnCount(static_cast<int>(headers.size()));
     table->setHorizontalHeaderLabels(headers);
-    table->setRowCount(static_cast<int>(bars_.size()) + 1);
-    const auto put = [this](int row, const QString& label, const SavingsJournal::DayFigures& kwh) {
-        table->setItem(row, 0, new QTableWidgetItem(label));
-        double sum = 0;
-        for (int c = 0; c < kSavingCauseCount; ++c) {
-            table->setItem(row, c + 1, new QTableWidgetItem(Q(FormatFloat("#,##0.0000", kwh[c], locale_))));
-            sum += kwh[c];
-        }
-        table->setItem(row, kSavingCauseCount + 1, new QTableWidgetItem(Q(FormatFloat("#,##0.0000", sum, locale_))));
-        table->setItem(row, kSavingCauseCount + 2,
-                       new QTableWidgetItem(Q(FormatFloat("#,##0.00", sum * rate_, locale_))));
-    };
-    for (size_t i = 0; i < bars_.size(); ++i) put(static_cast<int>(i), Q(bars_[i].label), bars_[i].kwh);
-    put(static_cast<int>(bars_.size()), QString::fromUtf8("全部记录合计"), chart_.Totals());
+    table->setRowCount(static_cast<int>(rows.size()));
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size(); ++c)
+            table->setItem(static_cast<int>(r), static_cast<int>(c), new QTableWidgetItem(Q(rows[r][c])));
     table->resizeColumnsToContents();
 }
 
 bool SavingsChartForm::ExportCsv(const QString& path) const {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const QByteArray data = QByteArray("\xEF\xBB\xBF") + QByteArray::fromStdString(chart_.Csv());
-    return file.write(data) == data.size() && file.flush();
+    return chart_.ExportCsv(path.toStdString());
 }
 
 QString SavingsChartForm::TipAt(const QPoint& chartPoint) const {
