@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 
 #include "app/MainState.h"
+#include "app/SingleCopy.h"
 #include "app/SingleInstance.h"
 #include "app/forms/MainForm.h"
 #include "app/forms/ProgramDialogs.h"
@@ -32,18 +33,7 @@ int main(int argc, char** argv) {
     volten::QtPrompts prompts;
 
     volten::SingleInstance instance(volten::InstanceLockFor());
-    const auto lock = instance.TryAcquire();
-    if (lock == volten::SingleInstance::Lock::kBusy) {
-        prompts.MessageBox("“沃腾星”已经运行，请查看是否在屏幕右下角托盘处。", "沃腾星 - 重复运行",
-                           volten::mb::kTopMost | volten::mb::kIconError);
-        return 0;
-    }
-    // Another user holds the name: this copy runs all the same (nobody else
-    // can keep it from saving power), but says that a second start goes unseen.
-    if (lock == volten::SingleInstance::Lock::kUnavailable)
-        prompts.MessageBox(
-            "无法确认“沃腾星”是否已经运行：运行标记已被其他用户占用。本软件将继续运行，但不能防止重复运行。",
-            "沃腾星 - 重复运行", volten::mb::kTopMost | volten::mb::kIconWarning);
+    if (!volten::TakeSingleCopy(instance, prompts)) return 0;
     if (instance.AskFd() >= 0) {
         // Later copies ask who holds the name; their asks are closed at once.
         auto* asks = new QSocketNotifier(instance.AskFd(), QSocketNotifier::Read, &app);

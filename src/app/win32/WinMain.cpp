@@ -8,6 +8,7 @@
 #undef MessageBox
 
 #include "app/MainState.h"
+#include "app/SingleCopy.h"
 #include "app/SingleInstance.h"
 #include "app/win32/Dialogs.h"
 #include "app/win32/Resource.h"
@@ -37,18 +38,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     volten::Win32Prompts prompts(volten::MainState::kTitle);
 
     volten::SingleInstance instance(volten::InstanceLockFor());
-    const auto lock = instance.TryAcquire();
-    if (lock == volten::SingleInstance::Lock::kBusy) {
-        prompts.MessageBox("“沃腾星”已经运行，请查看是否在屏幕右下角托盘处。", "沃腾星 - 重复运行",
-                           volten::mb::kTopMost | volten::mb::kIconError);
-        return 0;
-    }
-    // The name is held by an object this user may not open: this copy runs all
-    // the same, but says that a second start goes unseen.
-    if (lock == volten::SingleInstance::Lock::kUnavailable)
-        prompts.MessageBox(
-            "无法确认“沃腾星”是否已经运行：运行标记已被其他用户占用。本软件将继续运行，但不能防止重复运行。",
-            "沃腾星 - 重复运行", volten::mb::kTopMost | volten::mb::kIconWarning);
+    if (!volten::TakeSingleCopy(instance, prompts)) return 0;
 
     const std::string dataDir = volten::DataDir();
     // This copy holds the lock, so no other writer runs: temporary files beside
