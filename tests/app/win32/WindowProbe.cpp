@@ -4,9 +4,9 @@
 // where a control is and which control has the keyboard focus.
 //   rect TITLE [TEXT]      the control captioned TEXT (or the window): x y w h on the screen
 //   rect-id TITLE ID       the control of that id
-//   closebox TITLE         the centre of the window's close box: x y
 //   focus TITLE            the caption of the control that has the focus
-//   plan-case NAME PART    an energy plan case: PART is stored, steps or keys
+//   plan-case NAME PART    an energy plan case: PART is stored, steps (the plan it opens
+//                          on, what the user does, how it closes, the plan it ends on) or keys
 //   brightness-keys        the track bar keys (X key names) and the position after each
 //   ratings                the rating boxes typed: box id, text; then the stored ratings as keys
 // Output is UTF-8, one item a line.
@@ -92,9 +92,12 @@ int PlanCase(const std::string& name, const std::string& part) {
             for (const PlanStep& s : c.steps) {
                 if (s.kind == PlanStep::Choose) Out("choose " + std::to_string(s.plan));
                 if (s.kind == PlanStep::Click) Out(std::string("click ") + s.caption);
-                if (s.kind == PlanStep::ClearSpin || s.kind == PlanStep::Expect) return 2;  // not acted out here
+                // What the dialog shows between steps is the dialog tests' to check; an emptied
+                // spin box is not acted out here.
+                if (s.kind == PlanStep::ClearSpin) return 2;
             }
             Out(c.close == volten::test::EnergyPlanCase::Ok ? "close ok" : "close box");
+            Out(std::string("end ") + std::to_string(c.endPlan));
         } else if (part == "keys") {
             for (const auto& [key, value] : c.keys) Out(std::string(key) + "=" + value);
         } else {
@@ -118,23 +121,6 @@ int wmain(int argc, wchar_t** argv) {
         ChildSearch s{arg(3), command == L"rect-id" ? _wtoi(argv[3]) : -1, nullptr};
         EnumChildWindows(top, MatchChild, reinterpret_cast<LPARAM>(&s));
         return PrintRect(s.found);
-    }
-    if (command == L"closebox") {
-        HWND top = TopWindow(arg(2));
-        if (!top) return 1;
-        TITLEBARINFO info{};
-        info.cbSize = sizeof info;
-        RECT r;
-        GetWindowRect(top, &r);
-        int x = r.right - GetSystemMetrics(SM_CXFIXEDFRAME) - GetSystemMetrics(SM_CXSIZE) / 2;
-        int y = r.top + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
-        if (GetTitleBarInfo(top, &info) && info.rcTitleBar.bottom > info.rcTitleBar.top) {
-            // The close box is the title bar's last button.
-            x = info.rcTitleBar.right - GetSystemMetrics(SM_CXSIZE) / 2;
-            y = (info.rcTitleBar.top + info.rcTitleBar.bottom) / 2;
-        }
-        Out(std::to_string(x) + " " + std::to_string(y));
-        return 0;
     }
     if (command == L"focus") {
         HWND top = TopWindow(arg(2));

@@ -8,8 +8,8 @@
 #   - the brightness dialog, opened with Tab to "屏幕省电设置" and Enter, takes
 #     the track bar keys of the dialog tests and is closed with Esc;
 #   - the general settings dialog, opened with Tab to "常规设置" and Space,
-#     takes the typed ratings of the dialog tests and is closed by its close
-#     box;
+#     takes the typed ratings of the dialog tests and is closed as its close
+#     box closes it (Alt+F4: no window manager here draws the box);
 #   - the task list editor, opened by a click on "定 时 器", is on screen
 #     when "退出" from the tray ends the program.
 # After each dialog its keys are read back from config.dll as GBK and
@@ -62,7 +62,7 @@ tab_to() {
         [ "$(probe focus "$1")" != "$2" ] || return 0
         xdotool windowfocus --sync "$(window "$1")" key Tab 2>/dev/null || true
     done
-    fail "Tab never reaches \"$2\" in \"$1\""
+    fail "Tab never reaches \"$2\" in \"$1\" (the focus is on \"$(probe focus "$1")\")"
 }
 
 # keys_stored FILE LINE...: each KEY=VALUE line is in the GBK file; a value
@@ -112,9 +112,11 @@ echo "main window from the tray, settings panel in front"
 PLAN="节能方案设置"
 click "$MAIN" "$PLAN"
 wait_for 10 "the energy plan dialog" shown "$PLAN"
+STEPS=$(probe plan-case "$PLAN_CASE" steps) || fail "the plan case \"$PLAN_CASE\" cannot be acted out"
 while read -r action arg; do
     case "$action" in
-        open) ;;
+        open) OPENED=$arg ;;
+        end) ENDED=$arg ;;
         choose)
             # The plan list by the keyboard: Tab to it (it shows the plan in force), then Home/End.
             for i in $(seq 20); do
@@ -132,13 +134,23 @@ while read -r action arg; do
             if [ "$arg" = ok ]; then
                 press "$PLAN" Return
             else
-                # shellcheck disable=SC2046
-                xdotool mousemove $(probe closebox "$PLAN") click 1
+                press "$PLAN" alt+F4
             fi
             ;;
     esac
-done < <(probe plan-case "$PLAN_CASE" steps || fail "the plan case \"$PLAN_CASE\" cannot be acted out")
+done <<<"$STEPS"
 wait_for 10 "the energy plan dialog closes" gone "$PLAN"
+# A plan other than the one in force is applied as its button's click
+# applies it, and that brings the dashboard forward; the same plan leaves the
+# settings panel in front.
+if [ "$OPENED" = "$ENDED" ]; then
+    centre "$MAIN" "$PLAN" >/dev/null || fail "the settings panel went back with the plan unchanged"
+else
+    wait_for 10 "a new plan brings the dashboard forward" centre "$MAIN" "省电设置"
+    centre "$MAIN" "$PLAN" >/dev/null && fail "the settings panel stays in front under a new plan"
+    click "$MAIN" "省电设置"
+    wait_for 10 "the settings panel comes forward again" centre "$MAIN" "$PLAN"
+fi
 mapfile -t KEYS < <(probe plan-case "$PLAN_CASE" keys)
 [ ${#KEYS[@]} -gt 0 ] || fail "no keys for the plan case"
 keys_stored "$RUN/config.dll" "${KEYS[@]}"
@@ -158,7 +170,7 @@ press "$SCREEN" Escape
 keys_stored "$RUN/config.dll" "Brightness=$LEVEL"
 echo "brightness dialog: Esc stored Brightness=$LEVEL"
 
-# --- The general settings dialog: by Space, closed by its close box. ---
+# --- The general settings dialog: by Space, closed by the window's close command. ---
 GENERAL="常规设置"
 tab_to "$MAIN" "$GENERAL"
 xdotool key space
@@ -175,11 +187,9 @@ while read -r what arg text; do
         RATINGS+=("$arg")
     fi
 done < <(probe ratings)
-# shellcheck disable=SC2046
-xdotool mousemove $(probe closebox "$GENERAL") click 1
-wait_for 10 "the general settings dialog closes by its close box" gone "$GENERAL"
+press "$GENERAL" alt+F4
 keys_stored "$RUN/config.dll" "${RATINGS[@]}"
-echo "general settings dialog: close box stored ${RATINGS[*]}"
+echo "general settings dialog: Alt+F4 stored ${RATINGS[*]}"
 
 # --- The task list editor: by a click, on screen at the end. ---
 click "$MAIN" "定 时 器"
