@@ -10,12 +10,13 @@
 #   - the general settings dialog, opened with Tab to "常规设置" and Space,
 #     takes the typed ratings of the dialog tests and is closed as its close
 #     box closes it (Alt+F4: no window manager here draws the box);
-#   - the task list editor, opened by a click on "定 时 器", is on screen
-#     when "退出" from the tray ends the program.
+#   - the task list editor, opened by a click on "定 时 器", has its task
+#     switched off with Space and is on screen when "退出" from the tray ends
+#     the program, which stores the list.
 # After each dialog its keys are read back from config.dll as GBK and
 # compared with the dialog tests' expectations (window_probe.exe prints them
 # from the shared case tables); Task.dat is still GBK with its task after the
-# end. Controls are found, and the keyboard focus read, by window_probe.exe in
+# end, its task switched off. Controls are found, and the keyboard focus read, by window_probe.exe in
 # the same prefix; every click and key is real X input.
 # Usage: volten_dialogs_e2e.sh volten.exe window_probe.exe PREFIX_DIR
 set -euo pipefail
@@ -193,10 +194,14 @@ echo "general settings dialog: Alt+F4 stored ${RATINGS[*]}"
 
 # --- The task list editor: by a click, on screen at the end. ---
 click "$MAIN" "定 时 器"
-wait_for 10 "the task list editor" shown "定时器 - 任务列表"
+EDITOR="定时器 - 任务列表"
+wait_for 10 "the task list editor" shown "$EDITOR"
+# The list has the focus as the editor opens: Home selects the task, Space
+# clears its check (the task is switched off).
+xdotool windowfocus --sync "$(window "$EDITOR")" key Home space
 exit_from_tray
 wait_for 30 "the program ends under the task list editor" ended "$PID"
-keys_stored "$RUN/Task.dat" "content=记得关灯" "Enabled=1"
+keys_stored "$RUN/Task.dat" "content=记得关灯" "Enabled=0"
 keys_stored "$RUN/config.dll" "${KEYS[@]}" "Brightness=$LEVEL" "${RATINGS[@]}"
 echo "task list editor: 退出 from the tray ended the program, Task.dat still GBK"
 echo PASS
