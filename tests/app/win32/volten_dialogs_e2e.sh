@@ -10,9 +10,9 @@
 #   - the general settings dialog, opened with Tab to "常规设置" and Space,
 #     takes the typed ratings of the dialog tests and is closed as its close
 #     box closes it (Alt+F4: no window manager here draws the box);
-#   - the task list editor, opened by a click on "定 时 器", has its task
-#     switched off with Space and is on screen when "退出" from the tray ends
-#     the program, which stores the list.
+#   - the task list editor, opened by a click on "定 时 器", shows its clock
+#     picture, has its task switched off with Space and is on screen when
+#     "退出" from the tray ends the program, which stores the list.
 # After each dialog its keys are read back from config.dll as GBK and
 # compared with the dialog tests' expectations (window_probe.exe prints them
 # from the shared case tables); Task.dat is still GBK with its task after the
@@ -196,6 +196,11 @@ echo "general settings dialog: Alt+F4 stored ${RATINGS[*]}"
 click "$MAIN" "定 时 器"
 EDITOR="定时器 - 任务列表"
 wait_for 10 "the task list editor" shown "$EDITOR"
+# Its clock picture is drawn: the picture's square holds the artwork's many
+# colours, not the plain face of an empty control.
+read -r X Y W H < <(probe rect "$EDITOR" "定时器") || fail "no clock picture in the task list editor"
+COLOURS=$(import -window root -crop "${W}x${H}+${X}+${Y}" +repage png:- | identify -format %k -)
+[ "$COLOURS" -gt 16 ] || fail "the clock picture is not drawn (${COLOURS} colours)"
 # The list has the focus as the editor opens: Home selects the task, Space
 # clears its check (the task is switched off).
 xdotool windowfocus --sync "$(window "$EDITOR")" key Home space
