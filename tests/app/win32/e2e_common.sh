@@ -36,7 +36,9 @@ wait_for() {
 }
 
 # window TITLE: the visible window of exactly that title.
-window() { xdotool search --onlyvisible --name "^$(sed 's/[][()\\.*+?{}|^$]/\\&/g' <<<"$1")\$" | head -n1; }
+# (Nothing, and success, when there is none: a window that goes between two
+# looks is not an error.)
+window() { { xdotool search --onlyvisible --name "^$(sed 's/[][()\\.*+?{}|^$]/\\&/g' <<<"$1")\$" || true; } | head -n1; }
 shown() { [ -n "$(window "$1")" ]; }
 gone() { ! shown "$1"; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
