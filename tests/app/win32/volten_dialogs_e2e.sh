@@ -208,5 +208,5 @@ exit_from_tray
 wait_for 30 "the program ends under the task list editor" ended "$PID"
 keys_stored "$RUN/Task.dat" "content=记得关灯" "Enabled=0"
 keys_stored "$RUN/config.dll" "${KEYS[@]}" "Brightness=$LEVEL" "${RATINGS[@]}"
-echo "task list editor: 退出 from the tray ended the program, Task.dat still GBK"
+echo "task list editor: clock picture drawn (${COLOURS} colours); 退出 from the tray ended the program, Task.dat still GBK"
 echo PASS
