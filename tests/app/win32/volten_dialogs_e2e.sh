@@ -66,21 +66,31 @@ tab_to() {
     fail "Tab never reaches \"$2\" in \"$1\" (the focus is on \"$(probe focus "$1")\")"
 }
 
-# keys_stored FILE LINE...: each KEY=VALUE line is in the GBK file; a value
-# of "(none)" means the key is not there.
-keys_stored() {
+# keys_in FILE LINE...: each KEY=VALUE line is in the GBK file; a value of
+# "(none)" means the key is not there.
+keys_in() {
     local file=$1 text line
     shift
-    text=$(iconv -f GBK -t UTF-8 "$file") || fail "$(basename "$file") is not GBK"
+    text=$(iconv -f GBK -t UTF-8 "$file") || return 1
     text=${text//$'\r'/}
     for line in "$@"; do
         if [ "${line#*=}" = "(none)" ]; then
-            grep -q "^${line%%=*}=" <<<"$text" && fail "$(basename "$file"): ${line%%=*} is stored"
+            ! grep -q "^${line%%=*}=" <<<"$text" || return 1
         else
-            grep -qxF "$line" <<<"$text" || fail "$(basename "$file"): no $line in:"$'\n'"$text"
+            grep -qxF "$line" <<<"$text" || return 1
         fi
     done
-    return 0
+}
+# keys_stored FILE LINE...: the same, waited for: the program stores a file
+# by replacing it, and under Wine the old one goes before the new one comes.
+keys_stored() {
+    local end=$((SECONDS + 10))
+    until keys_in "$@"; do
+        if [ $SECONDS -ge $end ]; then
+            fail "$(basename "$1") as GBK lacks one of: ${*:2}"$'\n'"$(iconv -f GBK -t UTF-8 "$1" 2>&1)"
+        fi
+        sleep 0.3
+    done
 }
 
 # --- The program, over a settings file the cases start from. ---
