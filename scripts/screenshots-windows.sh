@@ -82,15 +82,6 @@ Y=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/{print $4}')
 xdotool mousemove $((X + 79 + 36)) $((Y + 111 + 12)) click 1
 sleep 1
 shot "$win" "$out/windows-main-settings.png"
-# The brightness dialog, from the settings panel's "屏幕省电设置" entry.
-xdotool mousemove $((X + 89 + 40)) $((Y + 111 + 126 + 8)) click 1
-dialog() { xdotool search --onlyvisible --name '^屏幕省电设置$' | head -n1; }
-dialog_shown() { [ -n "$(dialog)" ]; }
-until_ok 20 dialog_shown
-sleep 1
-shot "$(dialog)" "$out/windows-brightness.png"
-xdotool key Escape
-until_ok 20 eval '! dialog_shown'
 # The tray menu, with the tray under it: the bottom right of the screen.
 xdotool mousemove "$IX" "$IY" click 3
 sleep 1
