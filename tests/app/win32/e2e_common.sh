@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the end-to-end scripts of the Windows program: a temporary
 # folder, an Xvfb of its own with trayer as the XEmbed tray, the Wine
 # prefix's server, and the helpers that wait, find windows and press keys.

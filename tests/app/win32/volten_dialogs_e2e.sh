@@ -25,6 +25,7 @@ EXE=${1:?usage: volten_dialogs_e2e.sh volten.exe window_probe.exe PREFIX_DIR}
 PROBE_EXE=${2:?usage: volten_dialogs_e2e.sh volten.exe window_probe.exe PREFIX_DIR}
 export WINEPREFIX=${3:?usage: volten_dialogs_e2e.sh volten.exe window_probe.exe PREFIX_DIR}
 export LC_ALL=zh_CN.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck source=tests/app/win32/e2e_common.sh
 . "$(dirname "$0")/e2e_common.sh"
 
 MAIN="沃腾星(Volten)"
@@ -58,8 +59,7 @@ click() {
 # tab_to TITLE TEXT: Tab in the window until the control captioned TEXT has
 # the focus (at most 40 presses).
 tab_to() {
-    local i
-    for i in $(seq 40); do
+    for _ in $(seq 40); do
         [ "$(probe focus "$1")" != "$2" ] || return 0
         xdotool windowfocus --sync "$(window "$1")" key Tab 2>/dev/null || true
     done
@@ -130,14 +130,17 @@ while read -r action arg; do
         end) ENDED=$arg ;;
         choose)
             # The plan list by the keyboard: Tab to it (it shows the plan in force), then Home/End.
-            for i in $(seq 20); do
+            for _ in $(seq 20); do
                 probe focus "$PLAN" | grep -q ' -- ' && break
                 xdotool windowfocus --sync "$(window "$PLAN")" key Tab
             done
             case "$arg" in
                 0) xdotool key Home ;;
                 3) xdotool key End ;;
-                *) xdotool key Home $(printf 'Down %.0s' $(seq "$arg")) ;;
+                *)
+                    xdotool key Home
+                    for _ in $(seq "$arg"); do xdotool key Down; done
+                    ;;
             esac
             ;;
         click) click "$PLAN" "$arg" ;;

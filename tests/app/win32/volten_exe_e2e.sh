@@ -24,6 +24,7 @@ set -euo pipefail
 EXE=${1:?usage: volten_exe_e2e.sh volten.exe PREFIX_DIR}
 export WINEPREFIX=${2:?usage: volten_exe_e2e.sh volten.exe PREFIX_DIR}
 export LC_ALL=zh_CN.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck source=tests/app/win32/e2e_common.sh
 . "$(dirname "$0")/e2e_common.sh"
 
 # A daily task (mode: the kind, type: the recurrence) that opens a batch
