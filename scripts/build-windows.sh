@@ -21,7 +21,7 @@ fi
 EXE="$(cd "$BUILD_DIR" && pwd)/src/app/win32/volten.exe"
 
 # One file: only the system's own DLLs may be imported.
-SYSTEM_DLLS='^(advapi32|comctl32|gdi32|gdiplus|kernel32|msvcrt|ole32|oleaut32|powrprof|setupapi|shell32|shlwapi|user32|winhttp|wbemuuid|version|uxtheme)\.dll$'
+SYSTEM_DLLS='^(advapi32|comctl32|comdlg32|gdi32|gdiplus|kernel32|msvcrt|ole32|oleaut32|powrprof|setupapi|shell32|shlwapi|user32|winhttp|wbemuuid|version|uxtheme)\.dll$'
 while read -r dll; do
     if ! grep -qiE "$SYSTEM_DLLS" <<<"$dll"; then
         echo "volten.exe imports $dll, which Windows does not have" >&2

@@ -14,3 +14,4 @@
 #define IDR_ART_ENTRY_SCREEN 209
 #define IDR_ART_ENTRY_PLAN 210
 #define IDR_ART_ENTRY_TIMER 211
+#include "ui/win32/ArtIds.h"  // IDR_ART_CLOCK: the task list editor's picture

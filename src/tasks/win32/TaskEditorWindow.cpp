@@ -10,6 +10,8 @@
 
 #include "config/Utf16.h"
 #include "tasks/win32/TaskEditorWindowIds.h"
+#include "ui/win32/ArtIds.h"
+#include "ui/win32/ArtPicture.h"
 #include "ui/win32/DialogPrompts.h"
 #include "ui/win32/DialogText.h"
 #include "ui/win32/ModalDialog.h"
@@ -559,6 +561,13 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
                 return TRUE;
             }
             break;
+        case WM_DRAWITEM: {
+            const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (d->CtlID != IDC_TASK_PICTURE) break;
+            FillRect(d->hDC, &d->rcItem, GetSysColorBrush(COLOR_BTNFACE));
+            win32::DrawArt(d->hDC, IDR_ART_CLOCK, d->rcItem);
+            return TRUE;
+        }
         case WM_CLOSE:
             if (w) w->CloseByUser();
             return TRUE;

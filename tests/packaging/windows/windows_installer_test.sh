@@ -6,6 +6,8 @@
 # program started from its Start menu shortcut; then uninstalled silently:
 # the program, its shortcut, its autostart value and its "Apps & features"
 # entry go, the user's config.dll and Task.dat stay.
+# The program runs on until it is told to end: a run is seen as the process
+# of the installed volten.exe in this prefix, and ended by its pid.
 # Usage: windows_installer_test.sh PROGRAM WORK_DIR   (needs DISPLAY)
 set -euo pipefail
 program=$(realpath "$1")
@@ -17,6 +19,24 @@ wait_for() {
     local i
     for i in $(seq 600); do "$@" && return 0; sleep 0.1; done
     return 1
+}
+
+# The pid of the program running from the installed folder in this prefix
+# (Wine names the process by its Windows path).
+installed_pid() {
+    local pid
+    for pid in $(pgrep -f 'Programs.Volten.volten\.exe' || true); do
+        if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+            echo "$pid"
+            return 0
+        fi
+    done
+    return 1
+}
+# end_installed PID: ends the program that was started and waits until it is gone.
+end_installed() {
+    kill "$1" 2>/dev/null || true
+    wait_for sh -c "! kill -0 $1 2>/dev/null" || fail "the program did not end"
 }
 
 rm -rf "$work"
@@ -36,20 +56,19 @@ shortcut="$users/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/沃腾星
 # Through its pages: Enter on each takes the default (for me alone, the
 # proposed folder, no autostart, install), and on the last one, with
 # "运行 沃腾星" ticked, finishes and starts the program. A key that comes while
-# the files are being copied changes nothing: Enter until the program ran.
-finished="$work/started-by-finish.txt"
-VOLTEN_HELPER_MARKER="$(winepath -w "$finished")" wine "$setup" >"$work/setup-pages.log" 2>&1 </dev/null &
+# the files are being copied changes nothing: Enter until the program runs.
+wine "$setup" >"$work/setup-pages.log" 2>&1 </dev/null &
 pages=$!
 wait_for sh -c 'xdotool search --name "^沃腾星" >/dev/null 2>&1' || fail "the installer's window did not show"
 for _ in $(seq 30); do
-    [ -s "$finished" ] && break
+    installed_pid >/dev/null && break
     xdotool key Return
-    for _ in $(seq 20); do [ -s "$finished" ] && break; sleep 0.1; done
+    for _ in $(seq 20); do installed_pid >/dev/null && break; sleep 0.1; done
 done
-[ -s "$finished" ] || fail "the installer's last page did not start the program"
+started=$(installed_pid) || fail "the installer's last page did not start the program"
 wait "$pages" || true
-grep -qi 'Programs\\Volten\\volten.exe' "$finished" || fail "the last page started $(cat "$finished")"
 [ -f "$installed/volten.exe" ] || fail "the pages installed no volten.exe"
+end_installed "$started"
 wine "$installed/uninstall.exe" /S /CurrentUser >"$work/uninstall-pages.log" 2>&1 </dev/null
 wait_for test ! -e "$installed/volten.exe" || fail "the program installed through the pages stays"
 
@@ -80,10 +99,9 @@ case "$(reg_value "$run_key" Volten)" in
 esac
 
 # Started from its Start menu entry, the program runs from where it was installed.
-marker="$work/started.txt"
-VOLTEN_HELPER_MARKER="$(winepath -w "$marker")" wine start /wait "$(winepath -w "$shortcut")" >/dev/null 2>&1 </dev/null
-wait_for test -s "$marker" || fail "the Start menu entry started nothing"
-grep -qi 'Programs\\Volten\\volten.exe' "$marker" || fail "the Start menu entry started $(cat "$marker")"
+wine start "$(winepath -w "$shortcut")" >/dev/null 2>&1 </dev/null
+wait_for installed_pid >/dev/null || fail "the Start menu entry did not start the installed program"
+end_installed "$(installed_pid)"
 
 # The user's files beside the program stay when it is uninstalled.
 printf '[Options]\r\nrate=0.6\r\n' >"$installed/config.dll"
