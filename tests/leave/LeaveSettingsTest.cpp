@@ -115,8 +115,9 @@ TEST(LeaveSettings, APlanStoreLeavesAFileThatHoldsItsValuesUntouched) {
     plan.ColseSystemMode = 0;
     IniFile settings(path);
     SaveLeavePlanKeys(settings, plan);
-    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
-    fs::last_write_time(path, old);
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(24));
+    // As the file system keeps it (Windows keeps 100 ns steps).
+    const auto old = fs::last_write_time(path);
     SaveLeavePlanKeys(settings, plan);
     EXPECT_EQ(fs::last_write_time(path), old) << "the same values were written again";
 
