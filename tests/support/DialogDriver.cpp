@@ -59,6 +59,12 @@ void CALLBACK DialogDriver::Tick(HWND, UINT, UINT_PTR, DWORD) {
     if (!dialog || d->Done()) return;
     if (!d->seenAt_) d->seenAt_ = GetTickCount64();
     if (d->next_ == 0 && GetTickCount64() - d->seenAt_ < d->holdMs_) return;
+    // A loaded X server lets Wine activate a new dialog late: keys wait (a
+    // few seconds at most) until one of the dialog's controls has the focus.
+    constexpr ULONGLONG kFocusWaitMs = 5000;
+    const HWND focus = GetFocus();
+    if ((!focus || (focus != dialog && !IsChild(dialog, focus))) && GetTickCount64() - d->seenAt_ < kFocusWaitMs)
+        return;
     // One step per tick: the messages a step posted come first.
     Step step = d->steps_[d->next_++];
     step(dialog);
