@@ -25,6 +25,13 @@ ROOT=$(mktemp -d "${TMPDIR:-/tmp}/volten-wl-e2e-XXXXXX")
 LANES=(A B)
 # shellcheck source=lanes.sh
 . "$(dirname "$0")/lanes.sh"
+# Process groups (a compositor with its own bus) ended as a whole, before the lanes.
+GROUPS_TO_END=()
+end_groups() {
+    local group
+    for group in "${GROUPS_TO_END[@]}"; do kill -- "-$group" 2>/dev/null || true; done
+}
+trap 'end_groups; cleanup' EXIT
 
 has_call() { [ "$(calls "$1" "$2")" -ge 1 ]; }
 locked() { has_call "$1" 'Lock' || has_call "$1" 'LockSession' || has_call "$1" 'LockSessions'; }
@@ -78,11 +85,13 @@ start_kwin() {
     compositor_dir "$lane"
     [ -n "$FAKE_INPUT_KEY" ] || fail "kwin needs the fake_input_key program"
     cp /usr/bin/kwin_wayland "$dir/wl/kwin_wayland"
-    as_nobody env -u WAYLAND_DISPLAY -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u QT_QPA_PLATFORM \
+    # In a session of its own: dbus-run-session leaves its bus and KWin running
+    # when it is ended, so the end stops the whole group.
+    as_nobody setsid env -u WAYLAND_DISPLAY -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u QT_QPA_PLATFORM \
         XDG_RUNTIME_DIR="$dir/wl" HOME="$dir/wl" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
         dbus-run-session -- "$dir/wl/kwin_wayland" --virtual --socket wayland-volten --no-lockscreen \
         >"$dir/kwin.out" 2>&1 &
-    PIDS+=($!)
+    GROUPS_TO_END+=($!)
     wait_for 60 "KWin of lane $lane" has_socket "$lane"
     wait_for 60 "KWin's globals of lane $lane" kwin_ready "$lane"
     LANE_ENV="WAYLAND_DISPLAY=$(wayland_socket "$lane")"
