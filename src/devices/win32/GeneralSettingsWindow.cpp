@@ -38,9 +38,7 @@ struct Window {
 
     void Init(HWND d) {
         dialog = d;
-        win32::PlaceInPixels(dialog);
-        win32::ApplyDialogFont(dialog);
-        win32::SetClientSize(dialog, kClientWidth, kClientHeight);
+        win32::LayOutDialog(dialog, kClientWidth, kClientHeight);
         tips = win32::CreateTips(dialog, 500, kTipShowForMs);
         win32::SetTicked(dialog, IDC_GENERAL_AUTORUN, rules.chbAutoRun);
         win32::SetTicked(dialog, IDC_GENERAL_NOSPLASH, rules.chbNoSplash);

@@ -101,9 +101,7 @@ struct Window {
     void Init(HWND d) {
         dialog = d;
         prompts.SetDialog(dialog);
-        win32::PlaceInPixels(dialog);
-        win32::ApplyDialogFont(dialog);
-        win32::SetClientSize(dialog, kClientWidth, kClientHeight);
+        win32::LayOutDialog(dialog, kClientWidth, kClientHeight);
         tips = win32::CreateTips(dialog, 1, kHintDisplayMs);
         for (const char* item : kPlanItems)
             SendDlgItemMessageW(dialog, IDC_PLAN_LIST, CB_ADDSTRING, 0,

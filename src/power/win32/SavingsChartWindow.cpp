@@ -247,9 +247,7 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
             w = reinterpret_cast<Window*>(lParam);
             SetWindowLongPtrW(dialog, DWLP_USER, lParam);
             w->dialog = dialog;
-            win32::PlaceInPixels(dialog);
-            win32::ApplyDialogFont(dialog);
-            win32::SetClientSize(dialog, kClientWidth, kClientHeight);
+            win32::LayOutDialog(dialog, kClientWidth, kClientHeight);
             w->tips = win32::CreateTips(dialog, 1, kTipShowForMs);
             AddColumns(w->Item(IDC_RECORDS_TABLE));
             win32::SetItemText(dialog, IDC_RECORDS_NOTE, SavingsChart::kEstimateNote);

@@ -128,9 +128,7 @@ struct Window {
         dialog = d;
         prompts.SetDialog(dialog);
         list = Item(IDC_TASK_LIST);
-        win32::PlaceInPixels(dialog);
-        win32::ApplyDialogFont(dialog);
-        win32::SetClientSize(dialog, kClientWidth, kClientHeight);
+        win32::LayOutDialog(dialog, kClientWidth, kClientHeight);
         tips = win32::CreateTips(dialog, 1, kTipShowForMs);
         for (int i = 0; i < 6; ++i) win32::SetItemText(dialog, IDC_TASK_KIND + i, kTaskKinds[i].choiceText);
         for (const char* text : kRecurrenceChoiceTexts)

@@ -105,6 +105,12 @@ void PlaceInPixels(HWND dialog) {
     }
 }
 
+void LayOutDialog(HWND dialog, int width, int height) {
+    PlaceInPixels(dialog);
+    ApplyDialogFont(dialog);
+    SetClientSize(dialog, width, height);
+}
+
 void SetClientSize(HWND dialog, int width, int height) {
     RECT r{0, 0, width, height};
     AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,

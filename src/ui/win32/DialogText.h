@@ -34,6 +34,10 @@ void PlaceInPixels(HWND dialog);
 // The dialog's client area made exactly width x height pixels.
 void SetClientSize(HWND dialog, int width, int height);
 
+// Every settings dialog's layout at WM_INITDIALOG: its controls in pixels
+// (PlaceInPixels), the dialog font, and the client area width x height.
+void LayOutDialog(HWND dialog, int width, int height);
+
 // A box placed in the gap of blanks its label leaves for it (lead: the
 // label's text before the gap, gap: the blanks), and the label cut away
 // where the box lies, so that neither paints over the other. A spin box's
