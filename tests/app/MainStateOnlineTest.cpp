@@ -183,7 +183,10 @@ TEST_F(OnlineFixture, AnythingButAListIsIgnoredAndFetchedAgainTenMinutesLater) {
         loop.Advance(600000 - 60000 - 1);
         EXPECT_EQ(RequestsFor(own, "/AD/list.txt"), 1u) << c.name;
         loop.Advance(1);
-        ASSERT_TRUE(test::WaitFor([&] { return RequestsFor(own, "/AD/list.txt") == 2; })) << c.name;
+        ASSERT_TRUE(test::WaitFor([&] {
+            QCoreApplication::processEvents();  // a plain http fetch runs on the event loop
+            return RequestsFor(own, "/AD/list.txt") == 2;
+        })) << c.name;
         ASSERT_TRUE(Settle(s->Notices().HTTPGet1())) << c.name;
         EXPECT_TRUE(s->TimerOf("TimerShowAD").Enabled()) << c.name;
         EXPECT_EQ(NextNotice(loop, *s), std::make_pair(std::string("A"), std::string("http://a/"))) << c.name;
@@ -298,7 +301,10 @@ TEST_F(OnlineFixture, APickWhileTheUpdateFileIsStillComingDoesNothing) {
     server.Hold("/update.txt");
     auto s = Start();
     s->menuUpdateClick();
-    ASSERT_TRUE(test::WaitFor([&] { return RequestsFor("/update.txt") == 1; }));
+    ASSERT_TRUE(test::WaitFor([&] {
+        QCoreApplication::processEvents();
+        return RequestsFor("/update.txt") == 1;
+    }));
     s->menuUpdateClick();
     s->menuUpdateClick();
     server.Release("/update.txt");

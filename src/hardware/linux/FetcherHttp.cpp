@@ -11,10 +11,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include "hardware/linux/FetchRequest.h"
+#include "hardware/linux/HttpWire.h"
+#include "hardware/linux/SocketHttp.h"
 
 extern char** environ;
 
@@ -143,13 +146,48 @@ private:
     bool tooLarge_ = false;
 };
 
+// Whether an http address would go through a proxy (as libcurl reads the
+// environment: http_proxy in lower case only, all_proxy in either).
+bool ProxyConfigured() {
+    for (const char* name : {"http_proxy", "all_proxy", "ALL_PROXY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+// Plain http addresses with no proxy set are fetched over the program's own
+// socket; everything else (https, a proxy and its exceptions, addresses of an
+// odd form) by the fetcher program.
+class RoutedHttpGet final : public HttpGet {
+public:
+    RoutedHttpGet(std::unique_ptr<HttpGet> direct, std::unique_ptr<HttpGet> viaFetcher)
+        : direct_(std::move(direct)), viaFetcher_(std::move(viaFetcher)) {}
+
+    bool Get(const std::string& url) override {
+        if (Running()) return false;
+        if (ParseHttpTarget(url) && !ProxyConfigured()) return direct_->Get(url);
+        return viaFetcher_->Get(url);
+    }
+
+    bool Running() const override { return direct_->Running() || viaFetcher_->Running(); }
+
+private:
+    std::unique_ptr<HttpGet> direct_;
+    std::unique_ptr<HttpGet> viaFetcher_;
+};
+
 }  // namespace
 
 FetcherHttp::FetcherHttp(std::string userAgent, std::string caFile, std::string fetcher)
     : userAgent_(std::move(userAgent)), caFile_(std::move(caFile)), fetcher_(std::move(fetcher)) {}
 
 std::unique_ptr<HttpGet> FetcherHttp::CreateHttpGet(const HttpLimits& limits, HttpGet::BodyHandler onBody) {
-    return std::make_unique<FetcherHttpGet>(fetcher_, FetchRequest{{}, userAgent_, caFile_, limits}, std::move(onBody));
+    // Only one of the two runs at a time, so both may hand their bodies to the same handler.
+    auto direct = CreateSocketHttpGet(userAgent_, limits, onBody);
+    auto viaFetcher =
+        std::make_unique<FetcherHttpGet>(fetcher_, FetchRequest{{}, userAgent_, caFile_, limits}, std::move(onBody));
+    return std::make_unique<RoutedHttpGet>(std::move(direct), std::move(viaFetcher));
 }
 
 std::string FetcherBeside() {

@@ -1,8 +1,9 @@
 #pragma once
-// HTTP fetches, each in a process of its own: the fetcher program
-// (volten-fetch, beside this program) fetches with libcurl and writes the body
-// to a pipe, which the GUI thread's event loop reads. The tray program itself
-// loads no HTTP or TLS library and starts no thread for a fetch.
+// HTTP fetches without an HTTP or TLS library in the tray program. A plain
+// http address with no proxy set is fetched over a socket on the GUI thread's
+// event loop (SocketHttp); anything else (https, a proxy) in a process of its
+// own: the fetcher program (volten-fetch, beside this program) fetches with
+// libcurl and writes the body to a pipe, which the event loop reads.
 #include <string>
 
 #include "hardware/HttpGet.h"
