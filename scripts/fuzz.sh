@@ -30,7 +30,7 @@ trap 'rm -rf "$scratch"' EXIT
 export TMPDIR=$scratch
 
 failed=0
-for target in ini settings tasks notices update gbk journal; do
+for target in ini settings tasks notices update gbk journal http; do
     corpus=build-fuzz/corpus/$target  # what the runs add to the seeds, kept between runs
     findings=build-fuzz/findings
     log=build-fuzz/fuzz-$target.log

@@ -5,21 +5,25 @@
 # and xautolock. The notice list and the update file are served from site/ by
 # a web server on 127.0.0.1, so the first minute's fetches (10 s and 60 s after
 # the start) really fetch. A span with the user present (the pointer moves
-# every 5 s), then a span away (no input). Prints per program and span:
-# wakeups per second (voluntary context switches, counted by perf over every
-# thread and child process, short-lived ones included), CPU ms per minute
-# (perf's task clock, the same); memory (private dirty, PSS, resident) after
-# the present span, which holds the first fetch and the update check; and the
-# start-to-tray time with NoSplash=1 (the median of 3 starts, from exec to the
-# icon embedded in the tray). Each figure is the median of RUNS runs, each run
-# with fresh programs and folders; volten's rows give the ratio to the bare
-# program beside each figure (private dirty as the difference).
-#   bench/app/idle_bench.sh        SPAN=seconds per span (default 60), RUNS (default 3)
+# every 5 s; PRESENT seconds from just after the start, its first minute also
+# counted on its own), then a span away (no input; SPAN seconds). Prints per
+# program and span: wakeups per second (voluntary context switches, counted by
+# perf over every thread and child process, short-lived ones included), CPU ms
+# per minute (perf's task clock, the same); memory (private dirty, PSS,
+# resident) after the present span, which holds the first fetch and the update
+# check; and the start-to-tray time with NoSplash=1 (the median of 3 starts,
+# from exec to the icon embedded in the tray). Each figure is the median of
+# RUNS runs, each run with fresh programs and folders; volten's rows give the
+# ratio to the bare program beside each figure (private dirty as the
+# difference).
+#   bench/app/idle_bench.sh        PRESENT=seconds (default 600), SPAN=seconds away (default 60), RUNS (default 3)
 # VOLTEN_EXE / BARE_TRAY pick the programs (default: build-bench, else build);
 # the fetcher program volten-fetch is taken from beside VOLTEN_EXE.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 SPAN=${SPAN:-60}
+PRESENT=${PRESENT:-600}
+[ "$PRESENT" -ge 60 ] || { echo "idle_bench: PRESENT must be at least 60 s" >&2; exit 2; }
 RUNS=${RUNS:-3}
 exe=${VOLTEN_EXE:-}
 for c in build-bench/src/app/volten build/src/app/volten; do [ -z "$exe" ] && [ -x "$c" ] && exe=$c; done
@@ -84,14 +88,14 @@ start() {  # DIR COMMAND...
     shift
     (cd "$dir" && XDG_RUNTIME_DIR="$dir/run" exec "$@") >/dev/null 2>&1 &
 }
-# count SECONDS NAME=PID...: per program "NAME wakeups/s cpu_ms/min" over the
-# span, every thread and child process counted, those that end in it too.
+# count TAG SECONDS NAME=PID...: per program "NAME wakeups/s cpu_ms/min" over
+# the span, every thread and child process counted, those that end in it too.
 count() {
-    local span=$1 a name pid files=()
-    shift
+    local tag=$1 span=$2 a name pid files=()
+    shift 2
     for a in "$@"; do
         name=${a%%=*} pid=${a#*=}
-        perf stat -x, -o "$work/perf.$name" -e task-clock -e sched:sched_switch --filter 'prev_state != 0' \
+        perf stat -x, -o "$work/perf.$tag.$name" -e task-clock -e sched:sched_switch --filter 'prev_state != 0' \
             -p "$pid" -- sleep "$span" >/dev/null 2>&1 &
         files+=($!)
     done
@@ -101,7 +105,7 @@ count() {
         awk -F, -v n="$name" -v s="$span" '
             $3 == "task-clock" {c = ($1 ~ /^[0-9.]+$/) ? $1 : 0}
             $3 == "sched:sched_switch" {w = ($1 ~ /^[0-9]+$/) ? $1 : 0}
-            END {printf "%s %.2f %.1f\n", n, w / s, c * 60 / s}' "$work/perf.$name"
+            END {printf "%s %.2f %.1f\n", n, w / s, c * 60 / s}' "$work/perf.$tag.$name"
     done
 }
 mem() {  # PID: private dirty, PSS, resident in MiB
@@ -109,9 +113,9 @@ mem() {  # PID: private dirty, PSS, resident in MiB
          END {printf "%.1f %.1f %.1f", d / 1024, p / 1024, r / 1024}' "/proc/$1/smaps_rollup"
 }
 
-# One run: prints "name present_w present_c away_w away_c dirty pss rss start" per program.
+# One run: prints "name present_w present_c away_w away_c dirty pss rss start first_w first_c" per program.
 one_run() {
-    local st_v0 st_v1000 st_bare v0 v1000 b xa mover present away m_v0 m_v1000 m_b m_xa
+    local st_v0 st_v1000 st_bare v0 v1000 b xa mover present first away m_v0 m_v1000 m_b m_xa progs
     prepare "$work/v0" 0
     prepare "$work/v1000" 1000
     mkdir -p "$work/b/run" && chmod 700 "$work/b/run"
@@ -132,10 +136,15 @@ one_run() {
     sleep 5
 
     ( while :; do xdotool mousemove_relative -- 1 1; sleep 5; done ) & mover=$!
-    present=$(count "$SPAN" "volten_0=$v0" "volten_1000=$v1000" "bare_tray=$b" "xautolock=$xa")
+    progs=("volten_0=$v0" "volten_1000=$v1000" "bare_tray=$b" "xautolock=$xa")
+    # The first minute on its own, and the whole present span, from the same moment.
+    count first 60 "${progs[@]}" >"$work/first" &
+    present=$(count present "$PRESENT" "${progs[@]}")
+    wait $!
+    first=$(cat "$work/first")
     kill $mover; wait $mover 2>/dev/null || true
     m_v0=$(mem $v0); m_v1000=$(mem $v1000); m_b=$(mem $b); m_xa=$(mem $xa)
-    away=$(count "$SPAN" "volten_0=$v0" "volten_1000=$v1000" "bare_tray=$b" "xautolock=$xa")
+    away=$(count away "$SPAN" "${progs[@]}")
     for p in $v0 $v1000 $b $xa; do kill -0 $p 2>/dev/null || { echo "idle_bench: a program ended early" >&2; exit 1; }; done
     for p in $v0 $v1000 $b $xa; do kill $p; wait $p 2>/dev/null || true; done
     pids=()
@@ -143,7 +152,8 @@ one_run() {
         IFS=: read -r name m st <<<"$row"
         read -r _ pw pc < <(grep "^$name " <<<"$present")
         read -r _ aw ac < <(grep "^$name " <<<"$away")
-        echo "$name $pw $pc $aw $ac $m $st"
+        read -r _ fw fc < <(grep "^$name " <<<"$first")
+        echo "$name $pw $pc $aw $ac $m $st $fw $fc"
     done
 }
 
@@ -156,7 +166,7 @@ done
 # The median of each figure over the runs, per program.
 declare -A fig
 for name in volten_0 volten_1000 bare_tray xautolock; do
-    for col in 2 3 4 5 6 7 8 9; do
+    for col in 2 3 4 5 6 7 8 9 10 11; do
         fig[$name.$col]=$(awk -v n="$name" -v c="$col" '$1 == n {print $c}' "$work"/run.* | median)
     done
 done
@@ -172,14 +182,15 @@ with_ratio() {  # NAME COL
     fi
 }
 
-echo "idle_bench: span ${SPAN} s present, then ${SPAN} s away; median of $RUNS runs; one Xvfb, XEmbed tray" \
-     "(trayer); notices from $web; volten $exe"
+echo "idle_bench: ${PRESENT} s present (its first minute also on its own), then ${SPAN} s away; median of $RUNS runs;" \
+     "one Xvfb, XEmbed tray (trayer); notices from $web; volten $exe"
 echo "In brackets: the ratio to bare_tray's figure (private dirty: the difference in MiB)."
-fmt="%-12s %14s %14s %14s %14s %13s %14s %6s %15s\n"
-printf "$fmt" program "wakeups/s" "CPU ms/min" "wakeups/s" "CPU ms/min" "priv.dirty" PSS RSS "start-to-tray"
-printf "$fmt" "" "(present)" "(present)" "(away)" "(away)" MiB MiB MiB ms
+fmt="%-12s %14s %14s %14s %14s %14s %14s %13s %14s %6s %15s\n"
+printf "$fmt" program "wakeups/s" "CPU ms/min" "wakeups/s" "CPU ms/min" "wakeups/s" "CPU ms/min" "priv.dirty" PSS RSS \
+    "start-to-tray"
+printf "$fmt" "" "(1st minute)" "(1st minute)" "(present)" "(present)" "(away)" "(away)" MiB MiB MiB ms
 for name in volten_0 volten_1000 bare_tray xautolock; do
-    printf "$fmt" "$name" "$(with_ratio $name 2)" "$(with_ratio $name 3)" "$(with_ratio $name 4)" \
-        "$(with_ratio $name 5)" "$(with_ratio $name 6)" "$(with_ratio $name 7)" "${fig[$name.8]}" \
-        "$(with_ratio $name 9)"
+    printf "$fmt" "$name" "$(with_ratio $name 10)" "$(with_ratio $name 11)" "$(with_ratio $name 2)" \
+        "$(with_ratio $name 3)" "$(with_ratio $name 4)" "$(with_ratio $name 5)" "$(with_ratio $name 6)" \
+        "$(with_ratio $name 7)" "${fig[$name.8]}" "$(with_ratio $name 9)"
 done

@@ -53,33 +53,48 @@ int main(int argc, char** argv) {
     volten::TrayIcon tray;
     // Freed heap goes back to the system after each window closes, not on a timer.
     app.installEventFilter(new volten::TrimAfterWindows(&app));
-    // The platform backends are chosen first: the splash looks for the
-    // notification area, and the countdown's input watch reads the same idle
-    // time as the leave state.
-    volten::LinuxPlatform linuxPlatform(prompts, volten::MainState::kTitle);
-    volten::Platform platform = linuxPlatform.Get();
-    // The splash runs before the icon is added: it aims at the notification area.
-    const auto trayPlace = [&tray, &trayArea = *platform.trayArea] { return tray.Place(trayArea); };
     const volten::IniFile settingsFile(dataDir + "/" + volten::kSettingsFileName);
-    if (!end.Asked() && !volten::LoadNoSplash(settingsFile)) volten::RunSplash(timers, trayPlace);
-    // The icon comes first: the window's creation, with the settings' reading and
-    // writing, the device scan and the tasks, runs once the event loop does.
+
+    // The platform backends (the buses, the X extensions, udev, the sound
+    // server), then the rules and the window over them. They are built after
+    // the icon is up, once the event loop runs; only the splash, which aims at
+    // the notification area, has the backends chosen before it.
+    std::unique_ptr<volten::LinuxPlatform> linuxPlatform;
+    volten::Platform platform;
+    const auto choosePlatform = [&] {
+        if (linuxPlatform) return;
+        linuxPlatform = std::make_unique<volten::LinuxPlatform>(prompts, volten::MainState::kTitle);
+        platform = linuxPlatform->Get();
+    };
+    const auto trayPlace = [&tray, &platform] { return tray.Place(*platform.trayArea); };
+    if (!end.Asked() && !volten::LoadNoSplash(settingsFile)) {
+        choosePlatform();
+        volten::RunSplash(timers, trayPlace);
+    }
     if (!volten::LoadNoTray(settingsFile)) tray.Add();
-    volten::QtCountdownPrompt countdown(timers, *platform.idle);
-    volten::QtReminderPrompt reminder;
-    volten::MainPorts ports{clock, timers, prompts, tray, countdown, platform};
-    ports.reminder = &reminder;
-    volten::MainState state(ports, dataDir);
-    volten::TForm1 form(state, tray, volten::ProgramDialogs(state, timers, trayPlace));
-    form.onQuit = [] { QApplication::quit(); };
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
-                     [&state](QSessionManager&) { state.StoreSavingsOnExit(); });
+
+    // Built by create(), in this order, and ended in the reverse one.
+    std::unique_ptr<volten::QtCountdownPrompt> countdown;
+    std::unique_ptr<volten::QtReminderPrompt> reminder;
+    std::unique_ptr<volten::MainState> state;
+    std::unique_ptr<volten::TForm1> form;
     // The window's creation: the settings' reading and writing, the booking of
     // a shutdown, the device scan and the tasks.
-    const auto create = [&form, &state, &platform] {
-        form.FormCreate();
+    const auto create = [&] {
+        choosePlatform();
+        // The countdown's input watch reads the same idle time as the leave state.
+        countdown = std::make_unique<volten::QtCountdownPrompt>(timers, *platform.idle);
+        reminder = std::make_unique<volten::QtReminderPrompt>();
+        volten::MainPorts ports{clock, timers, prompts, tray, *countdown, platform};
+        ports.reminder = reminder.get();
+        state = std::make_unique<volten::MainState>(ports, dataDir);
+        form = std::make_unique<volten::TForm1>(*state, tray, volten::ProgramDialogs(*state, timers, trayPlace));
+        form->onQuit = [] { QApplication::quit(); };
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                         [&state](QSessionManager&) { state->StoreSavingsOnExit(); });
+        form->FormCreate();
         // Task checks wait for wall-clock moments; timers count running time.
-        platform.clockWatch->Watch([&state] { state.ClockChanged(); });
+        platform.clockWatch->Watch([&state] { state->ClockChanged(); });
     };
     int rc = 0;
     if (end.Asked()) {
@@ -89,7 +104,8 @@ int main(int argc, char** argv) {
     } else {
         end.MainLoopRuns();
         // The icon is up: the rest of the start runs once the loop does, before
-        // anything the loop brings later (an end asked for among it).
+        // anything the loop brings later (an end asked for among it, a click
+        // on the icon).
         QMetaObject::invokeMethod(
             &app,
             [&create] {
@@ -100,8 +116,8 @@ int main(int argc, char** argv) {
             Qt::QueuedConnection);
         rc = QApplication::exec();
     }
-    state.StoreSavingsOnExit();
-    form.FormClose();
+    state->StoreSavingsOnExit();
+    form->FormClose();
     instance.Release();
     return rc;
 }
