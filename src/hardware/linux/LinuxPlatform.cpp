@@ -14,6 +14,7 @@
 #include "hardware/linux/MutterDisplay.h"
 #include "hardware/linux/MutterIdle.h"
 #include "hardware/linux/ProcProcesses.h"
+#include "hardware/linux/PulseLibrary.h"
 #include "hardware/linux/PulseSound.h"
 #include "hardware/linux/RandrGamma.h"
 #include "hardware/linux/SysfsComponentNames.h"
@@ -117,7 +118,9 @@ LinuxPlatform::LinuxPlatform(Prompts& prompts, const std::string& caption) : ses
                       .Add(x11Session, [] { return std::make_unique<X11FullScreen>(); })
                       .Choose();
     sessionLock_ = Only<SessionLock, LogindSessionLock>(NullSessionLock());
-    sound_ = Only<SoundPlaying, PulseSound>(NullSoundPlaying());
+    sound_ = Backends<SoundPlaying>(NullSoundPlaying())
+                 .Add(LoadPulseLibrary, [] { return std::make_unique<PulseSound>(); })
+                 .Choose();
 }
 
 LinuxPlatform::~LinuxPlatform() = default;
