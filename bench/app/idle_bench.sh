@@ -11,8 +11,8 @@
 # perf over every thread and child process, short-lived ones included), CPU ms
 # per minute (perf's task clock, the same); memory (private dirty, PSS,
 # resident) after the present span, which holds the first fetch and the update
-# check; and the start-to-tray time with NoSplash=1 (the median of 3 starts,
-# from exec to the icon embedded in the tray). Each figure is the median of
+# check; and the start-to-tray time with NoSplash=1 (the median of 5 starts,
+# from exec to the X server's report of the icon taken into the tray). Each figure is the median of
 # RUNS runs, each run with fresh programs and folders; volten's rows give the
 # ratio to the bare program beside each figure (private dirty as the
 # difference).
@@ -42,6 +42,15 @@ if [ -z "$bare" ]; then
     g++ -O2 -fPIC -o "$bare" bench/app/BareTray.cpp $(pkg-config --cflags --libs Qt6Widgets)
 fi
 
+# Start-to-tray is timed from the X server's events (TrayWait.c), not by polling.
+tray_wait=${TRAY_WAIT:-}
+for c in build-bench/bench/app/tray_wait build/bench/app/tray_wait; do [ -z "$tray_wait" ] && [ -x "$c" ] && tray_wait=$c; done
+if [ -z "$tray_wait" ]; then
+    tray_wait=$work/tray_wait
+    gcc -O2 -o "$tray_wait" bench/app/TrayWait.c $(pkg-config --cflags --libs x11)
+fi
+tray_wait=$(realpath "$tray_wait")
+
 bench_start_xvfb 1024x768x24
 # A session bus without a StatusNotifierWatcher: Qt uses the XEmbed tray.
 bench_start_bus
@@ -69,16 +78,17 @@ median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 embedded() {  # CLASS: a window of that class is a child of the tray's window
     xwininfo -root -tree 2>/dev/null | grep -A30 '"panel"' | grep -q "(\"$1\""
 }
-# start_to_tray NAME COMMAND...: prints the median of 3 starts in ms.
+# start_to_tray CLASS DIR COMMAND...: prints the median of 5 starts in ms, each
+# from just before the exec to the icon taken into the tray.
 start_to_tray() {
-    local cls=$1 dir=$2 t0 p times=()
+    local cls=$1 dir=$2 p t times=()
     shift 2
-    for _ in 1 2 3; do
-        t0=$(now_ms)
-        (cd "$dir" && XDG_RUNTIME_DIR="$dir/run" exec "$@") >/dev/null 2>&1 & p=$!
-        for _ in $(seq 4000); do embedded "$cls" && break; sleep 0.005; done
-        times+=($(( $(now_ms) - t0 )))
-        kill $p; wait $p 2>/dev/null || true
+    for _ in 1 2 3 4 5; do
+        t=$(cd "$dir" && XDG_RUNTIME_DIR="$dir/run" "$tray_wait" "$cls" 20000 "$@" 2>"$work/started") || t=20000
+        p=$(head -n1 "$work/started")
+        times+=("$t")
+        kill "$p" 2>/dev/null || true
+        for _ in $(seq 400); do kill -0 "$p" 2>/dev/null || break; sleep 0.005; done
         for _ in $(seq 400); do embedded "$cls" || break; sleep 0.005; done
     done
     printf '%s\n' "${times[@]}" | median

@@ -9,9 +9,11 @@
 //                          on, what the user does, how it closes, the plan it ends on) or keys
 //   brightness-keys        the track bar keys (X key names) and the position after each
 //   ratings                the rating boxes typed: box id, text; then the stored ratings as keys
+//   memory TITLE           the working set, its peak and the private bytes of the window's process, in KiB
 // Output is UTF-8, one item a line.
 // clang-format off
 #include <windows.h>
+#include <psapi.h>
 // clang-format on
 
 #include <cstdio>
@@ -129,6 +131,21 @@ int wmain(int argc, wchar_t** argv) {
         info.cbSize = sizeof info;
         if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) || !info.hwndFocus) return 1;
         Out(volten::Utf16ToUtf8(Text(info.hwndFocus)));
+        return 0;
+    }
+    if (command == L"memory") {
+        HWND top = TopWindow(arg(2));
+        DWORD pid = 0;
+        if (!top || !GetWindowThreadProcessId(top, &pid)) return 1;
+        HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+        if (!process) return 1;
+        PROCESS_MEMORY_COUNTERS_EX m{};
+        m.cb = sizeof m;
+        const BOOL ok = K32GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&m), sizeof m);
+        CloseHandle(process);
+        if (!ok) return 1;
+        Out("working-set " + std::to_string(m.WorkingSetSize / 1024) + " peak " +
+            std::to_string(m.PeakWorkingSetSize / 1024) + " private " + std::to_string(m.PrivateUsage / 1024));
         return 0;
     }
     if (command == L"plan-case") return PlanCase(volten::Utf16ToUtf8(arg(2)), volten::Utf16ToUtf8(arg(3)));
