@@ -134,7 +134,7 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     if (command == L"memory") {
-        HWND top = TopWindow(arg(2));
+        HWND top = FindWindowW(nullptr, arg(2).c_str());  // hidden ones too: the program's own window mostly is
         DWORD pid = 0;
         if (!top || !GetWindowThreadProcessId(top, &pid)) return 1;
         HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
