@@ -2,6 +2,8 @@
 // it sends, and how replies read, whole or in the pieces a socket hands over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "hardware/linux/HttpWire.h"
 
 namespace volten {
@@ -51,17 +53,12 @@ struct Outcome {
     std::string body;
 };
 
-Outcome ReadWhole(const std::string& reply, std::size_t limit) {
+// Feeds the reply in pieces of `piece` bytes (0: whole), then closes the connection.
+Outcome Read(const std::string& reply, std::size_t limit, std::size_t piece) {
     HttpReplyReader r(limit);
-    r.Feed(reply);
-    const auto state = r.Current() == HttpReplyReader::State::More ? r.Close() : r.Current();
-    return {state, r.Body()};
-}
-
-Outcome ReadByteByByte(const std::string& reply, std::size_t limit) {
-    HttpReplyReader r(limit);
-    for (const char c : reply)
-        if (r.Feed(std::string_view(&c, 1)) != HttpReplyReader::State::More) break;
+    const std::size_t step = piece ? piece : std::max<std::size_t>(reply.size(), 1);
+    for (std::size_t at = 0; at < reply.size() && r.Current() == HttpReplyReader::State::More; at += step)
+        r.Feed(std::string_view(reply).substr(at, step));
     const auto state = r.Current() == HttpReplyReader::State::More ? r.Close() : r.Current();
     return {state, r.Body()};
 }
@@ -110,10 +107,10 @@ TEST(HttpWire, RepliesReadTheSameWholeAndInPiecesAndEndWhereTheirFramingSays) {
         {"switching protocols", "HTTP/1.1 101 Switching Protocols\r\n\r\n", S::Failed, ""},
     };
     for (const auto& c : cases) {
-        for (const auto& read : {ReadWhole, ReadByteByByte}) {
-            const Outcome o = read(c.reply, 1024);
-            EXPECT_EQ(o.state, c.state) << c.what << (read == ReadWhole ? " (whole)" : " (byte by byte)");
-            EXPECT_EQ(o.body, c.body) << c.what << (read == ReadWhole ? " (whole)" : " (byte by byte)");
+        for (const std::size_t piece : {0, 1, 7}) {
+            const Outcome o = Read(c.reply, 1024, piece);
+            EXPECT_EQ(o.state, c.state) << c.what << ", pieces of " << piece;
+            EXPECT_EQ(o.body, c.body) << c.what << ", pieces of " << piece;
         }
     }
 }
