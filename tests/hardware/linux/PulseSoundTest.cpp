@@ -76,14 +76,15 @@ TEST_F(PulseSoundTest, OnlyAudibleRunningStreamsCountAndTheirChangesAreReported)
     const std::vector<SoundStream> film_only = {{"Film", "pulse_player"}};
     ASSERT_TRUE(Pump([&] { return !sound.Playing().empty(); }));
     EXPECT_EQ(sound.Playing(), film_only);
-    EXPECT_GE(changes, 1);
+    // The change reaches the event loop as a queued call: it may come a moment after the state.
+    EXPECT_TRUE(Pump([&] { return changes >= 1; })) << "the change is reported";
 
     film->Write("cork\n");
     EXPECT_TRUE(Pump([&] { return sound.Playing().empty(); })) << "a corked stream plays nothing";
     const int before = changes;
     film->Write("uncork\n");
     EXPECT_TRUE(Pump([&] { return sound.Playing() == film_only; }));
-    EXPECT_GT(changes, before);
+    EXPECT_TRUE(Pump([&] { return changes > before; })) << "the change is reported";
     film.reset();
     EXPECT_TRUE(Pump([&] { return sound.Playing().empty(); })) << "an ended stream plays nothing";
 }
