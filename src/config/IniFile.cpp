@@ -336,6 +336,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
         lines.push_back("[" + gSection + "]");
         lines.push_back(line);
     } else if (FindKey(lines, header, end, gKey, at)) {
+        if (lines[at] == line) return;  // the same line: the file is left as it is, as in a batch
         lines[at] = line;
     } else {
         // After the section's last non-blank line.

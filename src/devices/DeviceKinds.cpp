@@ -77,6 +77,9 @@ void DeviceKinds::ScanDevices() {
             states_[k].UserDisabled = IsDeviceDisabled(list, i);
         }
         states_[k].Why = WhyUnavailable(backend_, kind, listed, list);
+        // A kind not found has nothing to credit: its timer stops now rather
+        // than at its first tick, which would only stop it (one wakeup less).
+        if (!states_[k].Present) timers_[k]->SetEnabled(false);
     }
     // A name that can't be read leaves the previous one.
     if (std::string name = backend_.DisplayAdapterName(); !name.empty()) DisplayAdapterName = std::move(name);

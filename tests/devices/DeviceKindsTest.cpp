@@ -63,17 +63,15 @@ TEST_F(DeviceKindsTest, TimersStartEnabledWithTheirNamesAndIntervals) {
     }
 }
 
-TEST_F(DeviceKindsTest, AbsentKindsTimersStopAtTheirFirstTickAndCreditNothing) {
+TEST_F(DeviceKindsTest, AbsentKindsTimersStopAtTheScanAndCreditNothing) {
     backend.Add(CDROM, "sr0", true);
     kinds.ScanDevices();
     EXPECT_TRUE(kinds.State(CDROM).Present);
-    // The floppy is absent: its timer still runs just before its first tick.
-    vt.Advance(359999);
-    EXPECT_TRUE(kinds.KindTimer(Floppy).Enabled());
-    vt.Advance(1);
+    EXPECT_TRUE(kinds.KindTimer(CDROM).Enabled());
+    // The floppy is absent: its timer does not wait for a tick that would only stop it.
     EXPECT_FALSE(kinds.KindTimer(Floppy).Enabled());
     EXPECT_FALSE(kinds.State(Floppy).Present);
-    vt.Advance(660000);
+    vt.Advance(1020000);
     for (DeviceKind k : {Floppy, Modem, PCMCIA, Infrared, Bluetooth}) {
         SCOPED_TRACE(k);
         EXPECT_FALSE(kinds.KindTimer(k).Enabled());
