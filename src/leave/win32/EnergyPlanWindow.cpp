@@ -172,11 +172,10 @@ struct Window {
 };
 
 INT_PTR CALLBACK Proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* w = reinterpret_cast<Window*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    auto* w = win32::DialogObject<Window>(dialog, msg, lParam);
     switch (msg) {
         case WM_INITDIALOG:
-            SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-            reinterpret_cast<Window*>(lParam)->Init(dialog);
+            w->Init(dialog);
             return TRUE;  // the focus to the first control: the plan list
         case WM_COMMAND:
             if (w) w->Command(LOWORD(wParam), HIWORD(wParam));

@@ -32,11 +32,9 @@ struct Window {
 };
 
 INT_PTR CALLBACK Proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* w = reinterpret_cast<Window*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    auto* w = win32::DialogObject<Window>(dialog, msg, lParam);
     switch (msg) {
         case WM_INITDIALOG: {
-            w = reinterpret_cast<Window*>(lParam);
-            SetWindowLongPtrW(dialog, DWLP_USER, lParam);
             w->dialog = dialog;
             win32::LayOutDialog(dialog, kClientWidth, kClientHeight);
             w->tips = win32::CreateTips(dialog, 1, kTipShowForMs);

@@ -8,6 +8,7 @@
 #include "tasks/Countdown.h"
 #include "tasks/win32/TaskWindowsResource.h"
 #include "ui/win32/Dpi.h"
+#include "ui/win32/ModalDialog.h"
 #include "ui/win32/ModalWindow.h"
 #include "ui/win32/UiFont.h"
 #include "ui/win32/WindowClass.h"
@@ -67,11 +68,9 @@ void Place(Open& o) {
 }
 
 INT_PTR CALLBACK CountdownProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* o = reinterpret_cast<Open*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+    auto* o = win32::DialogObject<Open>(hwnd, msg, lp);
     switch (msg) {
         case WM_INITDIALOG: {
-            o = reinterpret_cast<Open*>(lp);
-            SetWindowLongPtrW(hwnd, DWLP_USER, lp);
             o->hwnd = hwnd;
             SendDlgItemMessageW(hwnd, IDC_COUNTDOWN_BAR, PBM_SETRANGE32, 0, Countdown::kSteps);
             Place(*o);

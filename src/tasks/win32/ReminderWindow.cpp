@@ -5,6 +5,7 @@
 #include "config/Utf16.h"
 #include "tasks/win32/TaskWindowsResource.h"
 #include "ui/win32/Dpi.h"
+#include "ui/win32/ModalDialog.h"
 #include "ui/win32/ModalWindow.h"
 #include "ui/win32/UiFont.h"
 #include "ui/win32/WindowClass.h"
@@ -28,11 +29,9 @@ std::wstring MemoText(const std::string& text) {
 }
 
 INT_PTR CALLBACK ReminderProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* s = reinterpret_cast<Shown*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+    auto* s = win32::DialogObject<Shown>(hwnd, msg, lp);
     switch (msg) {
         case WM_INITDIALOG: {
-            s = reinterpret_cast<Shown*>(lp);
-            SetWindowLongPtrW(hwnd, DWLP_USER, lp);
             s->font = win32::CreateUiFont(12, win32::DpiOf(hwnd));
             for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
                 SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(s->font), TRUE);

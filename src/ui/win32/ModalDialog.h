@@ -33,4 +33,16 @@ Closed RunModalDialog(const wchar_t* templateName, HWND owner, DLGPROC proc, LPA
 // Ends the loop of the dialog (a dialog procedure's own close).
 void EndModalDialog(HWND dialog);
 
+// The object a dialog procedure serves: the one passed at the dialog's
+// creation (WM_INITDIALOG's lParam), kept in the dialog's DWLP_USER from that
+// message on; null for the few messages that come before it.
+template <class T>
+T* DialogObject(HWND dialog, UINT msg, LPARAM lParam) {
+    if (msg == WM_INITDIALOG) {
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        return reinterpret_cast<T*>(lParam);
+    }
+    return reinterpret_cast<T*>(GetWindowLongPtrW(dialog, DWLP_USER));
+}
+
 }  // namespace volten::win32
