@@ -1,5 +1,6 @@
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -68,16 +69,25 @@ const char* GbkName() {
     return name;
 }
 
+// Text of ASCII bytes only reads the same in both: most keys, section names
+// and values are, and they need no converter.
+bool Ascii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
+// A converter is opened for each text that needs one and closed after it:
+// glibc gives every open converter a buffer of 32 KiB, which a program that
+// converts a few texts now and then should not hold all day.
 std::string Utf8ToGbk(std::string_view utf8) {
-    thread_local Converter conv(GbkName(), "UTF-8");
-    return conv.Run(utf8, Utf8UnitLength);
+    if (Ascii(utf8)) return std::string(utf8);
+    return Converter(GbkName(), "UTF-8").Run(utf8, Utf8UnitLength);
 }
 
 std::string GbkToUtf8(std::string_view gbk) {
-    thread_local Converter conv("UTF-8", GbkName());
-    return conv.Run(gbk, GbkUnitLength);
+    if (Ascii(gbk)) return std::string(gbk);
+    return Converter("UTF-8", GbkName()).Run(gbk, GbkUnitLength);
 }
 
 }  // namespace volten

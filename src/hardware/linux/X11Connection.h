@@ -1,7 +1,11 @@
 #pragma once
-// A connection to the X server named by DISPLAY, opened on first use and kept.
-// Without DISPLAY, or when the server cannot be reached, there is none and the
-// next use tries again.
+// The program's connection to the X server named by DISPLAY for requests and
+// their replies, opened on first use. Every backend that holds an X11Connection
+// shares the one connection (each costs the X library some 60 KiB of buffers);
+// it closes when the last holder goes. Without DISPLAY, or when the server
+// cannot be reached, there is none and the next use tries again. A backend
+// that waits for events opens a connection of its own, so that no other
+// request reads its events into a queue nobody looks at.
 typedef struct _XDisplay Display;
 
 namespace volten {
@@ -16,7 +20,7 @@ public:
     ::Display* Get();
 
 private:
-    ::Display* display_ = nullptr;
+    bool holds_ = false;  // counted among the shared connection's holders
 };
 
 }  // namespace volten

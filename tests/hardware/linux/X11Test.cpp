@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "ClientWindow.h"
@@ -146,6 +147,42 @@ TEST_F(X11Test, MonitorOffOnServerWithoutDpmsLeavesTheSessionAlone) {
     // The server and our connection to it are still there, and no input was faked.
     EXPECT_EQ(test::RunProgram({"xdpyinfo"}), 0);
     EXPECT_GT(idle.IdleMilliseconds(), 300u);
+}
+
+// This process's open sockets (an X connection is one).
+int OpenSockets() {
+    int n = 0;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(fd.path(), ec).string().rfind("socket:", 0) == 0) ++n;
+    }
+    return n;
+}
+
+// The request backends share one connection, which lasts while any of them does.
+TEST_F(X11Test, TheBackendsShareOneConnectionWhileAnyHoldsIt) {
+    test::Xvfb x("640x480x24");
+    ::setenv("DISPLAY", x.DisplayName().c_str(), 1);
+    const int before = OpenSockets();
+    {
+        auto tray = std::make_optional<X11TrayArea>();
+        X11Idle idle;
+        X11FullScreen fullScreen;
+        EXPECT_FALSE(tray->NotificationArea().has_value());
+        EXPECT_FALSE(fullScreen.FullScreenWindow().has_value());
+        ASSERT_TRUE(test::WaitFor([&] { return idle.IdleMilliseconds() > 300; }));
+        EXPECT_EQ(OpenSockets(), before + 1);
+        // The first holder gone, the others still reach the server.
+        tray.reset();
+        const std::uint32_t first = idle.IdleMilliseconds();
+        EXPECT_TRUE(test::WaitFor([&] { return idle.IdleMilliseconds() >= first + 300; }));
+        EXPECT_FALSE(fullScreen.FullScreenWindow().has_value());
+    }
+    EXPECT_EQ(OpenSockets(), before);
+    // A backend made afterwards opens it again.
+    X11Idle again;
+    EXPECT_TRUE(test::WaitFor([&] { return again.IdleMilliseconds() > 0; }));
+    EXPECT_EQ(OpenSockets(), before + 1);
 }
 
 }  // namespace
