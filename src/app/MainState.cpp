@@ -76,7 +76,7 @@ MainState::MainState(MainPorts p, std::string dir, LocaleConventions locale)
     leaveMachine_ =
         std::make_unique<LeaveMachine>(leavePorts, leave, leaveFlags, savings, *TimerStandByWindowCalculate);
     screen = std::make_unique<ScreenBrightness>(ScreenLight{*ports_.platform.gamma, *ports_.platform.backlight},
-                                                savings, *TimerMonitorBrightness);
+                                                savings, *TimerMonitorBrightness, ports_.timers);
     notices = std::make_unique<OnlineNotices>(*ports_.platform.http, *ports_.platform.shell, settings, ports_.clock,
                                               view_, *TimerAD, *TimerShowAD);
     update = std::make_unique<UpdateCheck>(*ports_.platform.http, *ports_.platform.shell, ports_.prompts, settings,

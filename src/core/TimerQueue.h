@@ -6,6 +6,8 @@
 // one holds the host timer. For owners of thousands of timers (a check timer
 // per armed task): starting or stopping one costs a logarithm of their number
 // here, where a toolkit that keeps its timers in a list searches all of them.
+// A timer weighs little (under a hundred bytes and a place in the queue's
+// heap): a thousand of them are a thousand armed tasks.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,7 +35,9 @@ private:
     friend struct Core;
     void RunHandler(const std::function<void()>& fn) { Dispatch(fn); }
 
-    std::shared_ptr<Core> core_;
+    // Shared with the queue's timers, counted by hand: a timer costs no
+    // shared pointer of its own.
+    Core* core_;
 };
 
 }  // namespace volten

@@ -99,7 +99,8 @@ TEST_F(MainFixture, TimersExistWithTheirIntervalsAndInitialStates) {
     } rows[] = {
         {&s->TimerOf("TimerLeaveTask"), 1000, true},
         {&s->TimerOf("TimerSaveOptimizePower"), 60000, false},  // until the total changes
-        {&s->TimerOf("TimerMonitorBrightness"), 600000, true},
+        // The level stored is 128 (no dimming): it sleeps until a level below 100.
+        {&s->TimerOf("TimerMonitorBrightness"), 600000, false},
         // No device of any kind here: each kind's timer is stopped at the start's scan.
         {&s->Devices().KindTimer(CDROM), 300000, false},
         {&s->Devices().KindTimer(Floppy), 360000, false},
@@ -398,19 +399,37 @@ TEST_F(MainFixture, NothingIsCreditedWhereNothingCanDimTheScreen) {
     EXPECT_EQ(s->Account().totalPower, 0);
 }
 
+// The timer sleeps while the level earns nothing, and a level that earns
+// again is credited on the ticks of the start's beat.
 TEST_F(MainFixture, TheCreditFollowsTheLevelTheDialogStored) {
     auto s = Start();
-    loop.Advance(600000);
+    loop.Advance(300000);
     EXPECT_EQ(s->Account().totalPower, 0);
     s->AfterBrightnessDialog(40);
-    loop.Advance(600000);
+    loop.Advance(299999);
+    EXPECT_EQ(s->Account().totalPower, 0);
+    loop.Advance(1);
     EXPECT_NEAR(s->Account().totalPower, 600.0 * 2 / 3600000, 1e-12);
-    EXPECT_EQ(Text(*s).lblWatt, "0.0003");
+    loop.Advance(600000);
+    EXPECT_NEAR(s->Account().totalPower, 2 * 600.0 * 2 / 3600000, 1e-12) << "a whole period from the beat on";
+    s->AfterBrightnessDialog(110);
+    s->AfterBrightnessDialog(40);
+    loop.Advance(599999);
+    EXPECT_NEAR(s->Account().totalPower, 2 * 600.0 * 2 / 3600000, 1e-12) << "still the same beat";
+    loop.Advance(1);
+    EXPECT_NEAR(s->Account().totalPower, 3 * 600.0 * 2 / 3600000, 1e-12);
+    s->AfterBrightnessDialog(110);
+    loop.Advance(600000);
+    s->AfterBrightnessDialog(40);
+    loop.Advance(600000);
+    EXPECT_NEAR(s->Account().totalPower, 4 * 600.0 * 2 / 3600000, 1e-12);
+    EXPECT_EQ(Text(*s).lblWatt, "0.0013");
     loop.Advance(60000);
-    EXPECT_NE(File().find("TotalPower=0.000333333"), std::string::npos) << "stored like every credit";
+    EXPECT_NE(File().find("TotalPower=0.00133333"), std::string::npos) << "stored like every credit";
     s->AfterBrightnessDialog(100);
+    EXPECT_FALSE(s->TimerOf("TimerMonitorBrightness").Enabled());
     loop.Advance(600000);
-    EXPECT_NEAR(s->Account().totalPower, 600.0 * 2 / 3600000, 1e-12);
+    EXPECT_NEAR(s->Account().totalPower, 4 * 600.0 * 2 / 3600000, 1e-12);
 }
 
 }  // namespace
