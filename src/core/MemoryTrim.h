@@ -15,7 +15,8 @@ inline constexpr std::size_t kTrimWorthBytes = 256 * 1024;
 
 // Linux: drops the program's and its libraries' code pages from the resident
 // set (they stay in the page cache; a later use maps one again without a disk
-// read), and gives the allocator's free pages back (malloc_trim) when it holds
+// read) and, when called on the main thread, the stack pages below the
+// caller's frame (a deep call's leftovers), and gives the allocator's free pages back (malloc_trim) when it holds
 // at least minFree free bytes. Windows: removes as many pages as it can from
 // the working set (SetProcessWorkingSetSize with both sizes (SIZE_T)-1); minFree
 // is not looked at. Answers whether something was given back (Windows: whether

@@ -2,6 +2,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -11,14 +12,36 @@
 namespace volten {
 namespace {
 
+// The main thread's stack mapping is line; when this call runs on that stack,
+// gives back its pages more than two pages below this frame.
+__attribute__((noinline)) bool DropStackBelowHere(const std::string& line) {
+    unsigned long start = 0, end = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx", &start, &end) != 2) return false;
+    const unsigned long page = static_cast<unsigned long>(sysconf(_SC_PAGESIZE));
+    volatile char here = 0;
+    const auto sp = reinterpret_cast<std::uintptr_t>(&here);
+    if (sp <= start || sp >= end) return false;  // another thread's stack
+    const unsigned long below = (sp & ~(page - 1)) - 2 * page;
+    if (below <= start) return false;
+    return madvise(reinterpret_cast<void*>(start), below - start, MADV_DONTNEED) == 0;
+}
+
 // Drops the resident pages of every mapping of code from a file (the program's
 // and its libraries' text) from this process's memory. The pages stay in the
 // page cache, shared with whoever else maps them; a later use of one maps it
 // again without reading the disk. Code is never written, so nothing is lost.
+//
+// And the main thread's stack below the caller's frame: a deep call once
+// touched those pages, and they stay resident and private until given back.
+// They hold nothing live (a later call finds fresh zeroed pages there).
 bool DropCodePages() {
     std::ifstream maps("/proc/self/maps");
     bool any = false;
     for (std::string line; std::getline(maps, line);) {
+        if (line.size() > 7 && line.compare(line.size() - 7, 7, "[stack]") == 0) {
+            any |= DropStackBelowHere(line);
+            continue;
+        }
         unsigned long start = 0, end = 0;
         char perms[5] = {};
         unsigned long long offset = 0;

@@ -53,6 +53,27 @@ long CodeResidentKb() {
     return total;
 }
 
+// Private dirty KiB of the main thread's stack.
+long StackDirtyKb() {
+    std::ifstream in("/proc/self/smaps");
+    bool stack = false;
+    for (std::string line; std::getline(in, line);) {
+        const std::string first = line.substr(0, line.find(' '));
+        if (!first.empty() && first.back() != ':')  // a mapping's first line, not one of its figures
+            stack = line.size() >= 7 && line.compare(line.size() - 7, 7, "[stack]") == 0;
+        else if (stack && first == "Private_Dirty:")
+            return std::stol(line.substr(14));
+    }
+    return -1;
+}
+
+// Writes to half a MiB of stack below its caller, as a deep call does.
+__attribute__((noinline)) int DeepCall() {
+    volatile char deep[512 * 1024];
+    for (std::size_t i = 0; i < sizeof deep; i += 512) deep[i] = static_cast<char>(i);
+    return deep[4096];
+}
+
 // About 40 MiB of small blocks, written to, then freed but every 64th: the
 // blocks kept pin the heap, so free() alone cannot give the pages back.
 struct FragmentedHeap {
@@ -92,6 +113,19 @@ TEST(HeapTrim, GivesFreedPagesBackOnlyWhenTheAllocatorHoldsEnoughFreeMemory) {
     EXPECT_TRUE(TrimMemory());
     EXPECT_LT(PrivateDirtyKb(), before - 20 * 1024) << "before " << before << " KiB";
     EXPECT_LT(ResidentBytes(), resident - (std::size_t(20) << 20));
+}
+
+// The stack pages a deep call left behind go back; the frames still in use stay.
+TEST(HeapTrim, GivesBackTheStackBelowTheCaller) {
+    const long before = StackDirtyKb();
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(DeepCall(), 0);
+    const long deep = StackDirtyKb();
+    ASSERT_GT(deep, before + 400) << "the deep call's pages are resident";
+    EXPECT_TRUE(TrimMemory(std::size_t(1) << 40));
+    EXPECT_LT(StackDirtyKb(), deep - 400) << "before the trim " << deep << " KiB";
+    // Still usable as deep as before.
+    EXPECT_EQ(DeepCall(), 0);
 }
 
 TEST(HeapTrim, TrimsOnceAfterWindowsHideOnTheNextTurnOfTheLoop) {
