@@ -120,7 +120,7 @@ count() {
 }
 mem() {  # PID: private dirty, PSS, resident in MiB
     awk '/^Private_Dirty/ {d = $2} /^Pss:/ {p = $2} /^Rss/ {r = $2}
-         END {printf "%.1f %.1f %.1f", d / 1024, p / 1024, r / 1024}' "/proc/$1/smaps_rollup"
+         END {printf "%.2f %.2f %.1f", d / 1024, p / 1024, r / 1024}' "/proc/$1/smaps_rollup"
 }
 
 # One run: prints "name present_w present_c away_w away_c dirty pss rss start first_w first_c" per program.
@@ -186,7 +186,7 @@ with_ratio() {  # NAME COL
     if [ "$1" = bare_tray ] || [ "$1" = xautolock ] || [ "$v" = - ]; then
         echo "$v"
     elif [ "$2" = 6 ]; then
-        awk -v v="$v" -v b="$base" 'BEGIN {printf "%s (%+.1f)", v, v - b}'
+        awk -v v="$v" -v b="$base" 'BEGIN {printf "%s (%+.2f)", v, v - b}'
     else
         awk -v v="$v" -v b="$base" 'BEGIN {if (b > 0) printf "%s (%.2fx)", v, v / b; else printf "%s", v}'
     fi
