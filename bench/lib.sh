@@ -49,7 +49,15 @@ bench_start_bus() {
 bench_trayer_shown() { xwininfo -root -tree 2>/dev/null | grep -q '"panel"'; }
 
 bench_start_trayer() {
-    trayer --edge bottom --align right --widthtype pixel --width "${1:-200}" --height 24 >/dev/null 2>&1 &
-    bench_pids+=($!)
-    bench_wait_for bench_trayer_shown || { echo "trayer did not start" >&2; exit 1; }
+    local try
+    # Now and then trayer ends at once (its log says why): a second try.
+    for try in 1 2 3; do
+        trayer --edge bottom --align right --widthtype pixel --width "${1:-200}" --height 24 \
+            >>"$work/trayer.log" 2>&1 &
+        bench_pids+=($!)
+        bench_wait_for bench_trayer_shown && return 0
+        kill "${bench_pids[-1]}" 2>/dev/null || true
+    done
+    echo "trayer did not start: $(tail -n3 "$work/trayer.log")" >&2
+    exit 1
 }

@@ -84,8 +84,8 @@ appstreamcli validate --no-net --pedantic "$pkg/usr/share/metainfo/cn.volten.Vol
 mkdir -p "$pkg/DEBIAN"
 printf 'Source: volten\n\nPackage: volten\nArchitecture: any\n' > "$stage/debian/control"
 depends=$(cd "$stage" && dpkg-shlibdeps -O -edebian/volten/usr/bin/volten -edebian/volten/$fetcher | sed -n 's/^shlibs:Depends=//p')
-# libpulse is loaded when the sound watch starts (dlopen), so dpkg-shlibdeps cannot see it.
-depends="$depends, libpulse0 (>= 0.9.16), fonts-noto-cjk | fonts-wqy-zenhei | fonts-wqy-microhei"
+# libpulse and libasound are loaded when first needed (dlopen), so dpkg-shlibdeps cannot see them.
+depends="$depends, libpulse0 (>= 0.9.16), libasound2 (>= 1.0.16), fonts-noto-cjk | fonts-wqy-zenhei | fonts-wqy-microhei"
 size=$(du -sk --apparent-size --exclude=DEBIAN "$pkg" | cut -f1)
 
 sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$arch/" -e "s/@DEPENDS@/$depends/" -e "s/@SIZE@/$size/" \

@@ -2,6 +2,8 @@
 
 #include <alsa/asoundlib.h>
 
+#include "hardware/linux/AlsaLibrary.h"
+
 #include <utility>
 
 namespace volten {
@@ -11,11 +13,12 @@ namespace {
 const char* const kDevice = "default";
 const char* const kSpeakersElement = "Master";
 
-// An open, loaded mixer of the default device, closed at the end of scope.
+// An open, loaded mixer of the default device, closed at the end of scope;
+// none without libasound.
 class OpenMixer {
 public:
     OpenMixer() {
-        if (snd_mixer_open(&handle_, 0) < 0) {
+        if (!LoadAlsaLibrary() || snd_mixer_open(&handle_, 0) < 0) {
             handle_ = nullptr;
             return;
         }
