@@ -8,6 +8,7 @@
 #include "hardware/linux/PulseLibrary.h"
 
 #include <dlfcn.h>
+#include <pulse/glib-mainloop.h>
 #include <pulse/pulseaudio.h>
 
 #include <mutex>
@@ -22,11 +23,21 @@ void* Library() {
     return handle;
 }
 
+void* GlibLibrary() {
+    static void* handle = nullptr;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (Library()) handle = dlopen("libpulse-mainloop-glib.so.0", RTLD_NOW | RTLD_LOCAL);
+    });
+    return handle;
+}
+
 // The library's own function of that name. Only reached once LoadPulseLibrary()
-// has succeeded; a missing function in a loaded libpulse is a broken install.
+// (or LoadPulseGlibLibrary() for its functions) has succeeded; a missing
+// function in a loaded library is a broken install.
 template <typename F>
-F Real(F, const char* name) {
-    void* f = Library() ? dlsym(Library(), name) : nullptr;
+F Real(F, const char* name, void* library = Library()) {
+    void* f = library ? dlsym(library, name) : nullptr;
     if (!f) std::abort();
     return reinterpret_cast<F>(f);
 }
@@ -34,9 +45,31 @@ F Real(F, const char* name) {
 }  // namespace
 
 bool LoadPulseLibrary() { return Library() != nullptr; }
+bool LoadPulseGlibLibrary() { return GlibLibrary() != nullptr; }
 
 }  // namespace volten
 
+using volten::GlibLibrary;
+
+// libpulse-mainloop-glib's functions.
+extern "C" {
+
+pa_glib_mainloop* pa_glib_mainloop_new(GMainContext* c) {
+    static const auto real = volten::Real(&pa_glib_mainloop_new, "pa_glib_mainloop_new", GlibLibrary());
+    return real(c);
+}
+void pa_glib_mainloop_free(pa_glib_mainloop* g) {
+    static const auto real = volten::Real(&pa_glib_mainloop_free, "pa_glib_mainloop_free", GlibLibrary());
+    real(g);
+}
+pa_mainloop_api* pa_glib_mainloop_get_api(pa_glib_mainloop* g) {
+    static const auto real = volten::Real(&pa_glib_mainloop_get_api, "pa_glib_mainloop_get_api", GlibLibrary());
+    return real(g);
+}
+
+}  // extern "C"
+
+// libpulse's own functions.
 using volten::Real;
 
 // Each forward looks its function up once.

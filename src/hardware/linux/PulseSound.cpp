@@ -1,10 +1,16 @@
 #include "hardware/linux/PulseSound.h"
 
+#include "hardware/linux/PulseLibrary.h"
+
+#include <pulse/glib-mainloop.h>
 #include <pulse/pulseaudio.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QMetaObject>
+#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -50,6 +56,14 @@ std::vector<std::string> SocketFolders() {
     return {std::string(runtime) + "/pulse", runtime};
 }
 
+// True on the program's main thread when its event loop is GLib's: the
+// server's work can then run in that loop, on GLib's default context.
+bool OnGlibMainLoop() {
+    const QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+    return loop && loop->inherits("QEventDispatcherGlib") && QCoreApplication::instance() &&
+           QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
 // Lets go of an operation; a request that could not be sent has none.
 void Unref(pa_operation* op) {
     if (op) pa_operation_unref(op);
@@ -72,21 +86,25 @@ struct PulseSound::Server {
     };
 
     PulseSound* owner = nullptr;
+    // The loop the server's work runs in: the program's own (GLib's, no thread
+    // of its own) or, where the program's loop is not GLib's, libpulse's thread.
+    pa_glib_mainloop* glib = nullptr;
     pa_threaded_mainloop* loop = nullptr;
+    pa_mainloop_api* api = nullptr;
     pa_context* context = nullptr;
     pa_time_event* retry = nullptr;
     // An inotify descriptor on the socket's folders while the server is away.
     int watch = -1;
     pa_io_event* watchEvent = nullptr;
     bool triedOnChange = false;  // the try under way came from a watched folder
-    // By sink input index; touched only in the server's thread.
+    // By sink input index; touched only in the server's loop.
     std::map<std::uint32_t, Meter> meters;
 
     std::mutex mutex;
     std::vector<SoundStream> playing;  // what Playing() answers, under mutex
 
     void Connect() {
-        context = pa_context_new(pa_threaded_mainloop_get_api(loop), "沃腾星");
+        context = pa_context_new(api, "沃腾星");
         if (!context) {
             Lost();
             return;
@@ -102,7 +120,6 @@ struct PulseSound::Server {
         meters.clear();
         Publish();
         if (retry) return;
-        pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
         const bool watched = WatchFolders(api);
         timeval tv{};
         pa_timeval_add(pa_gettimeofday(&tv), triedOnChange ? kRetrySoonUsec : watched ? kRetryWatchedUsec : kRetryUsec);
@@ -307,23 +324,32 @@ struct PulseSound::Server {
 };
 
 PulseSound::PulseSound() : server_(std::make_unique<Server>()) {
-    server_->owner = this;
-    server_->loop = pa_threaded_mainloop_new();
-    if (!server_->loop) return;
-    pa_threaded_mainloop_lock(server_->loop);
-    server_->Connect();
-    pa_threaded_mainloop_unlock(server_->loop);
-    pa_threaded_mainloop_start(server_->loop);
+    Server& s = *server_;
+    s.owner = this;
+    if (OnGlibMainLoop() && LoadPulseGlibLibrary()) s.glib = pa_glib_mainloop_new(nullptr);
+    if (s.glib) {
+        s.api = pa_glib_mainloop_get_api(s.glib);
+        s.Connect();
+        return;
+    }
+    s.loop = pa_threaded_mainloop_new();
+    if (!s.loop) return;
+    s.api = pa_threaded_mainloop_get_api(s.loop);
+    pa_threaded_mainloop_lock(s.loop);
+    s.Connect();
+    pa_threaded_mainloop_unlock(s.loop);
+    pa_threaded_mainloop_start(s.loop);
 }
 
 PulseSound::~PulseSound() {
     Server& s = *server_;
-    if (!s.loop) return;
-    pa_threaded_mainloop_stop(s.loop);
+    if (!s.api) return;
+    if (s.loop) pa_threaded_mainloop_stop(s.loop);
     for (auto& [index, meter] : s.meters) Server::Unmeter(meter);
-    s.StopWaiting(pa_threaded_mainloop_get_api(s.loop));
+    s.StopWaiting(s.api);
     s.Release();
-    pa_threaded_mainloop_free(s.loop);
+    if (s.loop) pa_threaded_mainloop_free(s.loop);
+    if (s.glib) pa_glib_mainloop_free(s.glib);
 }
 
 std::vector<SoundStream> PulseSound::Playing() {

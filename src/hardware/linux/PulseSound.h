@@ -4,7 +4,9 @@
 // sound gets a small peak meter on its own output (ten readings a second,
 // only while it runs); it counts as playing once it has been audible for
 // kAudibleForMs, and stops counting after kQuietAfterMs without a sound. The
-// server's work runs in libpulse's own thread; changes come to the event loop.
+// server's work runs in the program's event loop where that is GLib's (Qt's
+// usual one on Linux; no thread of its own), else in libpulse's own thread;
+// changes come to the event loop either way.
 #include <QObject>
 #include <functional>
 #include <memory>

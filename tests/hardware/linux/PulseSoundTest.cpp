@@ -2,8 +2,11 @@
 // test, and real programs playing to it (pulse_player).
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "hardware/linux/PulseSound.h"
@@ -87,6 +90,34 @@ TEST_F(PulseSoundTest, OnlyAudibleRunningStreamsCountAndTheirChangesAreReported)
     EXPECT_TRUE(Pump([&] { return changes > before; })) << "the change is reported";
     film.reset();
     EXPECT_TRUE(Pump([&] { return sound.Playing().empty(); })) << "an ended stream plays nothing";
+}
+
+// libpulse's threads in this process ("threaded-ml").
+int PulseThreads() {
+    int n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        n += name == "threaded-ml";
+    }
+    return n;
+}
+
+// The server's work runs in the program's own loop where that is GLib's (Qt's
+// usual one), with no thread of its own; else (QT_NO_GLIB, the second run of
+// these tests) in libpulse's thread. Every test here passes both ways.
+TEST_F(PulseSoundTest, TheWorkRunsInTheProgramsLoopWhereItIsGlibs) {
+    const bool glib = std::getenv("QT_NO_GLIB") == nullptr;
+    ASSERT_EQ(QAbstractEventDispatcher::instance()->inherits("QEventDispatcherGlib"), glib);
+    const int before = PulseThreads();
+    PulseSound sound;
+    auto film = Play({"Film", "tone"});
+    EXPECT_TRUE(Pump([&] { return sound.Playing() == std::vector<SoundStream>{{"Film", "pulse_player"}}; }));
+    // The thread names itself once it runs.
+    if (!glib) {
+        EXPECT_TRUE(test::WaitFor([&] { return PulseThreads() == before + 1; }));
+    }
+    EXPECT_EQ(PulseThreads(), before + (glib ? 0 : 1));
 }
 
 // Without a sound server nothing plays, and a server that comes later is not
