@@ -23,6 +23,15 @@ public:
         (void)belowMs;
         (void)onReturn;
     }
+    // Calls onIdle once, from the event loop, when the idle time reaches
+    // aboveMs, or soon after this call when it has already; answers false when
+    // it cannot watch for that (then the caller wakes by its own timer). A new
+    // call replaces the watch; aboveMs 0 ends it.
+    virtual bool WatchIdle(std::uint32_t aboveMs, std::function<void()> onIdle) {
+        (void)aboveMs;
+        (void)onIdle;
+        return false;
+    }
 };
 
 }  // namespace volten

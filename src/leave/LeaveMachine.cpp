@@ -114,6 +114,7 @@ LeaveWake LeaveMachine::NextWake() {
         wake.delayMs = kLongestWakeMs;
         if (waitsForLeave) wake.delayMs = std::min(wake.delayMs, leaveAt - idle + 1);
         if (waitsForFinal) wake.delayMs = std::min(wake.delayMs, finalAt - idle + 1);
+        if (wake.delayMs < kLongestWakeMs) wake.idleReachesMs = idle + wake.delayMs;
     }
     if (returnEndsLeave || returnEndsFinal) {
         wake.watchReturn = true;

@@ -53,6 +53,9 @@ struct LeaveWake {
     std::uint32_t delayMs = 0;
     bool watchReturn = false;
     std::uint32_t returnBelowMs = 0;
+    // Not 0: the delay ends when the idle time reaches this (a threshold), and
+    // an idle source that reports that moment can wake the tick instead.
+    std::uint32_t idleReachesMs = 0;
 };
 
 class LeaveMachine {

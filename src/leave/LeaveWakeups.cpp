@@ -9,6 +9,7 @@ LeaveWakeups::LeaveWakeups(LeaveMachine& machine, Timer& tick, IdleTime& idle)
 
 LeaveWakeups::~LeaveWakeups() {
     idle_.WatchReturn(0, {});
+    idle_.WatchIdle(0, {});
 }
 
 void LeaveWakeups::Tick() {
@@ -34,12 +35,23 @@ void LeaveWakeups::ClockChanged() {
 void LeaveWakeups::Rearm() {
     const LeaveWake wake = machine_.NextWake();
     if (wake.watchReturn && idle_.CanWatchReturn()) {
+        idle_.WatchIdle(0, {});
         // The timer first: a return seen already while the watch is armed restarts it.
         Restart(static_cast<int>(wake.delayMs));
         idle_.WatchReturn(wake.returnBelowMs, [this] { Restart(0); });
         return;
     }
     idle_.WatchReturn(0, {});
+    if (!wake.watchReturn && wake.idleReachesMs != 0) {
+        // The idle source tells when the threshold is reached: the user's input
+        // meanwhile moves that moment on without waking the program. The timer
+        // stays as the longest sleep. The timer first: an idle time reached
+        // already restarts it.
+        Restart(static_cast<int>(LeaveMachine::kLongestWakeMs));
+        if (idle_.WatchIdle(wake.idleReachesMs, [this] { Restart(0); })) return;
+    } else {
+        idle_.WatchIdle(0, {});
+    }
     // Without a watch, a return is seen by asking once a second.
     Restart(static_cast<int>(wake.watchReturn ? std::min(wake.delayMs, LeaveMachine::kWatchPeriodMs) : wake.delayMs));
 }

@@ -41,6 +41,19 @@ void AwakeIdle::WatchReturn(std::uint32_t belowMs, std::function<void()> onRetur
     input_.WatchReturn(belowMs, std::move(onReturn));
 }
 
+bool AwakeIdle::WatchIdle(std::uint32_t aboveMs, std::function<void()> onIdle) {
+    if (aboveMs == 0 || awake_.Held() || awake_.ReleasedAtMs() >= 0) {
+        input_.WatchIdle(0, nullptr);
+        if (aboveMs == 0) return true;
+        // A reason holds, or ended since the last input: the input's idle time
+        // runs ahead of this one.
+        if (awake_.Held()) return false;
+        const std::uint32_t input = input_.IdleMilliseconds();
+        if (awake_.Idle(input) != input) return false;
+    }
+    return input_.WatchIdle(aboveMs, std::move(onIdle));
+}
+
 void AwakeIdle::ReasonStarted() {
     if (!onReturn_) return;
     auto fire = std::move(onReturn_);

@@ -59,6 +59,10 @@ public:
     std::uint32_t IdleMilliseconds() override { return awake_.Idle(input_.IdleMilliseconds()); }
     bool CanWatchReturn() override { return input_.CanWatchReturn(); }
     void WatchReturn(std::uint32_t belowMs, std::function<void()> onReturn) override;
+    // Only while this idle time is the input's own (no reason holds, none ended
+    // since the last input): otherwise input could make the input's idle time
+    // reach the value later than this one does.
+    bool WatchIdle(std::uint32_t aboveMs, std::function<void()> onIdle) override;
     // A reason started: a return watch set now fires, as input would fire it.
     void ReasonStarted();
 

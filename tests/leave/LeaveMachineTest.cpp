@@ -42,8 +42,9 @@ class Rig : public PowerActions,
             public SessionLock {
 public:
     // byDeadline: the tick is driven as the program drives it (LeaveWakeups, with
-    // an idle source that reports returns); otherwise once a second.
-    explicit Rig(bool byDeadline = false)
+    // an idle source that reports returns, and with idleAlarm also the idle time
+    // reaching a threshold); otherwise once a second.
+    explicit Rig(bool byDeadline = false, bool idleAlarm = false)
         : settings(dir.File("config.dll")), savings(settings, loop, *this, view), idle(loop), countdown(loop, idle) {
         leave.ColseSystemMode = 0;
         // CD-ROM, PCMCIA, Bluetooth present; floppy and infrared absent; the modem
@@ -78,6 +79,7 @@ public:
             return;
         }
         idle.canWatch = true;
+        idle.canWatchIdle = idleAlarm;
         TimerLeaveTask = loop.CreateTimer("TimerLeaveTask", 1000, true, [this] { wakeups->Tick(); });
         wakeups = std::make_unique<LeaveWakeups>(*machine, *TimerLeaveTask, idle);
     }
@@ -813,8 +815,8 @@ TEST(LeaveWakeups, DeadlinesActAsTheOneSecondTickDoesOverRandomTraces) {
         const int leaveTime = leaveTimes[pick(1, 4)];
         const int closeTime = closeTimes[pick(1, 4)];
 
-        auto run = [&](bool byDeadline) {
-            auto rig = std::make_unique<Rig>(byDeadline);
+        auto run = [&](bool byDeadline, bool idleAlarm = false) {
+            auto rig = std::make_unique<Rig>(byDeadline, idleAlarm);
             Rig& r = *rig;
             r.leave.ColseSystemMode = static_cast<std::uint8_t>(mode);
             r.leave.RestoreLeave = restore;
@@ -843,18 +845,24 @@ TEST(LeaveWakeups, DeadlinesActAsTheOneSecondTickDoesOverRandomTraces) {
         };
         const auto bySecond = run(false);
         const auto byDeadline = run(true);
+        const auto byAlarm = run(true, true);
 
-        ASSERT_EQ(byDeadline->Whats(), bySecond->Whats());
         powerActions += bySecond->Count("power");
-        for (size_t i = 0; i < bySecond->events.size(); ++i) {
-            const std::int64_t late = bySecond->events[i].ms - byDeadline->events[i].ms;
-            EXPECT_LE(std::abs(late), 1000) << i << " " << bySecond->events[i].what << " at " << bySecond->events[i].ms
-                                            << " vs " << byDeadline->events[i].ms;
+        for (const Rig* other : {byDeadline.get(), byAlarm.get()}) {
+            SCOPED_TRACE(other == byAlarm.get() ? "idle alarm" : "deadline timer");
+            ASSERT_EQ(other->Whats(), bySecond->Whats());
+            for (size_t i = 0; i < bySecond->events.size(); ++i) {
+                const std::int64_t late = bySecond->events[i].ms - other->events[i].ms;
+                EXPECT_LE(std::abs(late), 1000) << i << " " << bySecond->events[i].what << " at "
+                                                << bySecond->events[i].ms << " vs " << other->events[i].ms;
+            }
         }
         // Without a program to watch, the deadlines asked for the idle time far
-        // less often than once a second (a watched program is asked for as often).
+        // less often than once a second (a watched program is asked for as
+        // often), and an idle source that reports the thresholds less often still.
         if (!withProgram) {
             EXPECT_LT(byDeadline->idle.reads * 20, bySecond->idle.reads);
+            EXPECT_LT(byAlarm->idle.reads, byDeadline->idle.reads);
         }
     }
     EXPECT_GT(powerActions, 0);

@@ -52,5 +52,32 @@ TEST(StayAwake, AReasonThatStartsEndsTheReturnWatchAsInputWould) {
     EXPECT_EQ(idle.IdleMilliseconds(), 0u);
 }
 
+// The input's alarm serves only while its idle time is the one the rules
+// count: not while a reason holds, nor after one ended until the next input.
+TEST(StayAwake, TheIdleAlarmIsTheInputsOnlyWhileTheirIdleTimesAgree) {
+    VirtualTime loop(45000.5);
+    test::ScriptedIdle input(loop);
+    input.canWatchIdle = true;
+    StayAwake awake(loop);
+    AwakeIdle idle(input, awake);
+    int reached = 0;
+    EXPECT_TRUE(idle.WatchIdle(60000, [&] { ++reached; }));
+    EXPECT_EQ(input.watchAbove, 60000u);
+    awake.Set("pause", {{"沃腾星", "已暂停节能"}});
+    EXPECT_FALSE(idle.WatchIdle(60000, [&] { ++reached; })) << "held";
+    EXPECT_EQ(input.watchAbove, 0u) << "the input's watch ended";
+    loop.Advance(10000);
+    awake.Set("pause", {});
+    loop.Advance(5000);
+    EXPECT_FALSE(idle.WatchIdle(60000, [&] { ++reached; })) << "released 5 s ago, input 15 s ago";
+    input.Input();
+    loop.Advance(1000);
+    EXPECT_TRUE(idle.WatchIdle(60000, [&] { ++reached; })) << "input since the release";
+    loop.Advance(58999);
+    EXPECT_EQ(reached, 0);
+    loop.Advance(1);
+    EXPECT_EQ(reached, 1);
+}
+
 }  // namespace
 }  // namespace volten

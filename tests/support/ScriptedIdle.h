@@ -2,9 +2,13 @@
 // An idle source for tests. On a virtual loop the idle time is the time since
 // lastInputMs (Input() moves it to now); without one it is idleMs. With
 // canWatch it reports returns as the X server's alarm does: the watched call
-// runs when an input ends an idle time at or above the watched value.
+// runs when an input ends an idle time at or above the watched value. With
+// canWatchIdle it reports the idle time reaching a value, as the X server's
+// alarm does: from a timer of the loop, moved on by each input.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "core/VirtualTime.h"
 #include "hardware/IdleTime.h"
@@ -14,7 +18,7 @@ namespace volten::test {
 class ScriptedIdle : public IdleTime {
 public:
     explicit ScriptedIdle(std::uint32_t idle = 0) : idleMs(idle) {}
-    explicit ScriptedIdle(const VirtualTime& loop) : loop_(&loop) {}
+    explicit ScriptedIdle(VirtualTime& loop) : loop_(&loop) {}
 
     std::uint32_t IdleMilliseconds() override {
         ++reads;
@@ -25,6 +29,16 @@ public:
         watchBelow = belowMs;
         onReturn_ = belowMs ? std::move(onReturn) : nullptr;
     }
+    bool WatchIdle(std::uint32_t aboveMs, std::function<void()> onIdle) override {
+        watchAbove = aboveMs;
+        idleAlarm_.reset();
+        onIdle_ = nullptr;
+        if (aboveMs == 0) return true;
+        if (!canWatchIdle || !loop_) return false;
+        onIdle_ = std::move(onIdle);
+        ArmIdleAlarm();
+        return true;
+    }
     // The user's input now (on the loop).
     void Input() {
         const std::int64_t before = loop_->ElapsedMs() - lastInputMs;
@@ -34,6 +48,7 @@ public:
             onReturn_ = nullptr;
             fn();
         }
+        if (onIdle_) ArmIdleAlarm();
     }
 
     std::int64_t lastInputMs = 0;  // on the loop's elapsed time
@@ -41,10 +56,26 @@ public:
     int reads = 0;
     bool canWatch = false;
     std::uint32_t watchBelow = 0;
+    bool canWatchIdle = false;
+    std::uint32_t watchAbove = 0;
 
 private:
-    const VirtualTime* loop_ = nullptr;
+    // Due when the idle time reaches watchAbove (at once when it has).
+    void ArmIdleAlarm() {
+        const std::int64_t idle = loop_->ElapsedMs() - lastInputMs;
+        const std::int64_t in = std::max<std::int64_t>(1, watchAbove - idle);
+        idleAlarm_ = loop_->CreateTimer("idle alarm", static_cast<int>(in), true, [this] {
+            idleAlarm_->SetEnabled(false);
+            auto fn = std::move(onIdle_);
+            onIdle_ = nullptr;
+            if (fn) fn();
+        });
+    }
+
+    VirtualTime* loop_ = nullptr;
     std::function<void()> onReturn_;
+    std::function<void()> onIdle_;
+    std::unique_ptr<Timer> idleAlarm_;
 };
 
 }  // namespace volten::test

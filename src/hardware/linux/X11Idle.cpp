@@ -27,6 +27,7 @@ X11Idle::~X11Idle() {
     notifier_.reset();
     if (sync_) {
         if (alarm_) XSyncDestroyAlarm(sync_, alarm_);
+        if (idleAlarm_) XSyncDestroyAlarm(sync_, idleAlarm_);
         XCloseDisplay(sync_);
     }
     if (info_) XFree(info_);
@@ -81,21 +82,7 @@ void X11Idle::WatchReturn(std::uint32_t belowMs, std::function<void()> onReturn)
     }
     onReturn_ = std::move(onReturn);
     if (!alarm_ || belowMs != alarmBelow_) {
-        // A transition test with delta 0 keeps the alarm active: it reports
-        // every fall below the value, however often the user comes and goes.
-        XSyncAlarmAttributes a{};
-        a.trigger.counter = idleCounter_;
-        a.trigger.value_type = XSyncAbsolute;
-        a.trigger.test_type = XSyncNegativeTransition;
-        XSyncIntToValue(&a.trigger.wait_value, static_cast<int>(belowMs));
-        XSyncIntToValue(&a.delta, 0);
-        a.events = True;
-        const unsigned long mask =
-            XSyncCACounter | XSyncCAValueType | XSyncCATestType | XSyncCAValue | XSyncCADelta | XSyncCAEvents;
-        if (alarm_)
-            XSyncChangeAlarm(sync_, alarm_, mask, &a);
-        else
-            alarm_ = XSyncCreateAlarm(sync_, mask, &a);
+        SetAlarm(alarm_, belowMs, XSyncNegativeTransition);
         alarmBelow_ = belowMs;
     }
     // The user may have come back before the alarm was in place: then no
@@ -108,19 +95,69 @@ void X11Idle::WatchReturn(std::uint32_t belowMs, std::function<void()> onReturn)
     }
 }
 
+void X11Idle::SetAlarm(unsigned long& alarm, std::uint32_t value, int test) {
+    // A transition test with delta 0 keeps the alarm active: it reports every
+    // crossing of the value, however often the user comes and goes.
+    XSyncAlarmAttributes a{};
+    a.trigger.counter = idleCounter_;
+    a.trigger.value_type = XSyncAbsolute;
+    a.trigger.test_type = static_cast<XSyncTestType>(test);
+    XSyncIntToValue(&a.trigger.wait_value, static_cast<int>(value));
+    XSyncIntToValue(&a.delta, 0);
+    a.events = True;
+    const unsigned long mask =
+        XSyncCACounter | XSyncCAValueType | XSyncCATestType | XSyncCAValue | XSyncCADelta | XSyncCAEvents;
+    if (alarm)
+        XSyncChangeAlarm(sync_, alarm, mask, &a);
+    else
+        alarm = XSyncCreateAlarm(sync_, mask, &a);
+}
+
+bool X11Idle::WatchIdle(std::uint32_t aboveMs, std::function<void()> onIdle) {
+    if (aboveMs == 0 || !onIdle) {
+        onIdle_ = nullptr;
+        return true;
+    }
+    if (aboveMs > 0x7fffffff || !OpenSync()) {
+        onIdle_ = nullptr;
+        return false;
+    }
+    onIdle_ = std::move(onIdle);
+    if (!idleAlarm_ || aboveMs != idleAlarmAbove_) {
+        SetAlarm(idleAlarm_, aboveMs, XSyncPositiveTransition);
+        idleAlarmAbove_ = aboveMs;
+    }
+    // The idle time may have reached the value before the alarm was in place:
+    // then no transition comes, and it is reported from here.
+    XSyncValue value;
+    const bool reached = XSyncQueryCounter(sync_, idleCounter_, &value) && ToInt64(value) >= aboveMs;
+    Drain();
+    if (reached && onIdle_) QTimer::singleShot(0, notifier_.get(), [this] { ReportIdle(); });
+    return true;
+}
+
 void X11Idle::Drain() {
     if (!sync_) return;
-    bool fell = false;
+    bool fell = false, rose = false;
     while (XPending(sync_)) {
         XEvent ev;
         XNextEvent(sync_, &ev);
         if (ev.type != syncEventBase_ + XSyncAlarmNotify) continue;
         const auto* notify = reinterpret_cast<const XSyncAlarmNotifyEvent*>(&ev);
-        if (notify->alarm == alarm_ && notify->state != XSyncAlarmDestroyed &&
-            ToInt64(notify->counter_value) < ToInt64(notify->alarm_value))
-            fell = true;
+        if (notify->state == XSyncAlarmDestroyed) continue;
+        if (notify->alarm == alarm_ && ToInt64(notify->counter_value) < ToInt64(notify->alarm_value)) fell = true;
+        if (notify->alarm == idleAlarm_ && ToInt64(notify->counter_value) >= ToInt64(notify->alarm_value))
+            rose = true;
     }
     if (fell) Report();
+    if (rose) ReportIdle();
+}
+
+void X11Idle::ReportIdle() {
+    // Once: the watcher arms the next watch when it needs one.
+    std::function<void()> fn = std::move(onIdle_);
+    onIdle_ = nullptr;
+    if (fn) fn();
 }
 
 void X11Idle::Report() {

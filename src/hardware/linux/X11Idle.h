@@ -30,12 +30,18 @@ public:
     // Needs a running Qt event loop to deliver.
     bool CanWatchReturn() override;
     void WatchReturn(std::uint32_t belowMs, std::function<void()> onReturn) override;
+    // By a second alarm on the same counter, rising through the value.
+    bool WatchIdle(std::uint32_t aboveMs, std::function<void()> onIdle) override;
 
 private:
     bool OpenSync();
+    // Creates or moves an alarm on the idle counter at value, as test (an
+    // XSyncTestType) has it.
+    void SetAlarm(unsigned long& alarm, std::uint32_t value, int test);
     // Handles what the alarm connection has received.
     void Drain();
     void Report();
+    void ReportIdle();
 
     X11Connection x_;
     void* info_ = nullptr;  // XScreenSaverInfo, kept between calls
@@ -48,8 +54,11 @@ private:
     unsigned long alarm_ = 0;        // XSyncAlarm, 0: none yet
     int syncEventBase_ = 0;
     std::uint32_t alarmBelow_ = 0;
+    unsigned long idleAlarm_ = 0;    // XSyncAlarm of WatchIdle, 0: none yet
+    std::uint32_t idleAlarmAbove_ = 0;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::function<void()> onReturn_;  // empty: not watching
+    std::function<void()> onIdle_;    // empty: not watching
 };
 
 }  // namespace volten

@@ -124,6 +124,53 @@ TEST_F(X11Test, ReturnIsReportedOnceByTheIdleAlarm) {
     EXPECT_EQ(returns, 2);
 }
 
+// The idle time reaching a value is reported once, when it does: input before
+// then moves the moment on, and a value reached already is reported at once.
+TEST_F(X11Test, IdleReachingAValueIsReportedByTheAlarm) {
+    test::Xvfb x;
+    ::setenv("DISPLAY", x.DisplayName().c_str(), 1);
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    X11Idle idle;
+    std::uint32_t reachedAt = 0;
+    int reached = 0;
+    auto runLoopUntil = [](const std::function<bool()>& fact) {
+        return test::WaitFor(
+            [&] {
+                QCoreApplication::processEvents();
+                return fact();
+            },
+            std::chrono::seconds(10));
+    };
+    ASSERT_EQ(test::RunProgram({"xdotool", "mousemove", "10", "10"}), 0);
+    ASSERT_TRUE(runLoopUntil([&] { return idle.IdleMilliseconds() < 500; }));
+    ASSERT_TRUE(idle.WatchIdle(2500, [&] {
+        ++reached;
+        reachedAt = idle.IdleMilliseconds();
+    }));
+    // Input at about 1.5 s: the 2.5 s are counted from it.
+    ASSERT_TRUE(runLoopUntil([&] { return idle.IdleMilliseconds() > 1500; }));
+    ASSERT_EQ(test::RunProgram({"xdotool", "mousemove", "20", "20"}), 0);
+    ASSERT_TRUE(runLoopUntil([&] { return idle.IdleMilliseconds() < 1000; }));
+    EXPECT_EQ(reached, 0);
+    EXPECT_TRUE(runLoopUntil([&] { return reached == 1; }));
+    EXPECT_GE(reachedAt, 2400u);
+    EXPECT_LT(reachedAt, 4000u);
+    // Once: the idle time growing on reports nothing more.
+    ASSERT_TRUE(runLoopUntil([&] { return idle.IdleMilliseconds() > 4500; }));
+    EXPECT_EQ(reached, 1);
+    // A value reached already: reported all the same.
+    ASSERT_TRUE(idle.WatchIdle(1000, [&] { ++reached; }));
+    EXPECT_TRUE(runLoopUntil([&] { return reached == 2; }));
+    // Ended: reaching the value reports nothing.
+    ASSERT_EQ(test::RunProgram({"xdotool", "mousemove", "30", "30"}), 0);
+    ASSERT_TRUE(runLoopUntil([&] { return idle.IdleMilliseconds() < 500; }));
+    ASSERT_TRUE(idle.WatchIdle(1000, [&] { ++reached; }));
+    ASSERT_TRUE(idle.WatchIdle(0, {}));
+    ASSERT_TRUE(runLoopUntil([&] { return idle.IdleMilliseconds() > 1500; }));
+    EXPECT_EQ(reached, 2);
+}
+
 TEST_F(X11Test, WithoutDisplayIdleIsZeroAndMonitorOffDoesNothing) {
     for (const char* display : {"", ":7919"}) {
         SCOPED_TRACE(display);
