@@ -18,6 +18,16 @@
 namespace volten {
 namespace {
 
+// Runs the event loop until fact holds (at most 10 s); false if it never did.
+bool runLoopUntil(const std::function<bool()>& fact) {
+    return test::WaitFor(
+        [&] {
+            QCoreApplication::processEvents();
+            return fact();
+        },
+        std::chrono::seconds(10));
+}
+
 class X11Test : public ::testing::Test {
 protected:
     void TearDown() override { ::unsetenv("DISPLAY"); }
@@ -87,14 +97,6 @@ TEST_F(X11Test, ReturnIsReportedOnceByTheIdleAlarm) {
     QCoreApplication app(argc, nullptr);
     X11Idle idle;
     ASSERT_TRUE(idle.CanWatchReturn());
-    auto runLoopUntil = [](const std::function<bool()>& fact) {
-        return test::WaitFor(
-            [&] {
-                QCoreApplication::processEvents();
-                return fact();
-            },
-            std::chrono::seconds(10));
-    };
     int returns = 0;
     ASSERT_TRUE(test::WaitFor([&] { return idle.IdleMilliseconds() > 1200; }, std::chrono::seconds(10)));
     idle.WatchReturn(1000, [&] { ++returns; });
@@ -134,14 +136,6 @@ TEST_F(X11Test, IdleReachingAValueIsReportedByTheAlarm) {
     X11Idle idle;
     std::uint32_t reachedAt = 0;
     int reached = 0;
-    auto runLoopUntil = [](const std::function<bool()>& fact) {
-        return test::WaitFor(
-            [&] {
-                QCoreApplication::processEvents();
-                return fact();
-            },
-            std::chrono::seconds(10));
-    };
     ASSERT_EQ(test::RunProgram({"xdotool", "mousemove", "10", "10"}), 0);
     ASSERT_TRUE(runLoopUntil([&] { return idle.IdleMilliseconds() < 500; }));
     ASSERT_TRUE(idle.WatchIdle(2500, [&] {
