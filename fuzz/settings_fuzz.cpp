@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RecordingGamma gamma;
     const auto brightnessTimer = loop.CreateTimer("TimerMonitorBrightness", 60000, true, [] {});
     // No backlight: the level goes to the gamma ramp, which the check below reads.
-    ScreenBrightness screen(ScreenLight{gamma, NullBacklight()}, savings, *brightnessTimer);
+    ScreenBrightness screen(ScreenLight{gamma, NullBacklight()}, savings, *brightnessTimer, loop);
     screen.LoadSettings(settings);
     const MonitorSettings monitor = LoadMonitorSettings(settings);
     Check(screen.Brightness == monitor.Brightness, "the screen reads the stored level");
