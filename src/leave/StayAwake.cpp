@@ -42,14 +42,16 @@ void AwakeIdle::WatchReturn(std::uint32_t belowMs, std::function<void()> onRetur
 }
 
 bool AwakeIdle::WatchIdle(std::uint32_t aboveMs, std::function<void()> onIdle) {
-    if (aboveMs == 0 || awake_.Held() || awake_.ReleasedAtMs() >= 0) {
-        input_.WatchIdle(0, nullptr);
-        if (aboveMs == 0) return true;
-        // A reason holds, or ended since the last input: the input's idle time
-        // runs ahead of this one.
-        if (awake_.Held()) return false;
+    // A reason holds, or ended since the last input: the input's idle time runs
+    // ahead of this one, and its alarm could come late.
+    bool own = aboveMs != 0 && !awake_.Held();
+    if (own && awake_.ReleasedAtMs() >= 0) {
         const std::uint32_t input = input_.IdleMilliseconds();
-        if (awake_.Idle(input) != input) return false;
+        own = awake_.Idle(input) == input;
+    }
+    if (!own) {
+        input_.WatchIdle(0, nullptr);
+        return aboveMs == 0;
     }
     return input_.WatchIdle(aboveMs, std::move(onIdle));
 }
